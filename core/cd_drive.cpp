@@ -1,0 +1,69 @@
+#include "core/cd_drive.h"
+
+#include "platform/cdio_device_layer.h"
+
+namespace {
+
+constexpr int kLeadInFrames = 150;
+
+}  // namespace
+
+CCdDrive& CCdDrive::GetInstance() {
+  static CCdDrive* instance = new CCdDrive();  // lives until the process ends
+  return *instance;
+}
+
+CCdDrive::CCdDrive() : m_pLayer(std::make_unique<CdioDeviceLayer>()) {}
+
+CCdDrive::~CCdDrive() = default;
+
+void CCdDrive::UseDeviceLayer(std::unique_ptr<CdDeviceLayer> layer) {
+  m_pDevice.reset();
+  m_toc = {};
+  m_nTrackCount = 0;
+  m_pLayer = std::move(layer);
+}
+
+std::vector<std::string> CCdDrive::EnumCdDrives() {
+  std::vector<std::string> drives = m_pLayer->ListDrives();
+  m_nDriveCount = static_cast<int>(drives.size());
+  return drives;
+}
+
+int CCdDrive::Open(const std::string& device, int& trackCount) {
+  trackCount = 0;
+  m_pDevice.reset();
+  m_toc = {};
+  m_nTrackCount = 0;
+  m_strDevice = device;
+  m_pDevice = m_pLayer->OpenDevice(device);
+  if (!m_pDevice) return OPEN_FAILED;
+  if (m_pDevice->HasMedium() && m_pDevice->ReadToc(m_toc) && m_toc.entries.size() >= 2) {
+    trackCount = static_cast<int>(m_toc.entries.size()) - 1;
+  } else {
+    m_toc = {};
+  }
+  m_nTrackCount = trackCount;
+  return OPENED;
+}
+
+int CCdDrive::SectorAt(int entry) const {
+  const CdTocEntry& address = m_toc.entries[static_cast<std::size_t>(entry)];
+  return address.minute * 4500 + address.second * 75 + address.frame - kLeadInFrames;
+}
+
+int CCdDrive::GetTrackFirstSector(int track) const {
+  return track >= 1 && track <= m_nTrackCount ? SectorAt(track - 1) : 0;
+}
+
+int CCdDrive::GetTrackLastSector(int track) const {
+  return track >= 1 && track <= m_nTrackCount ? SectorAt(track) - 1 : -1;
+}
+
+bool CCdDrive::IsAudioTrack(int track) const {
+  return track >= 1 && track <= m_nTrackCount && m_toc.entries[static_cast<std::size_t>(track - 1)].isAudio;
+}
+
+int CCdDrive::ReadSectors(int firstSector, std::uint8_t* buffer, int count) {
+  return m_pDevice && m_pDevice->ReadAudioSectors(firstSector, buffer, count) ? 1 : 0;
+}

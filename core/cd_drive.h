@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cd_device_layer.h"
+
+// The one drive object: lists the CD drives, opens one (or a disc image) and
+// gives its tracks as sector ranges. Tracks are numbered from 1 here whatever
+// number the disc gives its first track.
+class CCdDrive {
+ public:
+  static constexpr int OPEN_FAILED = 0;
+  static constexpr int OPENED = 3;
+
+  static CCdDrive& GetInstance();
+  virtual ~CCdDrive();
+
+  // Replaces the operating-system layer (tests put a fake drive here).
+  void UseDeviceLayer(std::unique_ptr<CdDeviceLayer> layer);
+
+  // Device paths of the CD drives, ascending.
+  std::vector<std::string> EnumCdDrives();
+  // OPEN_FAILED when nothing by that name opens, else OPENED; trackCount is 0
+  // when there is no medium or no readable table of contents.
+  int Open(const std::string& device, int& trackCount);
+
+  int GetTrackFirstSector(int track) const;
+  int GetTrackLastSector(int track) const;
+  // Data tracks are listed but hold no music.
+  bool IsAudioTrack(int track) const;
+  // 1 on success, 0 on failure.
+  int ReadSectors(int firstSector, std::uint8_t* buffer, int count);
+  int GetTrackCount() const { return m_nTrackCount; }
+  const std::string& GetDeviceName() const { return m_strDevice; }
+
+ private:
+  CCdDrive();
+  int SectorAt(int entry) const;
+
+  std::unique_ptr<CdDeviceLayer> m_pLayer;
+  std::unique_ptr<CdDevice> m_pDevice;
+  CdToc m_toc;
+  std::string m_strDevice;
+  int m_nDriveCount = 0;
+  int m_nTrackCount = 0;
+};

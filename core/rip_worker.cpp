@@ -1,0 +1,185 @@
+#include "core/rip_worker.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "core/cd_drive.h"
+
+RipHookSlots RipHooks{};
+
+namespace {
+
+constexpr int kSectorBytes = CdDevice::kSectorBytes;
+constexpr int kChunkSectors = 13;
+constexpr int kReadAttempts = 3;
+constexpr int kWavHeaderBytes = 46;
+
+constexpr WaveFormatEx kCdAudioFormat{1, 2, 44100, 176400, 4, 16, 0};
+
+// Joined at exit, so a run that is still ending never outlives the process.
+struct WorkerThread {
+  std::thread thread;
+  ~WorkerThread() {
+    if (thread.joinable()) thread.join();
+  }
+};
+WorkerThread g_worker;
+
+std::string g_tempFolder;  // of the current run; read by hooks on the worker thread
+std::atomic<int> g_currentTrack{0};
+std::atomic<bool> g_currentTrackFailed{false};
+
+void Report(int kind, int value) {
+  if (RipHooks.OnProgress != nullptr) RipHooks.OnProgress(kind, value);
+}
+
+void PutLe16(unsigned char* at, std::uint16_t value) {
+  at[0] = static_cast<unsigned char>(value);
+  at[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void PutLe32(unsigned char* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void BuildWavHeader(unsigned char (&header)[kWavHeaderBytes], std::uint32_t dataSize) {
+  const WaveFormatEx& f = kCdAudioFormat;
+  std::memcpy(header, "RIFF", 4);
+  PutLe32(header + 4, dataSize + 38);
+  std::memcpy(header + 8, "WAVEfmt ", 8);
+  PutLe32(header + 16, 18);
+  PutLe16(header + 20, f.wFormatTag);
+  PutLe16(header + 22, f.nChannels);
+  PutLe32(header + 24, f.nSamplesPerSec);
+  PutLe32(header + 28, f.nAvgBytesPerSec);
+  PutLe16(header + 32, f.nBlockAlign);
+  PutLe16(header + 34, f.wBitsPerSample);
+  PutLe16(header + 36, f.cbSize);
+  std::memcpy(header + 38, "data", 4);
+  PutLe32(header + 42, dataSize);
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written <= 0) return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool ReadWithRetries(CCdDrive& drive, int firstSector, std::uint8_t* buffer, int count) {
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    if (drive.ReadSectors(firstSector, buffer, count) == 1) return true;
+  }
+  return false;
+}
+
+// Reads a chunk; sectors that keep failing become silence so the track keeps
+// its length and timing. False when any sector had to be silenced.
+bool ReadChunk(CCdDrive& drive, int firstSector, std::uint8_t* buffer, int count) {
+  if (ReadWithRetries(drive, firstSector, buffer, count)) return true;
+  bool whole = true;
+  for (int i = 0; i < count; ++i) {
+    std::uint8_t* sector = buffer + i * kSectorBytes;
+    if (!ReadWithRetries(drive, firstSector + i, sector, 1)) {
+      std::memset(sector, 0, kSectorBytes);
+      whole = false;
+    }
+  }
+  return whole;
+}
+
+template <typename... Args>
+void CallHook(void (*hook)(Args...), Args... args) {
+  if (hook != nullptr) hook(args...);
+}
+
+// Reads track n into its temporary WAV file and runs the hooks; false when
+// anything failed. The file is left for the caller to delete.
+bool RipTrack(CCdDrive& drive, int track) {
+  // A data track would become a file of noise.
+  if (!drive.IsAudioTrack(track)) return false;
+  const int first = drive.GetTrackFirstSector(track);
+  const int sectors = drive.GetTrackLastSector(track) - first + 1;
+  if (sectors <= 0) return false;
+  const auto dataSize = static_cast<std::uint32_t>(sectors) * kSectorBytes;
+
+  const int fd = ::open(TempWavPath(track).c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  unsigned char header[kWavHeaderBytes];
+  BuildWavHeader(header, dataSize);
+  bool written = WriteAll(fd, header, sizeof header);
+  bool whole = written;
+
+  CallHook(RipHooks.OnTrackFormat, &kCdAudioFormat, static_cast<int>(dataSize));
+  CallHook(RipHooks.OnTrackStart, track);
+  static std::uint8_t chunk[kChunkSectors * kSectorBytes];  // one worker at a time
+  for (int done = 0; done < sectors && written;) {
+    const int count = std::min(kChunkSectors, sectors - done);
+    whole = ReadChunk(drive, first + done, chunk, count) && whole;
+    const auto size = static_cast<std::size_t>(count) * kSectorBytes;
+    written = WriteAll(fd, chunk, size);
+    done += count;
+    Report(PROGRESS_POSITION, static_cast<int>(static_cast<long long>(done) * 100 / sectors));
+    CallHook(RipHooks.OnAudioChunk, static_cast<const std::uint8_t*>(chunk), static_cast<int>(size));
+  }
+  CallHook(RipHooks.OnTrackDataEnd);
+  written = ::close(fd) == 0 && written;
+  // An incomplete temporary file must not be encoded as if it were the track.
+  if (written) CallHook(RipHooks.OnTrackDone, track, 0);
+  return whole && written;
+}
+
+std::string MakePrivateFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/velbrin-XXXXXX";
+  return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+void RipThreadProc() {
+  CCdDrive& drive = CCdDrive::GetInstance();
+  g_tempFolder = MakePrivateFolder();
+  for (int track = 1; track <= drive.GetTrackCount(); ++track) {
+    g_currentTrack = track;
+    g_currentTrackFailed = false;
+    const bool ripped = !g_tempFolder.empty() && RipTrack(drive, track);
+    Report(ripped && !g_currentTrackFailed ? PROGRESS_TRACK_DONE : PROGRESS_TRACK_FAILED, track);
+    if (!g_tempFolder.empty()) ::unlink(TempWavPath(track).c_str());
+  }
+  if (!g_tempFolder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_tempFolder, ignored);
+  }
+  g_currentTrack = 0;
+  Report(PROGRESS_ALL_DONE, 0);
+}
+
+}  // namespace
+
+void ClearFormatHooks() { RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, nullptr, RipHooks.OnProgress}; }
+
+void ReportTrackFailed(int track) {
+  if (track == g_currentTrack) g_currentTrackFailed = true;
+}
+
+int StartRip() {
+  WaitForRip();
+  g_worker.thread = std::thread(RipThreadProc);
+  return 1;
+}
+
+void WaitForRip() {
+  if (g_worker.thread.joinable()) g_worker.thread.join();
+}
+
+std::string TempWavPath(int track) { return g_tempFolder + "/track" + std::to_string(track) + ".wav"; }

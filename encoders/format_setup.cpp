@@ -1,0 +1,17 @@
+#include "encoders/format_setup.h"
+
+// Each format's adapter joins here as it is built; until then a conversion
+// only rips.
+FormatSetup PrepareFormat(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::Mp3:
+      return {};
+    case OutputFormat::PhoneMp3:
+      return {};
+    case OutputFormat::Flac:
+      return {};
+    case OutputFormat::Ape:
+      return {};
+  }
+  return {};
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// One entry of a disc's table of contents: where a track (or the lead-out)
+// starts, as minute, second and frame, the 150-frame lead-in included.
+struct CdTocEntry {
+  std::uint8_t minute = 0;
+  std::uint8_t second = 0;
+  std::uint8_t frame = 0;
+  bool isAudio = true;
+};
+
+// The tracks of a disc in order, followed by the lead-out.
+struct CdToc {
+  int firstTrackNumber = 1;
+  std::vector<CdTocEntry> entries;
+};
+
+// An opened CD drive or disc image.
+class CdDevice {
+ public:
+  static constexpr int kSectorBytes = 2352;
+
+  virtual ~CdDevice() = default;
+  virtual bool HasMedium() = 0;
+  virtual bool ReadToc(CdToc& toc) = 0;
+  // Raw CD-DA sectors as little-endian interleaved 16-bit samples, left then
+  // right. Fails as a whole when any sector of the range is unreadable.
+  virtual bool ReadAudioSectors(int firstSector, std::uint8_t* buffer, int count) = 0;
+};

@@ -1,0 +1,170 @@
+#include "core/rip_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/cd_drive.h"
+#include "platform/cdio_device_layer.h"
+#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/fake_cd_device_layer.h"
+#include "tests/fixtures/progress_log.h"
+#include "tests/fixtures/scratch_folder.h"
+
+namespace {
+
+// What the hooks saw, in order, and what OnTrackDone found on disk.
+std::vector<std::string> g_events;
+std::vector<Bytes> g_doneFiles;
+int g_failTrack = 0;
+
+void OnFormat(const WaveFormatEx* format, int size) {
+  g_events.push_back("format " + std::to_string(format->nSamplesPerSec) + " " + std::to_string(size));
+}
+void OnStart(int track) { g_events.push_back("start " + std::to_string(track)); }
+void OnChunk(const std::uint8_t*, int size) { g_events.push_back("chunk " + std::to_string(size)); }
+void OnDataEnd() { g_events.emplace_back("end"); }
+void OnDone(int track, int) {
+  g_events.push_back("done " + std::to_string(track));
+  g_doneFiles.push_back(ReadFileBytes(TempWavPath(track)));
+  if (track == g_failTrack) ReportTrackFailed(track);
+}
+
+Bytes ExpectedWav(const Bytes& audio) {
+  ScratchFolder folder;
+  WriteCdWavFile(folder / "expected.wav", audio);
+  return ReadFileBytes(folder / "expected.wav");
+}
+
+class RipWorkerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
+    RipHooks = RipHookSlots{OnFormat, OnStart, OnChunk, OnDataEnd, OnDone, ProgressLog::Record};
+    ProgressLog::Clear();
+    g_events.clear();
+    g_doneFiles.clear();
+    g_failTrack = 0;
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    RipHooks = RipHookSlots{};
+    CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>());
+  }
+
+  std::shared_ptr<FakeDrive> UseFakeDisc(const std::vector<int>& trackSectors) {
+    auto layer = std::make_unique<FakeCdDeviceLayer>();
+    auto drive = layer->AddDrive("/dev/fake");
+    drive->toc = FakeToc(trackSectors);
+    CCdDrive::GetInstance().UseDeviceLayer(std::move(layer));
+    int tracks = 0;
+    CCdDrive::GetInstance().Open("/dev/fake", tracks);
+    return drive;
+  }
+
+  static void Rip() {
+    EXPECT_EQ(StartRip(), 1);
+    WaitForRip();
+  }
+
+  // The test's own scratch folders live there too; only the worker's count.
+  bool TempFolderIsEmpty() const {
+    for (const auto& entry : std::filesystem::directory_iterator(m_temp.Path())) {
+      if (entry.path().filename().string().rfind("velbrin-test-", 0) != 0) return false;
+    }
+    return true;
+  }
+
+  ScratchFolder m_temp;
+};
+
+TEST_F(RipWorkerTest, EachTemporaryFileHoldsHeaderAndTrackAudio) {
+  ScratchFolder folder;
+  const DiscImage image(folder.Path().string(), "disc", {{13}, {14, 4}, {40}});
+  int tracks = 0;
+  ASSERT_EQ(CCdDrive::GetInstance().Open(image.CuePath(), tracks), CCdDrive::OPENED);
+  Rip();
+  ASSERT_EQ(g_doneFiles.size(), 3u);
+  for (int track = 1; track <= 3; ++track) {
+    EXPECT_EQ(g_doneFiles[track - 1], ExpectedWav(image.TrackAudio(track))) << "track " << track;
+  }
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(TempFolderIsEmpty()) << "the private folder and its files are removed";
+}
+
+TEST_F(RipWorkerTest, HooksAndReportsComeInOrder) {
+  UseFakeDisc({13, 14});
+  Rip();
+  const std::vector<std::string> expected = {
+      "format 44100 30576", "start 1", "chunk 30576", "end", "done 1",
+      "format 44100 32928", "start 2", "chunk 30576", "chunk 2352", "end", "done 2"};
+  EXPECT_EQ(g_events, expected);
+  const std::vector<std::pair<int, int>> reports = {
+      {PROGRESS_POSITION, 100}, {PROGRESS_TRACK_DONE, 1}, {PROGRESS_POSITION, 92},
+      {PROGRESS_POSITION, 100}, {PROGRESS_TRACK_DONE, 2}, {PROGRESS_ALL_DONE, 0}};
+  EXPECT_EQ(ProgressLog::Reports(), reports);
+}
+
+TEST_F(RipWorkerTest, UnreadableSectorsBecomeSilenceAndFailTheTrack) {
+  auto drive = UseFakeDisc({40, 13});
+  drive->badSectors = {15, 16};
+  Rip();
+  ASSERT_EQ(g_doneFiles.size(), 2u);
+  const Bytes& file = g_doneFiles[0];
+  ASSERT_EQ(file.size(), 46u + 40 * 2352) << "the file keeps the length its header gives";
+  for (int sector = 0; sector < 40; ++sector) {
+    const bool bad = sector == 15 || sector == 16;
+    const std::uint8_t first = file[46 + static_cast<std::size_t>(sector) * 2352 + 7];
+    EXPECT_EQ(first, bad ? 0 : FakeSectorByte(sector, 7)) << "sector " << sector;
+  }
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{1});
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), std::vector<int>{2});
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "chunk 30576"), 4) << "every chunk reaches the encoder";
+}
+
+TEST_F(RipWorkerTest, AHookCanFailItsTrack) {
+  UseFakeDisc({5, 5, 5});
+  g_failTrack = 2;
+  Rip();
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 3}));
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
+}
+
+TEST_F(RipWorkerTest, DataTracksAreNotRippedAsMusic) {
+  auto drive = UseFakeDisc({5, 5});
+  drive->toc.entries[1].isAudio = false;
+  int tracks = 0;
+  CCdDrive::GetInstance().Open("/dev/fake", tracks);
+  Rip();
+  EXPECT_EQ(g_events.back(), "done 1");
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
+}
+
+TEST_F(RipWorkerTest, AnUnwritableTemporaryFolderFailsEveryTrackAndStillEnds) {
+  UseFakeDisc({5, 5});
+  ::setenv("TMPDIR", (m_temp / "missing").c_str(), 1);
+  Rip();
+  EXPECT_TRUE(g_events.empty());
+  const std::vector<std::pair<int, int>> reports = {
+      {PROGRESS_TRACK_FAILED, 1}, {PROGRESS_TRACK_FAILED, 2}, {PROGRESS_ALL_DONE, 0}};
+  EXPECT_EQ(ProgressLog::Reports(), reports);
+}
+
+TEST_F(RipWorkerTest, WithOnlyProgressSetFilesAreStillWrittenAndRemoved) {
+  UseFakeDisc({30, 13});
+  RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, nullptr, ProgressLog::Record};
+  Rip();
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(TempFolderIsEmpty());
+}
+
+TEST_F(RipWorkerTest, ADiscWithoutTracksEndsAtOnce) {
+  UseFakeDisc({});
+  Rip();
+  EXPECT_EQ(ProgressLog::Reports(), (std::vector<std::pair<int, int>>{{PROGRESS_ALL_DONE, 0}}));
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "core/start_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "core/cd_drive.h"
+#include "core/rip_worker.h"
+#include "platform/cdio_device_layer.h"
+#include "tests/fixtures/fake_cd_device_layer.h"
+#include "tests/fixtures/progress_log.h"
+#include "tests/fixtures/scratch_folder.h"
+
+namespace {
+
+void Mp3Done(int, int) {}
+
+class StartConversionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
+    auto layer = std::make_unique<FakeCdDeviceLayer>();
+    layer->AddDrive("/dev/fake")->toc = FakeToc(std::vector<int>(12, 3));
+    CCdDrive::GetInstance().UseDeviceLayer(std::move(layer));
+    int tracks = 0;
+    CCdDrive::GetInstance().Open("/dev/fake", tracks);
+    RipHooks = RipHookSlots{};
+    RipHooks.OnProgress = ProgressLog::Record;
+    ProgressLog::Clear();
+
+    m_input.mp3Checked = true;
+    m_input.savePath = m_save.Path().string();
+    m_input.albumName = "A";
+    m_input.trackCount = 12;
+    for (int row = 1; row <= 12; ++row) m_input.tracks.push_back({"Title " + std::to_string(row), "Singer"});
+  }
+  void TearDown() override {
+    WaitForRip();
+    ::unsetenv("TMPDIR");
+    RipHooks = RipHookSlots{};
+    CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>());
+  }
+
+  StartResult Start() {
+    StartResult result = StartConversion(m_input, [this](OutputFormat format) {
+      m_prepared.push_back(format);
+      RipHooks.OnTrackDone = Mp3Done;
+      return FormatSetup{&m_job, m_missingModule};
+    });
+    WaitForRip();
+    return result;
+  }
+
+  std::string Album() const { return m_input.savePath + "/A"; }
+
+  ScratchFolder m_temp;
+  ScratchFolder m_save;
+  ConversionInput m_input;
+  CTrackJob m_job;
+  std::vector<OutputFormat> m_prepared;
+  std::string m_missingModule;
+};
+
+TEST_F(StartConversionTest, InputChecksComeInOrder) {
+  struct Case {
+    int tracks;
+    bool ticked;
+    const char* save;
+    const char* album;
+    const char* message;
+  } cases[] = {
+      {0, true, "/x", "A", "请确保光驱中的是CD碟!"},
+      {0, false, "", "", "请确保光驱中的是CD碟!"},
+      {12, false, "", "", "请至少选择一种转换方式!"},
+      {12, true, "", "A", "请确认已经选择保存目录或者已经填写专集名称"},
+      {12, true, "/x", "", "请确认已经选择保存目录或者已经填写专集名称"},
+  };
+  for (const Case& c : cases) {
+    m_input.trackCount = c.tracks;
+    m_input.mp3Checked = c.ticked;
+    m_input.savePath = c.save;
+    m_input.albumName = c.album;
+    const StartResult result = Start();
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(result.message, c.message);
+  }
+  EXPECT_TRUE(m_prepared.empty());
+  EXPECT_TRUE(ProgressLog::Reports().empty()) << "no rip started";
+}
+
+TEST_F(StartConversionTest, TheFirstTickedFormatInBoxOrderWins) {
+  struct Case {
+    bool mp3, flac, ape, phone;
+    OutputFormat format;
+  } cases[] = {{true, true, true, true, OutputFormat::Mp3},
+               {false, true, true, true, OutputFormat::PhoneMp3},
+               {false, true, true, false, OutputFormat::Flac},
+               {false, false, true, false, OutputFormat::Ape}};
+  for (const Case& c : cases) {
+    m_input.mp3Checked = c.mp3;
+    m_input.flacChecked = c.flac;
+    m_input.apeChecked = c.ape;
+    m_input.phoneMp3Checked = c.phone;
+    EXPECT_EQ(Start().format, c.format);
+  }
+}
+
+TEST_F(StartConversionTest, FillsTheJobCreatesTheAlbumAndRips) {
+  m_input.savePath += "/";  // not doubled
+  m_input.albumName = " ";  // a blank is a name
+  const StartResult result = Start();
+  ASSERT_TRUE(result.started);
+  EXPECT_TRUE(std::filesystem::is_directory(m_save.Path() / " "));
+  ASSERT_EQ(m_job.GetCount(), 12);
+  EXPECT_EQ(m_job.GetPath(3), m_save / " /Title 3.mp3");
+  EXPECT_EQ(m_job.GetTitle(3), "Title 3");
+  EXPECT_EQ(m_job.GetSinger(3), "Singer");
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_ALL_DONE).size(), 1u);
+  EXPECT_EQ(RipHooks.OnTrackDone, Mp3Done);
+  EXPECT_EQ(result.lyrics, nullptr);
+}
+
+TEST_F(StartConversionTest, ASecondStartRebuildsTheJob) {
+  Start();
+  m_input.trackCount = 2;
+  m_input.tracks.resize(1);
+  Start();
+  ASSERT_EQ(m_job.GetCount(), 2);
+  EXPECT_EQ(m_job.GetPath(2), Album() + "/.mp3") << "a row without a title gives an empty one";
+  EXPECT_EQ(m_job.GetTitle(3), "");
+}
+
+TEST_F(StartConversionTest, TitlesThatCannotNameAFileGiveNoPath) {
+  const std::string longTitle(260 - Album().size() - 5, 'x');
+  m_input.tracks[0].title = "a/b";
+  m_input.tracks[1].title = ".";
+  m_input.tracks[2].title = "..";
+  m_input.tracks[3].title = longTitle;          // one byte too long for 260
+  m_input.tracks[4].title = longTitle.substr(1);  // fits exactly
+  m_input.tracks[5].title = "";
+  ASSERT_TRUE(Start().started);
+  for (int track = 1; track <= 4; ++track) EXPECT_EQ(m_job.GetPath(track), "") << track;
+  EXPECT_EQ(m_job.GetPath(5).size(), 259u);
+  EXPECT_EQ(m_job.GetPath(6), Album() + "/.mp3");
+}
+
+TEST_F(StartConversionTest, TitlesThatShareAnOutputFileAreRefused) {
+  m_input.tracks[4].title = "Title 2";
+  const StartResult result = Start();
+  EXPECT_FALSE(result.started);
+  EXPECT_NE(result.message.find("第2行和第5行"), std::string::npos) << result.message;
+  EXPECT_TRUE(ProgressLog::Reports().empty());
+}
+
+TEST_F(StartConversionTest, AMissingEncoderModuleStopsEverything) {
+  m_missingModule = "mp3encode.so";
+  const StartResult result = Start();
+  EXPECT_FALSE(result.started);
+  EXPECT_NE(result.message.find("mp3encode.so"), std::string::npos);
+  EXPECT_EQ(RipHooks.OnTrackDone, nullptr) << "hooks are emptied again";
+  EXPECT_FALSE(std::filesystem::exists(Album()));
+  EXPECT_TRUE(ProgressLog::Reports().empty());
+}
+
+TEST_F(StartConversionTest, LyricsRecordsAreCutAndInTheTagCodePage) {
+  m_input.lyricsChecked = true;
+  m_input.tracks[0] = {std::string(40, 't'), "中"};
+  const StartResult result = Start();
+  ASSERT_TRUE(result.lyrics);
+  ASSERT_EQ(result.lyrics->size(), 12u);
+  const LyricsRequest& first = (*result.lyrics)[0];
+  EXPECT_EQ(std::string(first.title), std::string(29, 't'));
+  EXPECT_EQ(first.title[29], '\0');
+  EXPECT_STREQ(first.singer, "\xD6\xD0");
+  EXPECT_EQ(first.singer[2], '\0');
+  EXPECT_EQ(first.singer[29], '\0') << "the field is zero after its text";
+  EXPECT_EQ(std::string(first.path), Album() + "/" + std::string(40, 't') + ".lrc");
+  EXPECT_EQ(std::string((*result.lyrics)[9].path), Album() + "/Title 10.lrc");
+}
+
+}  // namespace
