@@ -1,0 +1,113 @@
+#include "cli/rip_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/progress_printer.h"
+#include "cli/track_list.h"
+#include "core/cd_drive.h"
+#include "core/rip_worker.h"
+#include "encoders/format_setup.h"
+
+namespace {
+
+const char* const kNoDriveMessage = "您的系统中没有发现光驱，请检查";
+const char* const kNoDiscMessage = "请把CD碟插入光驱，如果已经插入，请检查CD的完好性";
+
+void Say(const std::string& message) { std::fprintf(stderr, "velbrin-rip: %s\n", message.c_str()); }
+
+int ListDrives() {
+  const std::vector<std::string> drives = CCdDrive::GetInstance().EnumCdDrives();
+  if (drives.empty()) Say(kNoDriveMessage);
+  for (const std::string& drive : drives) std::printf("%s\n", drive.c_str());
+  return EXIT_ALL_WRITTEN;
+}
+
+// What the dialog's controls would hold for these options.
+ConversionInput InputOf(const RipOptions& options, int trackCount, std::vector<ConversionInput::Track> tracks) {
+  ConversionInput input;
+  input.mp3Checked = options.format == OutputFormat::Mp3;
+  input.phoneMp3Checked = options.format == OutputFormat::PhoneMp3;
+  input.flacChecked = options.format == OutputFormat::Flac;
+  input.apeChecked = options.format == OutputFormat::Ape;
+  input.savePath = options.savePath;
+  input.albumName = options.albumName;
+  input.lyricsChecked = options.lyrics;
+  input.trackCount = trackCount;
+  input.tracks = std::move(tracks);
+  return input;
+}
+
+bool WasWritten(const CTrackJob* job, int track) {
+  if (ProgressPrinter::StateOf(track) != ProgressPrinter::TrackState::Done || job == nullptr) return false;
+  std::error_code error;
+  const std::string& path = job->GetPath(track);
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+const char* StatusWord(const CTrackJob* job, int track) {
+  const bool ripped = ProgressPrinter::StateOf(track) == ProgressPrinter::TrackState::Done;
+  return job == nullptr && ripped ? "ripped" : "failed";
+}
+
+// One line per track on standard output; true when every track was written.
+bool PrintSummary(const CTrackJob* job, int trackCount) {
+  if (job == nullptr) Say("this build has no encoder for the format: the tracks were only ripped");
+  bool allWritten = true;
+  for (int track = 1; track <= trackCount; ++track) {
+    const bool written = WasWritten(job, track);
+    allWritten = allWritten && written;
+    const std::string path = job != nullptr && !job->GetPath(track).empty() ? job->GetPath(track) : "-";
+    std::printf("%2d  %-6s  %s\n", track, written ? "done" : StatusWord(job, track), path.c_str());
+  }
+  return allWritten;
+}
+
+int Convert(const RipOptions& options) {
+  int trackCount = 0;
+  if (CCdDrive::GetInstance().Open(options.device, trackCount) == CCdDrive::OPEN_FAILED || trackCount == 0) {
+    Say(options.device + ": " + kNoDiscMessage);
+  }
+  TrackList list = ReadTrackList(options.tracksFile, trackCount);
+  if (!list.error.empty()) {
+    Say(list.error);
+    return EXIT_REFUSED;
+  }
+  if (!list.warning.empty()) Say(list.warning);
+
+  ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
+  RipHooks.OnProgress = ProgressPrinter::OnProgress;
+  CTrackJob* job = nullptr;
+  const StartResult result =
+      StartConversion(InputOf(options, trackCount, std::move(list.tracks)), [&job](OutputFormat format) {
+        FormatSetup setup = PrepareFormat(format);
+        job = setup.job;
+        return setup;
+      });
+  if (!result.started) {
+    Say(result.message);
+    return EXIT_REFUSED;
+  }
+  WaitForRip();
+  return PrintSummary(job, trackCount) ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
+}
+
+}  // namespace
+
+int RunRipCommand(const RipOptions& options) {
+  switch (options.action) {
+    case RipOptions::Action::ListDrives:
+      return ListDrives();
+    case RipOptions::Action::Help:
+      std::fputs(RipUsage().c_str(), stdout);
+      return EXIT_ALL_WRITTEN;
+    case RipOptions::Action::Version:
+      std::printf("velbrin-rip %s\n", VELBRIN_VERSION);
+      return EXIT_ALL_WRITTEN;
+    case RipOptions::Action::Rip:
+      return Convert(options);
+  }
+  return EXIT_REFUSED;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cli/rip_options.h"
+
+// Exit statuses of velbrin-rip.
+enum RipExitStatus {
+  EXIT_ALL_WRITTEN = 0,
+  EXIT_TRACK_FAILED = 1,
+  EXIT_REFUSED = 2,  // bad arguments or input the Start checks refuse
+};
+
+// Runs what the options ask for through the dialog's own path (drive
+// object, Start logic, rip worker, encoder adapters) and prints its
+// messages and progress on standard error, results on standard output.
+int RunRipCommand(const RipOptions& options);

@@ -1,0 +1,113 @@
+#include "cli/rip_options.h"
+
+#include <map>
+
+namespace {
+
+const std::map<std::string, OutputFormat>& FormatNames() {
+  static const std::map<std::string, OutputFormat> names{
+      {"mp3", OutputFormat::Mp3}, {"phone-mp3", OutputFormat::PhoneMp3},
+      {"flac", OutputFormat::Flac}, {"ape", OutputFormat::Ape}};
+  return names;
+}
+
+// Where each option that takes a value puts it; the format is checked apart.
+std::string* ValueTarget(RipOptions& options, const std::string& name) {
+  if (name == "--device") return &options.device;
+  if (name == "--save") return &options.savePath;
+  if (name == "--album") return &options.albumName;
+  if (name == "--tracks") return &options.tracksFile;
+  return nullptr;
+}
+
+std::optional<RipOptions::Action> ActionOf(const std::string& name) {
+  if (name == "--list-drives") return RipOptions::Action::ListDrives;
+  if (name == "--help" || name == "-h") return RipOptions::Action::Help;
+  if (name == "--version") return RipOptions::Action::Version;
+  return std::nullopt;
+}
+
+class ArgumentReader {
+ public:
+  explicit ArgumentReader(const std::vector<std::string>& args) : m_args(args) {}
+
+  ParsedOptions Read() {
+    bool ripOptionSeen = false;
+    for (m_next = 0; m_next < m_args.size() && m_result.error.empty();) {
+      std::string name = m_args[m_next++];
+      std::optional<std::string> inlineValue;
+      if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
+        inlineValue = name.substr(equals + 1);
+        name.resize(equals);
+      }
+      if (const auto action = ActionOf(name); action && !inlineValue) {
+        if (*action == RipOptions::Action::Help || m_result.options.action != RipOptions::Action::Help) {
+          m_result.options.action = *action;
+        }
+        continue;
+      }
+      ripOptionSeen = true;
+      ReadRipOption(name, inlineValue);
+    }
+    if (!m_result.error.empty() || m_result.options.action == RipOptions::Action::Help) return m_result;
+    if (m_result.options.action == RipOptions::Action::ListDrives && ripOptionSeen) {
+      Fail("--list-drives takes no other option");
+    } else if (m_result.options.action == RipOptions::Action::Rip && m_result.options.device.empty()) {
+      Fail("--device is required");
+    }
+    return m_result;
+  }
+
+ private:
+  void ReadRipOption(const std::string& name, const std::optional<std::string>& inlineValue) {
+    RipOptions& options = m_result.options;
+    if (name == "--lyrics" && !inlineValue) {
+      options.lyrics = true;
+      return;
+    }
+    const bool takesValue = name == "--format" || ValueTarget(options, name) != nullptr;
+    if (!takesValue) return Fail("unknown option '" + name + "'");
+    std::optional<std::string> value = inlineValue;
+    if (!value && m_next < m_args.size()) value = m_args[m_next++];
+    if (!value) return Fail(name + " needs a value");
+    if (name != "--format") {
+      *ValueTarget(options, name) = *value;
+      return;
+    }
+    const auto format = FormatNames().find(*value);
+    if (format == FormatNames().end()) return Fail("unknown format '" + *value + "' (mp3, phone-mp3, flac or ape)");
+    options.format = format->second;
+  }
+
+  void Fail(std::string message) { m_result.error = std::move(message); }
+
+  const std::vector<std::string>& m_args;
+  std::size_t m_next = 0;
+  ParsedOptions m_result;
+};
+
+}  // namespace
+
+ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return ArgumentReader(args).Read(); }
+
+std::string RipUsage() {
+  return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format mp3|phone-mp3|flac|ape --save DIR --album NAME\n"
+         "                   [--tracks FILE] [--lyrics]\n"
+         "       velbrin-rip --list-drives\n"
+         "\n"
+         "Rips every track of a CD (a device such as /dev/sr0, or a .cue/.toc/.nrg\n"
+         "disc image) into DIR/NAME/<title>.<format>, tagged with title and singer.\n"
+         "\n"
+         "  --device PATH    the drive or disc image to rip\n"
+         "  --format NAME    mp3 (256 kbit/s), phone-mp3 (64 kbit/s), flac or ape\n"
+         "  --save DIR       an existing folder; the album folder is made inside it\n"
+         "  --album NAME     the album, which names the folder of the files\n"
+         "  --tracks FILE    one UTF-8 line per track, \"title<TAB>singer\"; a track\n"
+         "                   without a line, or an empty field, keeps its placeholder\n"
+         "  --lyrics         fetch each track's .lrc lyrics file too\n"
+         "  --list-drives    print the CD drives, one per line\n"
+         "  --help, --version\n"
+         "\n"
+         "Exit status: 0 every track written, 1 some track failed, 2 bad arguments\n"
+         "or refused input.\n";
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/start_conversion.h"
+
+// What the command line asked for. Options the dialog would leave empty
+// (format, save folder, album) may be missing here too: the Start checks
+// refuse them with the dialog's own messages.
+struct RipOptions {
+  enum class Action { Rip, ListDrives, Help, Version };
+  Action action = Action::Rip;
+  std::string device;
+  std::optional<OutputFormat> format;
+  std::string savePath;
+  std::string albumName;
+  std::string tracksFile;  // empty: every track keeps its placeholder texts
+  bool lyrics = false;
+};
+
+struct ParsedOptions {
+  RipOptions options;
+  std::string error;  // set when the arguments make no sense
+};
+
+// Parses the arguments after the program name. Values follow their option
+// as the next argument or after '='.
+ParsedOptions ParseRipOptions(const std::vector<std::string>& args);
+
+std::string RipUsage();

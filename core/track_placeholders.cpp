@@ -1,0 +1,5 @@
+#include "core/track_placeholders.h"
+
+std::string PlaceholderTitle(int track) { return "单击此处输入歌曲名" + std::to_string(track); }
+
+std::string PlaceholderSinger() { return "单击此处输入歌手名"; }
