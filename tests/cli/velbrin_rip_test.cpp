@@ -1,0 +1,237 @@
+// velbrin-rip judged from outside: its exit status, its messages, and the
+// files it writes, decoded by Debian's flac and ffmpeg.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "core/rip_hooks.h"
+#include "encoders/format_setup.h"
+#include "platform/code_page.h"
+#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/scratch_folder.h"
+#include "tests/fixtures/test_files.h"
+
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+struct FormatCase {
+  const char* name;
+  OutputFormat format;
+  const char* extension;
+  double minSnrDb;  // of the decoded audio against the disc's; lossless formats must match exactly
+};
+
+const FormatCase kFormats[] = {
+    {"mp3", OutputFormat::Mp3, ".mp3", 20},
+    {"phone-mp3", OutputFormat::PhoneMp3, ".mp3", 8},
+    {"flac", OutputFormat::Flac, ".flac", INFINITY},
+    {"ape", OutputFormat::Ape, ".ape", INFINITY},
+};
+
+// Whether this build has the format's adapter; until it lands a conversion
+// only rips.
+bool HasAdapter(OutputFormat format) {
+  const bool has = PrepareFormat(format).job != nullptr;
+  ClearFormatHooks();
+  return has;
+}
+
+Bytes DecodeToPcm(const std::string& path, const std::string& rawPath) {
+  int status = -1;
+  RunCommand("ffmpeg -nostdin -v error -y -i " + ShellQuote(path) + " -f s16le -acodec pcm_s16le -ac 2 -ar 44100 " +
+                 ShellQuote(rawPath),
+             &status);
+  return status == 0 ? ReadFileBytes(rawPath) : Bytes();
+}
+
+std::vector<double> Samples(const Bytes& pcm) {
+  std::vector<double> samples(pcm.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(pcm[2 * i] | pcm[2 * i + 1] << 8);
+  }
+  return samples;
+}
+
+// Signal to noise of a lossy decoding, at the best alignment within one MP3
+// frame either way (in case the decoder keeps the encoder's delay).
+double SnrDb(const Bytes& expected, const Bytes& decoded) {
+  const std::vector<double> want = Samples(expected);
+  const std::vector<double> got = Samples(decoded);
+  double best = -INFINITY;
+  for (long shift = -2 * 1152; shift <= 2 * 1152; shift += 2) {
+    double signal = 0;
+    double noise = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const long j = static_cast<long>(i) + shift;
+      const double sample = j >= 0 && j < static_cast<long>(got.size()) ? got[static_cast<std::size_t>(j)] : 0.0;
+      signal += want[i] * want[i];
+      noise += (want[i] - sample) * (want[i] - sample);
+    }
+    best = std::max(best, 10 * std::log10(signal / std::max(noise, 1.0)));
+  }
+  return best;
+}
+
+// The title and artist fields of the ID3v1 tag that ends a file.
+std::pair<std::string, std::string> Id3v1TitleAndArtist(const Bytes& file) {
+  if (file.size() < 128) return {};
+  const auto tag = file.end() - 128;
+  if (std::string(tag, tag + 3) != "TAG") return {};
+  const auto field = [&](int offset) {
+    std::string text(tag + offset, tag + offset + 30);
+    return text.substr(0, text.find('\0'));
+  };
+  return {field(3), field(33)};
+}
+
+class VelbrinRipTest : public ::testing::Test {
+ protected:
+  CliRun Run(const std::string& arguments) {
+    CliRun run;
+    const std::string errFile = m_scratch / "stderr.txt";
+    run.out = RunCommand(std::string(VELBRIN_RIP) + " " + arguments + " 2>" + ShellQuote(errFile), &run.status);
+    const Bytes err = ReadFileBytes(errFile);
+    run.err.assign(err.begin(), err.end());
+    return run;
+  }
+
+  // The options of a rip of the fixture disc into the save folder.
+  std::string RipArguments(const std::string& format, const std::string& album = "Album") const {
+    return "--device " + ShellQuote(m_disc.CuePath()) + " --format " + format + " --save " + ShellQuote(m_save) +
+           " --album " + ShellQuote(album);
+  }
+
+  std::string WriteTracksFile(const std::string& name, const std::string& text) const {
+    const std::string path = m_scratch / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  ScratchFolder m_scratch;
+  std::string m_save = m_scratch / "save";
+  // Track 2 starts after a pregap that the rip gives to track 1.
+  DiscImage m_disc{(std::filesystem::create_directory(m_save), m_scratch.Path().string()), "disc",
+                   {{75}, {40, 10}, {13}}};
+};
+
+TEST_F(VelbrinRipTest, BadArgumentsExitTwoWithTheReason) {
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"", "--device is required"},
+      {"--format flac --save /tmp --album A", "--device is required"},
+      {"--bogus", "unknown option '--bogus'"},
+      {"--device x --format ogg", "unknown format 'ogg'"},
+      {"--device", "--device needs a value"},
+      {"--device x --lyrics=yes", "unknown option '--lyrics'"},
+      {"--list-drives --device x", "--list-drives takes no other option"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << "\n" << run.err;
+    EXPECT_NE(run.err.find("Usage:"), std::string::npos) << c.arguments;
+  }
+}
+
+TEST_F(VelbrinRipTest, HelpAndVersionGoToStandardOutput) {
+  const CliRun help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: velbrin-rip", 0), 0u);
+  const CliRun version = Run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("velbrin-rip ", 0), 0u);
+  EXPECT_TRUE(version.err.empty());
+}
+
+// Input the dialog's Start refuses is refused here with its message, in the
+// same order of checks, and nothing is written.
+TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
+  const std::string disc = ShellQuote(m_disc.CuePath());
+  const std::string save = ShellQuote(m_save);
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"--device /nonexistent.cue --format flac --save " + save + " --album A", "请确保光驱中的是CD碟!"},
+      {"--device /nonexistent.cue --save ''", "请确保光驱中的是CD碟!"},
+      {"--device " + disc + " --save '' --album ''", "请至少选择一种转换方式!"},
+      {"--device " + disc + " --format mp3 --save " + save, "请确认已经选择保存目录或者已经填写专集名称"},
+      {RipArguments("ape") + " --tracks " + WriteTracksFile("same.txt", "Same\tX\n\nSame\tY\n"), "第1行和第3行"},
+      {RipArguments("flac") + " --tracks " + WriteTracksFile("latin1.txt", "Good\n\xC0\xC1\tbad\n"), "latin1.txt:2: not UTF-8"},
+      {RipArguments("flac") + " --tracks /nonexistent/tracks.txt", "cannot read the tracks file"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << "\n" << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(m_save)) << c.arguments;
+  }
+}
+
+TEST_F(VelbrinRipTest, ListDrivesSucceedsWithoutADrive) {
+  const CliRun run = Run("--list-drives");
+  EXPECT_EQ(run.status, 0);
+  if (run.out.empty()) {
+    EXPECT_NE(run.err.find("您的系统中没有发现光驱"), std::string::npos);
+  }
+}
+
+class VelbrinRipFormatTest : public VelbrinRipTest, public ::testing::WithParamInterface<FormatCase> {};
+
+// The files are named and tagged from the tracks file, an untouched track
+// from its placeholders, and hold the disc's audio.
+TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
+  const FormatCase& c = GetParam();
+  if (!HasAdapter(c.format)) GTEST_SKIP() << "no " << c.name << " adapter in this build";
+  const std::string tracks = WriteTracksFile("tracks.txt", "Song One\tSinger A\n\n晴天\t周杰伦\n");
+  const CliRun run = Run(RipArguments(c.name) + " --tracks " + ShellQuote(tracks));
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const std::vector<std::pair<std::string, std::string>> named = {
+      {"Song One", "Singer A"}, {"单击此处输入歌曲名2", "单击此处输入歌手名"}, {"晴天", "周杰伦"}};
+  for (int track = 1; track <= 3; ++track) {
+    const auto& [title, singer] = named[static_cast<std::size_t>(track - 1)];
+    const std::string path = m_save + "/Album/" + title + c.extension;
+    SCOPED_TRACE(path);
+    EXPECT_NE(run.out.find(std::to_string(track) + "  done    " + path + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("track " + std::to_string(track) + "/3"), std::string::npos);
+    EXPECT_EQ(Id3v1TitleAndArtist(ReadFileBytes(path)),
+              std::make_pair(Utf8ToTagCodePage(title), Utf8ToTagCodePage(singer)));
+    const Bytes decoded = DecodeToPcm(path, m_scratch / "decoded.raw");
+    const Bytes audio = m_disc.TrackAudio(track);
+    if (std::isinf(c.minSnrDb)) {
+      EXPECT_TRUE(decoded == audio) << decoded.size() << " bytes decoded, " << audio.size() << " ripped";
+    } else {
+      EXPECT_NEAR(static_cast<double>(decoded.size()), static_cast<double>(audio.size()), 2 * 1152 * 4);
+      EXPECT_GE(SnrDb(audio, decoded), c.minSnrDb);
+    }
+  }
+}
+
+std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase>& format) {
+  std::string name = format.param.name;
+  std::erase(name, '-');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, VelbrinRipFormatTest, ::testing::ValuesIn(kFormats), FormatCaseName);
+
+// A title that cannot name a file fails its track alone, and the exit status says so.
+TEST_F(VelbrinRipTest, ATrackThatCannotBeWrittenExitsOne) {
+  if (!HasAdapter(OutputFormat::Flac)) GTEST_SKIP() << "no flac adapter in this build";
+  const CliRun run = Run(RipArguments("flac") + " --tracks " + WriteTracksFile("tracks.txt", "a/b\n"));
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find(" 1  failed  -\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" 2  done    " + m_save + "/Album/单击此处输入歌曲名2.flac\n"), std::string::npos) << run.out;
+}
+
+}  // namespace
