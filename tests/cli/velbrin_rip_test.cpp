@@ -35,6 +35,8 @@ const FormatCase kFormats[] = {
     {"ape", OutputFormat::Ape, ".ape", INFINITY},
 };
 
+void PrintTo(const FormatCase& format, std::ostream* out) { *out << format.name; }
+
 // Whether this build has the format's adapter; until it lands a conversion
 // only rips.
 bool HasAdapter(OutputFormat format) {
