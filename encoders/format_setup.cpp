@@ -1,5 +1,7 @@
 #include "encoders/format_setup.h"
 
+#include "encoders/flac_encoder.h"
+
 // Each format's adapter joins here as it is built; until then a conversion
 // only rips.
 FormatSetup PrepareFormat(OutputFormat format) {
@@ -9,7 +11,9 @@ FormatSetup PrepareFormat(OutputFormat format) {
     case OutputFormat::PhoneMp3:
       return {};
     case OutputFormat::Flac:
-      return {};
+      RipHooks.OnTrackDone = FlacEncodeTrack;
+      OnFlacProgress = RipHooks.OnProgress;
+      return {&CFlacEncoder::GetInstance().GetJob(), {}};
     case OutputFormat::Ape:
       return {};
   }

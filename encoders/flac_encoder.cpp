@@ -1,0 +1,161 @@
+#include "encoders/flac_encoder.h"
+
+#include <FLAC/metadata.h>
+#include <FLAC/stream_encoder.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "core/rip_worker.h"
+#include "encoders/wav_reader.h"
+
+ProgressSlot OnFlacProgress = nullptr;
+
+namespace {
+
+// What `flac -0` writes around the audio, so that our files match its output.
+constexpr unsigned kCompressionLevel = 0;
+constexpr unsigned kSeekPointSpacingSeconds = 10;
+constexpr unsigned kPaddingBytes = 8192;
+constexpr unsigned kLongAudioPaddingBytes = 65536;
+constexpr unsigned kLongAudioSeconds = 20 * 60;
+
+constexpr std::size_t kFramesPerRead = 1152 * 16;
+
+struct EncoderDeleter {
+  void operator()(FLAC__StreamEncoder* encoder) const { FLAC__stream_encoder_delete(encoder); }
+};
+using EncoderPtr = std::unique_ptr<FLAC__StreamEncoder, EncoderDeleter>;
+
+struct MetadataDeleter {
+  void operator()(FLAC__StreamMetadata* block) const { FLAC__metadata_object_delete(block); }
+};
+using MetadataPtr = std::unique_ptr<FLAC__StreamMetadata, MetadataDeleter>;
+
+// The blocks that follow STREAMINFO, in the order `flac` writes them. Without
+// our own comment block libFLAC would insert one elsewhere.
+class HeaderBlocks {
+ public:
+  HeaderBlocks(std::uint64_t totalFrames, unsigned sampleRate)
+      : m_seekTable(FLAC__metadata_object_new(FLAC__METADATA_TYPE_SEEKTABLE)),
+        m_comment(FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT)),
+        m_padding(FLAC__metadata_object_new(FLAC__METADATA_TYPE_PADDING)) {
+    m_valid = m_seekTable && m_comment && m_padding &&
+              FLAC__metadata_object_seektable_template_append_spaced_points_by_samples(
+                  m_seekTable.get(), kSeekPointSpacingSeconds * sampleRate, totalFrames) &&
+              FLAC__metadata_object_seektable_template_sort(m_seekTable.get(), true);
+    if (!m_valid) return;
+    const bool longAudio = totalFrames >= std::uint64_t{kLongAudioSeconds} * sampleRate;
+    m_padding->length = longAudio ? kLongAudioPaddingBytes : kPaddingBytes;
+    m_blocks = {m_seekTable.get(), m_comment.get(), m_padding.get()};
+  }
+
+  bool IsValid() const { return m_valid; }
+  FLAC__StreamMetadata** Blocks() { return m_blocks.data(); }
+  unsigned Count() const { return static_cast<unsigned>(m_blocks.size()); }
+
+ private:
+  MetadataPtr m_seekTable;
+  MetadataPtr m_comment;
+  MetadataPtr m_padding;
+  std::vector<FLAC__StreamMetadata*> m_blocks;
+  bool m_valid = false;
+};
+
+// libFLAC goes back through seek and tell to fill in STREAMINFO (MD5, frame
+// sizes) and the seek points once the audio is written.
+FLAC__StreamEncoderWriteStatus WriteToFile(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
+                                           uint32_t, uint32_t, void* file) {
+  return std::fwrite(buffer, 1, bytes, static_cast<std::FILE*>(file)) == bytes
+             ? FLAC__STREAM_ENCODER_WRITE_STATUS_OK
+             : FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
+}
+
+FLAC__StreamEncoderSeekStatus SeekInFile(const FLAC__StreamEncoder*, FLAC__uint64 offset, void* file) {
+  return fseeko(static_cast<std::FILE*>(file), static_cast<off_t>(offset), SEEK_SET) == 0
+             ? FLAC__STREAM_ENCODER_SEEK_STATUS_OK
+             : FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
+}
+
+FLAC__StreamEncoderTellStatus TellInFile(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* file) {
+  const off_t position = ftello(static_cast<std::FILE*>(file));
+  if (position < 0) return FLAC__STREAM_ENCODER_TELL_STATUS_ERROR;
+  *offset = static_cast<FLAC__uint64>(position);
+  return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
+}
+
+bool Configure(FLAC__StreamEncoder* encoder, const CWavReader& wav, HeaderBlocks& blocks) {
+  return FLAC__stream_encoder_set_channels(encoder, wav.GetChannels()) &&
+         FLAC__stream_encoder_set_bits_per_sample(encoder, wav.GetBitsPerSample()) &&
+         FLAC__stream_encoder_set_sample_rate(encoder, wav.GetSampleRate()) &&
+         FLAC__stream_encoder_set_compression_level(encoder, kCompressionLevel) &&
+         FLAC__stream_encoder_set_total_samples_estimate(encoder, wav.GetTotalFrames()) &&
+         FLAC__stream_encoder_set_metadata(encoder, blocks.Blocks(), blocks.Count());
+}
+
+bool EncodeAudio(FLAC__StreamEncoder* encoder, CWavReader& wav) {
+  std::vector<FLAC__int32> samples(kFramesPerRead * wav.GetChannels());
+  for (;;) {
+    const long frames = wav.ReadFrames(samples.data(), kFramesPerRead);
+    if (frames < 0) return false;
+    if (frames == 0) return true;
+    if (!FLAC__stream_encoder_process_interleaved(encoder, samples.data(), static_cast<uint32_t>(frames))) {
+      return false;
+    }
+  }
+}
+
+bool EncodeToFile(CWavReader& wav, std::FILE* file) {
+  HeaderBlocks blocks(wav.GetTotalFrames(), wav.GetSampleRate());
+  const EncoderPtr encoder(FLAC__stream_encoder_new());
+  if (!encoder || !blocks.IsValid() || !Configure(encoder.get(), wav, blocks)) return false;
+  if (FLAC__stream_encoder_init_stream(encoder.get(), WriteToFile, SeekInFile, TellInFile, nullptr, file) !=
+      FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
+    return false;
+  }
+  const bool encoded = EncodeAudio(encoder.get(), wav);
+  return FLAC__stream_encoder_finish(encoder.get()) && encoded;
+}
+
+// Creates the file only if nothing is there yet.
+std::FILE* CreateNewFile(const std::string& path, bool& exists) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  exists = fd < 0 && errno == EEXIST;
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+}  // namespace
+
+CFlacEncoder& CFlacEncoder::GetInstance() {
+  static CFlacEncoder* instance = new CFlacEncoder;  // lives as long as the process
+  return *instance;
+}
+
+FlacEncodeResult EncodeWavToFlac(const std::string& wavPath, const std::string& flacPath) {
+  bool exists = false;
+  std::FILE* file = CreateNewFile(flacPath, exists);
+  if (file == nullptr) return exists ? FlacEncodeResult::OutputExists : FlacEncodeResult::Failed;
+  CWavReader wav;
+  bool encoded = wav.Open(wavPath) && EncodeToFile(wav, file);
+  encoded = std::fclose(file) == 0 && encoded;
+  if (encoded) return FlacEncodeResult::Encoded;
+  ::unlink(flacPath.c_str());
+  return FlacEncodeResult::Failed;
+}
+
+void FlacEncodeTrack(int track, int) {
+  const CTrackJob& job = CFlacEncoder::GetInstance().GetJob();
+  const std::string& path = job.GetPath(track);
+  if (path.empty() || EncodeWavToFlac(TempWavPath(track), path) == FlacEncodeResult::Failed) {
+    ReportTrackFailed(track);
+    return;
+  }
+  if (OnFlacProgress != nullptr) OnFlacProgress(PROGRESS_TRACK_DONE, track);
+}

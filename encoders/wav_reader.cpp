@@ -1,0 +1,116 @@
+#include "encoders/wav_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t kPcmFormatTag = 1;
+constexpr unsigned kMaxChannels = 8;
+constexpr std::size_t kBufferBytes = 1 << 16;
+
+std::uint32_t Le16(const unsigned char* at) { return static_cast<std::uint32_t>(at[0] | at[1] << 8); }
+
+std::uint32_t Le32(const unsigned char* at) {
+  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+std::int32_t SampleAt(const unsigned char* at, unsigned bytes) {
+  switch (bytes) {
+    case 1:
+      return static_cast<std::int32_t>(at[0]) - 128;  // 8-bit WAV is unsigned
+    case 2:
+      return static_cast<std::int16_t>(Le16(at));
+    default:
+      // Shift the sign bit of the 24-bit value into place, then back.
+      return static_cast<std::int32_t>(Le32(at) << 8 & 0xFFFFFF00u) >> 8;
+  }
+}
+
+}  // namespace
+
+CWavReader::~CWavReader() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool CWavReader::Open(const std::string& path) {
+  m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return m_fd >= 0 && ReadHeader();
+}
+
+bool CWavReader::ReadExactly(void* buffer, std::size_t size) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    const ssize_t got = ::read(m_fd, bytes, size);
+    if (got <= 0) return false;
+    bytes += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool CWavReader::ReadHeader() {
+  unsigned char riff[12];
+  if (!ReadExactly(riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
+    return false;
+  }
+  std::uint32_t dataSize = 0;
+  for (;;) {
+    unsigned char chunk[8];
+    if (!ReadExactly(chunk, sizeof chunk)) return false;
+    const std::uint32_t size = Le32(chunk + 4);
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      dataSize = size;
+      break;
+    }
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      if (!ParseFormat(size)) return false;
+    } else if (::lseek(m_fd, static_cast<off_t>(size) + (size & 1), SEEK_CUR) < 0) {
+      return false;
+    }
+  }
+  if (m_nBlockAlign == 0) return false;  // audio before any format chunk
+
+  struct stat status {};
+  const off_t dataStart = ::lseek(m_fd, 0, SEEK_CUR);
+  if (::fstat(m_fd, &status) != 0 || dataStart < 0) return false;
+  const auto present = static_cast<std::uint64_t>(std::max<off_t>(status.st_size - dataStart, 0));
+  m_nTotalFrames = std::min<std::uint64_t>(dataSize, present) / m_nBlockAlign;
+  m_nFramesLeft = m_nTotalFrames;
+  m_buffer.resize(kBufferBytes / m_nBlockAlign * m_nBlockAlign);
+  return true;
+}
+
+bool CWavReader::ParseFormat(std::uint32_t chunkSize) {
+  unsigned char format[16];
+  if (chunkSize < sizeof format || !ReadExactly(format, sizeof format)) return false;
+  const std::uint32_t rest = chunkSize - static_cast<std::uint32_t>(sizeof format);
+  if (::lseek(m_fd, static_cast<off_t>(rest) + (chunkSize & 1), SEEK_CUR) < 0) return false;
+
+  m_nChannels = Le16(format + 2);
+  m_nSampleRate = Le32(format + 4);
+  m_nBlockAlign = Le16(format + 12);
+  m_nBitsPerSample = Le16(format + 14);
+  const bool supported = Le16(format) == kPcmFormatTag && m_nChannels >= 1 && m_nChannels <= kMaxChannels &&
+                         (m_nBitsPerSample == 8 || m_nBitsPerSample == 16 || m_nBitsPerSample == 24) &&
+                         m_nBlockAlign == m_nChannels * m_nBitsPerSample / 8 && m_nSampleRate > 0;
+  if (!supported) m_nBlockAlign = 0;
+  return supported;
+}
+
+long CWavReader::ReadFrames(std::int32_t* samples, std::size_t maxFrames) {
+  const std::size_t frames =
+      std::min<std::uint64_t>({maxFrames, m_nFramesLeft, m_buffer.size() / std::max(m_nBlockAlign, 1u)});
+  if (frames == 0) return 0;
+  if (!ReadExactly(m_buffer.data(), frames * m_nBlockAlign)) return -1;
+  const unsigned bytesPerSample = m_nBitsPerSample / 8;
+  const std::size_t count = frames * m_nChannels;
+  for (std::size_t i = 0; i < count; ++i) samples[i] = SampleAt(&m_buffer[i * bytesPerSample], bytesPerSample);
+  m_nFramesLeft -= frames;
+  return static_cast<long>(frames);
+}
