@@ -12,6 +12,8 @@
 
 #include "core/rip_worker.h"
 #include "encoders/wav_reader.h"
+#include "platform/code_page.h"
+#include "tags/id3v1_tag.h"
 
 ProgressSlot OnFlacProgress = nullptr;
 
@@ -131,6 +133,14 @@ std::FILE* CreateNewFile(const std::string& path, bool& exists) {
   return file;
 }
 
+// Both fields are written even when the first fails, so the tag holds what it can.
+bool TagTrack(const CTrackJob& job, int track) {
+  CId3v1Tag tag;
+  if (tag.OpenTag(job.GetPath(track)) != 0) return false;
+  const bool titled = tag.SetTitle(Utf8ToTagCodePage(job.GetTitle(track))) == 0;
+  return tag.SetArtist(Utf8ToTagCodePage(job.GetSinger(track))) == 0 && titled;
+}
+
 }  // namespace
 
 CFlacEncoder& CFlacEncoder::GetInstance() {
@@ -153,7 +163,11 @@ FlacEncodeResult EncodeWavToFlac(const std::string& wavPath, const std::string& 
 void FlacEncodeTrack(int track, int) {
   const CTrackJob& job = CFlacEncoder::GetInstance().GetJob();
   const std::string& path = job.GetPath(track);
-  if (path.empty() || EncodeWavToFlac(TempWavPath(track), path) == FlacEncodeResult::Failed) {
+  // A file already at the path is kept and only retagged, as `flac` without
+  // -f would refuse to overwrite it.
+  const bool written = !path.empty() && EncodeWavToFlac(TempWavPath(track), path) != FlacEncodeResult::Failed &&
+                       TagTrack(job, track);
+  if (!written) {
     ReportTrackFailed(track);
     return;
   }

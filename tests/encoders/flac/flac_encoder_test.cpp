@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "core/cd_drive.h"
+#include "core/rip_worker.h"
+#include "core/start_conversion.h"
+#include "encoders/format_setup.h"
 #include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/progress_log.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
@@ -60,6 +67,35 @@ Bytes ReferenceFlac(const std::string& wavPath, const std::string& flacPath) {
   return ReadFileBytes(flacPath);
 }
 
+Bytes ReferenceFlacOfCdAudio(const Bytes& pcm) {
+  ScratchFolder folder;
+  WriteCdWavFile(folder / "track.wav", pcm);
+  return ReferenceFlac(folder / "track.wav", folder / "track.flac");
+}
+
+Bytes DecodeWithFfmpeg(const std::string& path) {
+  const std::string out =
+      RunCommand("ffmpeg -v error -i " + ShellQuote(path) + " -f s16le -acodec pcm_s16le - 2>/dev/null");
+  return Bytes(out.begin(), out.end());
+}
+
+Bytes Field(std::string_view text, std::size_t width) {
+  Bytes field(text.begin(), text.end());
+  field.resize(width, 0);
+  return field;
+}
+
+Bytes ExpectedTag(std::string_view title, std::string_view artist) {
+  Bytes tag = Field("TAG", 3);
+  for (const Bytes& field : {Field(title, 30), Field(artist, 30), Field("", 30 + 4 + 30), Field("\x0C", 1)}) {
+    tag.insert(tag.end(), field.begin(), field.end());
+  }
+  return tag;
+}
+
+Bytes Head(const Bytes& file, std::size_t tail) { return Bytes(file.begin(), file.end() - static_cast<long>(tail)); }
+Bytes Tail(const Bytes& file, std::size_t tail) { return Bytes(file.end() - static_cast<long>(tail), file.end()); }
+
 struct IdentityCase {
   const char* name;
   PcmLayout layout;
@@ -93,5 +129,113 @@ INSTANTIATE_TEST_SUITE_P(
                       IdentityCase{"Mono8BitJustUnderTwentyMinutes", {1, 8, 8000}, 8000 * 1200 - 1},
                       IdentityCase{"Mono8BitTwentyMinutes", {1, 8, 8000}, 8000 * 1200}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(EncodeWavToFlac, AFailedEncodingLeavesNothingBehind) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "text.wav", Bytes(100, 'x'));
+  WriteWavFile(folder / "float.wav", {2, 32, 44100}, 1000);  // 32-bit samples, which we do not read
+  for (const char* input : {"missing.wav", "text.wav", "float.wav"}) {
+    EXPECT_EQ(EncodeWavToFlac(folder / input, folder / "out.flac"), FlacEncodeResult::Failed) << input;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.flac")) << input;
+  }
+}
+
+// Titles and singers as typed (UTF-8); their GBK bytes as the tag must hold them.
+const std::string kTitle1 = "月亮代表我的心";
+const std::string kTitle1Gbk = "\xD4\xC2\xC1\xC1\xB4\xFA\xB1\xED\xCE\xD2\xB5\xC4\xD0\xC4";
+const std::string kSinger1 = "邓丽君";
+const std::string kSinger1Gbk = "\xB5\xCB\xC0\xF6\xBE\xFD";
+const std::string kSinger2 = "王菲";
+const std::string kSinger2Gbk = "\xCD\xF5\xB7\xC6";
+
+class FlacConversionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
+    RipHooks = RipHookSlots{};
+    RipHooks.OnProgress = ProgressLog::Record;
+    ProgressLog::Clear();
+    int tracks = 0;
+    ASSERT_EQ(CCdDrive::GetInstance().Open(m_image.CuePath(), tracks), CCdDrive::OPENED);
+    ASSERT_EQ(tracks, 3);
+    m_input.flacChecked = true;
+    m_input.savePath = m_save.Path().string();
+    m_input.albumName = "专辑";
+    m_input.trackCount = 3;
+    m_input.tracks = {{kTitle1, kSinger1}, {"Track 2", kSinger1}, {"Track 3", ""}};
+  }
+  void TearDown() override {
+    WaitForRip();
+    ::unsetenv("TMPDIR");
+    RipHooks = RipHookSlots{};
+    OnFlacProgress = nullptr;
+  }
+
+  void Convert() {
+    ProgressLog::Clear();
+    ASSERT_TRUE(StartConversion(m_input, PrepareFormat).started);
+    WaitForRip();
+  }
+
+  std::string OutputOf(int track) const {
+    return m_input.savePath + "/专辑/" + m_input.tracks[static_cast<std::size_t>(track - 1)].title + ".flac";
+  }
+
+  static std::set<std::string> FileNamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+  }
+
+  ScratchFolder m_temp;
+  ScratchFolder m_discFolder;
+  ScratchFolder m_save;
+  // Under a second; with a pregap and not a whole number of blocks; longer.
+  const DiscImage m_image{m_discFolder.Path().string(), "disc", {{40}, {257, 30}, {1000}}};
+  ConversionInput m_input;
+};
+
+TEST_F(FlacConversionTest, EachTrackIsFlacLevelZeroOfItsAudioEndingInItsTag) {
+  Convert();
+  for (int track = 1; track <= 3; ++track) {
+    SCOPED_TRACE("track " + std::to_string(track));
+    const Bytes file = ReadFileBytes(OutputOf(track));
+    ASSERT_GT(file.size(), 128u);
+    EXPECT_TRUE(Head(file, 128) == ReferenceFlacOfCdAudio(m_image.TrackAudio(track)));
+    EXPECT_TRUE(DecodeWithFfmpeg(OutputOf(track)) == m_image.TrackAudio(track));
+  }
+  EXPECT_EQ(Tail(ReadFileBytes(OutputOf(1)), 128), ExpectedTag(kTitle1Gbk, kSinger1Gbk));
+  EXPECT_EQ(Tail(ReadFileBytes(OutputOf(3)), 128), ExpectedTag("Track 3", ""));
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 2, 2, 3, 3}))
+      << "the adapter's report and the worker's";
+  EXPECT_TRUE(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED).empty());
+}
+
+TEST_F(FlacConversionTest, ASecondConversionKeepsTheAudioAndRewritesTheTags) {
+  Convert();
+  // Another track's file in track 1's place shows whether it is re-encoded.
+  std::filesystem::copy_file(OutputOf(2), OutputOf(1), std::filesystem::copy_options::overwrite_existing);
+  const Bytes before = ReadFileBytes(OutputOf(1));
+  m_input.tracks[0].singer = kSinger2;
+  Convert();
+  const Bytes after = ReadFileBytes(OutputOf(1));
+  ASSERT_EQ(after.size(), before.size()) << "the tag is rewritten in place";
+  EXPECT_TRUE(Head(after, 128) == Head(before, 128));
+  EXPECT_EQ(Tail(after, 128), ExpectedTag(kTitle1Gbk, kSinger2Gbk));
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 2, 2, 3, 3}));
+}
+
+TEST_F(FlacConversionTest, ATrackWithoutAUsableOutputPathFailsAndLeavesNothing) {
+  m_input.tracks[1].title = "a/b";
+  Convert();
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 3, 3}));
+  EXPECT_EQ(FileNamesIn(m_save / "专辑"), (std::set<std::string>{kTitle1 + ".flac", "Track 3.flac"}));
+
+  m_input.savePath = m_save / "missing";  // the album folder cannot be made in it
+  Convert();
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(std::filesystem::exists(m_save / "missing"));
+}
 
 }  // namespace
