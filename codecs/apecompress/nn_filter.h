@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// How the NN filter computes its inner loops; both give the same results.
+enum class NNFilterPath { Plain, Sse2 };
+
+// SSE2 where the build targets it (always on x86-64), else plain.
+NNFilterPath FastestNNFilterPath();
+
+// One adaptive FIR stage of the NN cascade (the 3980+ adaptation rule):
+// subtracts a prediction from the last `order` inputs and adapts its int16
+// coefficients by sign.
+class CNNFilter {
+ public:
+  CNNFilter(int order, int shift, NNFilterPath path);
+
+  // Starts a new frame.
+  void Reset();
+  std::int32_t Compress(std::int32_t input);
+
+ private:
+  // Steps kept before the rolling windows move back to the front.
+  static constexpr int WINDOW = 4096;
+
+  std::int32_t DotProduct(const std::int16_t* inputs) const;
+  void Adapt(const std::int16_t* deltas, bool outputPositive);
+  void Append(std::int32_t input);
+
+  int m_order;
+  int m_shift;
+  NNFilterPath m_path;
+  std::vector<std::int16_t> m_coefficients;
+  // Rolling windows: the last `order` entries end just before m_position.
+  std::vector<std::int16_t> m_inputs;
+  std::vector<std::int16_t> m_deltas;
+  int m_position = 0;
+  std::int32_t m_averageMagnitude = 0;
+};
