@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Conversions between the tag code page (TagCodePage(), GBK by default),
+// wide text (16-bit units, as the tag formats count them) and UTF-8. Each
+// text ends at its first zero unit or at the end of the view, whichever
+// comes first; an empty view stands for a missing text.
+
+// A unit the tag code page cannot hold becomes its default character.
+std::string WideToAnsi(std::u16string_view text);
+std::u16string AnsiToWide(std::string_view text);
+
+// One unit per sequence, up to U+FFFF; no validation. A lead byte from 0xE0
+// up starts a 3-byte sequence, any other byte from 0x80 up a 2-byte one. A
+// sequence that the end of the text cuts short ends the conversion.
+std::u16string Utf8ToWide(std::string_view text);
+
+// One sequence per unit: a surrogate becomes its own 3-byte sequence.
+std::string WideToUtf8(std::u16string_view text);
+
+std::string AnsiToUtf8(std::string_view text);
