@@ -125,3 +125,7 @@ std::string WideToUtf8(std::u16string_view text) {
 }
 
 std::string AnsiToUtf8(std::string_view text) { return WideToUtf8(AnsiToWide(text)); }
+
+std::string WideToFileSystemName(std::u16string_view name) {
+  return ConvertCodePage(WideBytes(UpToTerminator(name)), WIDE_ENCODING, "UTF-8");
+}

@@ -21,3 +21,7 @@ std::u16string Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::u16string_view text);
 
 std::string AnsiToUtf8(std::string_view text);
+
+// A file name for the file system: proper UTF-8, surrogate pairs joined, a
+// surrogate without its partner replaced by U+FFFD.
+std::string WideToFileSystemName(std::u16string_view name);
