@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <limits>
 
+#include "tags/terminated_text.h"
 #include "tags/text_conversion.h"
 
 namespace {
 
 using Access = CPosixFile::Access;
 using Sharing = CPosixFile::Sharing;
-
-std::u16string_view UpToTerminator(std::u16string_view name) { return name.substr(0, name.find(u'\0')); }
 
 // -1 stands for failure, so a value beyond 32 bits is one.
 int ToResult(off_t value) {

@@ -3,15 +3,11 @@
 #include <cstdint>
 
 #include "platform/code_page.h"
+#include "tags/terminated_text.h"
 
 namespace {
 
 constexpr const char* WIDE_ENCODING = "UTF-16LE";
-
-template <typename Char>
-std::basic_string_view<Char> UpToTerminator(std::basic_string_view<Char> text) {
-  return text.substr(0, text.find(Char{0}));
-}
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
