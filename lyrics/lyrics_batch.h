@@ -1,0 +1,20 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+// Counts the lyrics threads of one conversion that have not ended yet. The
+// dialog never waits for them; a front end that exits when the rip is done
+// (the command line) waits here so their files are complete.
+class LyricsBatch {
+ public:
+  void ThreadStarted();
+  void ThreadEnded();
+  // Returns once every thread started so far has ended.
+  void Wait();
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_ended;
+  int m_nRunning = 0;
+};

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "lyrics/lyrics_downloader.h"
+#include "tests/lyrics/loopback_http_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Reply = LoopbackHttpServer::Reply;
+
+const std::string kRequest = "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+CLyricsDownloader DownloaderFor(const LoopbackHttpServer& server, std::chrono::milliseconds timeout) {
+  return CLyricsDownloader(LyricsServer{"127.0.0.1", server.Port(), timeout});
+}
+
+TEST(FetchReply, EndsWithTheBodyWhileTheServerKeepsTheConnectionOpen) {
+  const std::string reply = HttpReply("200 OK", {"Content-Type: text/html", "Content-Length: 11"}, "hello world");
+  LoopbackHttpServer server([&](const std::string&) { return Reply{{reply.substr(0, 30), reply.substr(30)}, true}; });
+  EXPECT_EQ(DownloaderFor(server, 30s).FetchReply(kRequest), reply);
+  EXPECT_EQ(server.HeldToTheEnd(), 0) << "the client waited for the server to close";
+  EXPECT_EQ(server.Requests(), std::vector<std::string>{kRequest});
+}
+
+TEST(FetchReply, CutsALongReplyAtTheLimit) {
+  std::string reply;
+  for (int i = 0; reply.size() < 5000; ++i) reply += std::to_string(i) + ' ';
+  reply.resize(5000);
+  LoopbackHttpServer server([&](const std::string&) { return Reply{{reply}}; });
+  EXPECT_EQ(DownloaderFor(server, 5s).FetchReply(kRequest), reply.substr(0, 4095));
+}
+
+TEST(FetchReply, NoServerGivesNothing) {
+  const CLyricsDownloader downloader(LyricsServer{"127.0.0.1", ClosedLoopbackPort(), 5s});
+  EXPECT_EQ(downloader.FetchReply(kRequest), std::nullopt);
+  EXPECT_EQ(downloader.FetchAfterHeaders(kRequest), std::nullopt);
+}
+
+TEST(FetchAfterHeaders, ReadsTheHeadersWholeHoweverTheyAreSplit) {
+  const std::string longHeaders(5000, 'h');
+  const std::string longBody(5000, 'b');
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::optional<std::string> body;
+  } cases[] = {
+      {"names split across segments",
+       {{"HTTP/1.1 200 OK\r\nConte", "nt-Length: 5\r\nContent-Ty", "pe: text/plain\r\n", "\r\nhel", "lo"}},
+       "hello"},
+      {"Content-Type first, body later, connection kept open",
+       {{HttpReply("200 OK", {"Content-Type: text/plain", "Content-Length: 5"}, ""), "hello"}, true},
+       "hello"},
+      {"a 404 that carries both names",
+       {{HttpReply("404 Not Found", {"Content-Length: 8", "Content-Type: text/html"}, "not here")}},
+       "not here"},
+      {"bytes beyond the Content-Length",
+       {{HttpReply("200 OK", {"Content-Length: 2", "Content-Type: text/plain"}, "okHTTP/1.1")}},
+       "ok"},
+      {"no Content-Length value: to the end of the connection",
+       {{HttpReply("200 OK", {"Content-Length: many", "Content-Type: text/plain"}, "all"), " of it"}},
+       "all of it"},
+      {"a body longer than the limit",
+       {{HttpReply("200 OK", {"Content-Length: 5000", "Content-Type: text/plain"}, longBody)}},
+       longBody.substr(0, 4095)},
+      {"no Content-Type", {{HttpReply("200 OK", {"Content-Length: 5"}, "hello")}}, std::nullopt},
+      {"content-length in lower case",
+       {{HttpReply("200 OK", {"content-length: 5", "Content-Type: text/plain"}, "hello")}},
+       std::nullopt},
+      {"a body cut short",
+       {{HttpReply("200 OK", {"Content-Length: 10", "Content-Type: text/plain"}, "hello")}},
+       std::nullopt},
+      {"headers that never end",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Type: text/plain\r\nX: " + longHeaders}, true},
+       std::nullopt},
+      {"a silent server", {{}, true}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    LoopbackHttpServer server([&](const std::string&) { return c.reply; });
+    EXPECT_EQ(DownloaderFor(server, 1s).FetchAfterHeaders(kRequest), c.body) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/cd_drive.h"
+#include "core/rip_worker.h"
+#include "core/start_conversion.h"
+#include "lyrics/lyrics_thread.h"
+#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/progress_log.h"
+#include "tests/fixtures/scratch_folder.h"
+#include "tests/fixtures/test_files.h"
+#include "tests/lyrics/loopback_http_server.h"
+
+namespace {
+
+using Reply = LoopbackHttpServer::Reply;
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t start = text.find(from) + from.size();
+  return text.substr(start, text.find(to, start) - start);
+}
+
+// Finds each track's lyrics by the name it was searched for, and serves
+// them with that name inside.
+LoopbackHttpServer::Reply ServeByName(const std::string& request) {
+  if (request.starts_with("GET /lrc/search.php")) {
+    const std::string name = Between(request, "name=", "&songer=");
+    return Reply{{HttpReply("200 OK", {"Content-Type: text/html"}, "http://127.0.0.1/lrc/" + name + ".lrc")}};
+  }
+  const std::string lyrics = "[00:00.00]" + Between(request, "GET /lrc/", ".lrc") + "\r\n";
+  return Reply{{HttpReply("200 OK", {"Content-Type: text/plain", "Content-Length: " + std::to_string(lyrics.size())},
+                          lyrics)}};
+}
+
+TEST(LyricsEndToEnd, AConversionWithLyricsLeavesOneLrcFilePerTrack) {
+  ScratchFolder temp;
+  ScratchFolder save;
+  ::setenv("TMPDIR", temp.Path().c_str(), 1);
+  const DiscImage image(temp.Path().string(), "disc", {{20}, {15, 3}, {10}});
+  int tracks = 0;
+  ASSERT_EQ(CCdDrive::GetInstance().Open(image.CuePath(), tracks), CCdDrive::OPENED);
+  RipHooks = RipHookSlots{};
+  RipHooks.OnProgress = ProgressLog::Record;
+  ProgressLog::Clear();
+
+  ConversionInput input;
+  input.mp3Checked = true;
+  input.savePath = save.Path().string();
+  input.albumName = "专辑";
+  input.lyricsChecked = true;
+  input.trackCount = tracks;
+  input.tracks = {{"月亮", "歌手"}, {"Two words", "B"}, {"3", "C"}};
+  StartResult result = StartConversion(input, [](OutputFormat) { return FormatSetup{}; });
+  ASSERT_TRUE(result.started);
+  ASSERT_TRUE(result.lyrics);
+
+  LoopbackHttpServer server(ServeByName);
+  const std::weak_ptr records = result.lyrics;
+  const std::shared_ptr<LyricsBatch> batch =
+      StartLyricsDownloads(std::move(result.lyrics), LyricsServer{"127.0.0.1", server.Port()});
+  batch->Wait();
+  WaitForRip();
+  ::unsetenv("TMPDIR");
+
+  EXPECT_TRUE(records.expired()) << "the last thread released the records";
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_ALL_DONE).size(), 1u);
+  const std::string album = input.savePath + "/专辑/";
+  const std::pair<const char*, const char*> expected[] = {
+      {"月亮.lrc", "[00:00.00]%D4%C2%C1%C1\r\n"},
+      {"Two words.lrc", "[00:00.00]Two%20words\r\n"},
+      {"3.lrc", "[00:00.00]3\r\n"},
+  };
+  for (const auto& [file, lyrics] : expected) {
+    const Bytes bytes = ReadFileBytes(album + file);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), lyrics) << file;
+  }
+  EXPECT_EQ(server.Requests().size(), 6u);
+}
+
+}  // namespace
