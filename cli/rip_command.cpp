@@ -10,6 +10,7 @@
 #include "core/cd_drive.h"
 #include "core/rip_worker.h"
 #include "encoders/format_setup.h"
+#include "lyrics/lyrics_thread.h"
 
 namespace {
 
@@ -40,11 +41,14 @@ ConversionInput InputOf(const RipOptions& options, int trackCount, std::vector<C
   return input;
 }
 
-bool WasWritten(const CTrackJob* job, int track) {
-  if (ProgressPrinter::StateOf(track) != ProgressPrinter::TrackState::Done || job == nullptr) return false;
+bool IsFile(const std::string& path) {
   std::error_code error;
-  const std::string& path = job->GetPath(track);
   return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+bool WasWritten(const CTrackJob* job, int track) {
+  return ProgressPrinter::StateOf(track) == ProgressPrinter::TrackState::Done && job != nullptr &&
+         IsFile(job->GetPath(track));
 }
 
 const char* StatusWord(const CTrackJob* job, int track) {
@@ -52,8 +56,16 @@ const char* StatusWord(const CTrackJob* job, int track) {
   return job == nullptr && ripped ? "ripped" : "failed";
 }
 
+// Lyrics failures are quiet, as in the dialog; the summary only says which
+// lyrics files are there.
+void PrintLyricsFile(const LyricsBlock& lyrics, int track) {
+  if (!lyrics) return;
+  const std::string path = lyrics->at(static_cast<std::size_t>(track - 1)).path;
+  std::printf("    lyrics  %s\n", IsFile(path) ? path.c_str() : "none found");
+}
+
 // One line per track on standard output; true when every track was written.
-bool PrintSummary(const CTrackJob* job, int trackCount) {
+bool PrintSummary(const CTrackJob* job, int trackCount, const LyricsBlock& lyrics) {
   if (job == nullptr) Say("this build has no encoder for the format: the tracks were only ripped");
   bool allWritten = true;
   for (int track = 1; track <= trackCount; ++track) {
@@ -61,6 +73,7 @@ bool PrintSummary(const CTrackJob* job, int trackCount) {
     allWritten = allWritten && written;
     const std::string path = job != nullptr && !job->GetPath(track).empty() ? job->GetPath(track) : "-";
     std::printf("%2d  %-6s  %s\n", track, written ? "done" : StatusWord(job, track), path.c_str());
+    PrintLyricsFile(lyrics, track);
   }
   return allWritten;
 }
@@ -90,8 +103,13 @@ int Convert(const RipOptions& options) {
     Say(result.message);
     return EXIT_REFUSED;
   }
+  // The dialog lets its lyrics threads run on; a process that ends here
+  // would cut them off, so they are waited for, each within its time-outs.
+  const std::shared_ptr<LyricsBatch> lyrics =
+      result.lyrics ? StartLyricsDownloads(result.lyrics, ConfiguredLyricsServer()) : nullptr;
   WaitForRip();
-  return PrintSummary(job, trackCount) ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
+  if (lyrics) lyrics->Wait();
+  return PrintSummary(job, trackCount, result.lyrics) ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
 }
 
 }  // namespace
