@@ -153,7 +153,8 @@ FlacEncodeResult EncodeWavToFlac(const std::string& wavPath, const std::string& 
   std::FILE* file = CreateNewFile(flacPath, exists);
   if (file == nullptr) return exists ? FlacEncodeResult::OutputExists : FlacEncodeResult::Failed;
   CWavReader wav;
-  bool encoded = wav.Open(wavPath) && EncodeToFile(wav, file);
+  // Like `flac`, refuse a file without audio rather than write an empty stream.
+  bool encoded = wav.Open(wavPath) && wav.GetTotalFrames() > 0 && EncodeToFile(wav, file);
   encoded = std::fclose(file) == 0 && encoded;
   if (encoded) return FlacEncodeResult::Encoded;
   ::unlink(flacPath.c_str());
@@ -165,8 +166,8 @@ void FlacEncodeTrack(int track, int) {
   const std::string& path = job.GetPath(track);
   // A file already at the path is kept and only retagged, as `flac` without
   // -f would refuse to overwrite it.
-  const bool written = !path.empty() && EncodeWavToFlac(TempWavPath(track), path) != FlacEncodeResult::Failed &&
-                       TagTrack(job, track);
+  const bool written =
+      !path.empty() && EncodeWavToFlac(TempWavPath(track), path) != FlacEncodeResult::Failed && TagTrack(job, track);
   if (!written) {
     ReportTrackFailed(track);
     return;

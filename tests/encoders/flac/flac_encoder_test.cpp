@@ -133,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EncodeWavToFlac, AFailedEncodingLeavesNothingBehind) {
   ScratchFolder folder;
   WriteFileBytes(folder / "text.wav", Bytes(100, 'x'));
-  WriteWavFile(folder / "float.wav", {2, 32, 44100}, 1000);  // 32-bit samples, which we do not read
-  for (const char* input : {"missing.wav", "text.wav", "float.wav"}) {
+  WriteWavFile(folder / "wide.wav", {2, 32, 44100}, 1000);  // 32-bit samples, which we do not read
+  WriteCdWavFile(folder / "empty.wav", {});                   // `flac` refuses it too
+  for (const char* input : {"missing.wav", "text.wav", "wide.wav", "empty.wav"}) {
     EXPECT_EQ(EncodeWavToFlac(folder / input, folder / "out.flac"), FlacEncodeResult::Failed) << input;
     EXPECT_FALSE(std::filesystem::exists(folder / "out.flac")) << input;
   }
