@@ -119,8 +119,8 @@ void CMp3Encoder::ReportProgress(std::uint32_t frameCount) {
 bool CMp3Encoder::TagOutput(int track) const {
   CId3v1Tag tag;
   if (tag.OpenTag(m_job.GetPath(track)) != 0) return false;
-  const int titleResult = tag.SetTitle(Utf8ToTagCodePage(m_job.GetTitle(track)).c_str());
-  const int artistResult = tag.SetArtist(Utf8ToTagCodePage(m_job.GetSinger(track)).c_str());
+  const int titleResult = tag.SetTitle(Utf8ToTagCodePage(m_job.GetTitle(track)));
+  const int artistResult = tag.SetArtist(Utf8ToTagCodePage(m_job.GetSinger(track)));
   tag.Close();
   return titleResult == 0 && artistResult == 0;
 }

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/cd_drive.h"
+#include "core/rip_worker.h"
+#include "core/start_conversion.h"
+#include "encoders/format_setup.h"
+#include "encoders/mp3_encoder.h"
+#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/progress_log.h"
+#include "tests/fixtures/scratch_folder.h"
+
+namespace {
+
+struct DiscTrack {
+  const char* title;
+  const char* singer;
+  std::string tagTitle;  // in the tag code page
+  std::string tagSinger;
+};
+
+const std::vector<DiscTrack> kTracks = {
+    {"One", "Singer A", "One", "Singer A"},
+    {"歌曲二", "歌手", "\xB8\xE8\xC7\xFA\xB6\xFE", "\xB8\xE8\xCA\xD6"},
+    {"Three, with a title longer than the thirty bytes of the field", "", "Three, with a title longer tha", ""},
+};
+
+Bytes ExpectedTag(const DiscTrack& track) {
+  Bytes tag(128, 0);
+  std::copy_n("TAG", 3, tag.begin());
+  std::copy(track.tagTitle.begin(), track.tagTitle.end(), tag.begin() + 3);
+  std::copy(track.tagSinger.begin(), track.tagSinger.end(), tag.begin() + 33);
+  tag[127] = 12;
+  return tag;
+}
+
+// Rips a disc image through the Start logic, as the dialog's Start button does.
+class Mp3ConversionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
+    int tracks = 0;
+    ASSERT_EQ(CCdDrive::GetInstance().Open(m_image.CuePath(), tracks), CCdDrive::OPENED);
+    ASSERT_EQ(tracks, 3);
+    RipHooks = RipHookSlots{};
+    RipHooks.OnProgress = ProgressLog::Record;
+    ProgressLog::Clear();
+    m_input.savePath = m_save.Path().string();
+    m_input.albumName = "Album";
+    m_input.trackCount = 3;
+    for (const DiscTrack& track : kTracks) m_input.tracks.push_back({track.title, track.singer});
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    RipHooks = RipHookSlots{};
+    OnMp3Progress = nullptr;
+  }
+
+  void Convert() {
+    ProgressLog::Clear();
+    ASSERT_TRUE(StartConversion(m_input, PrepareFormat).started);
+    WaitForRip();
+  }
+
+  std::string OutputOf(int track) const { return m_save / ("Album/" + std::string(kTracks[track - 1].title) + ".mp3"); }
+
+  Bytes LameOutput(int track, const std::string& options) const {
+    const std::string wav = m_scratch / "reference.wav";
+    const std::string mp3 = m_scratch / "reference.mp3";
+    WriteCdWavFile(wav, m_image.TrackAudio(track));
+    int status = -1;
+    RunCommand("lame --quiet " + options + " " + ShellQuote(wav) + " " + ShellQuote(mp3), &status);
+    EXPECT_EQ(status, 0);
+    return ReadFileBytes(mp3);
+  }
+
+  static std::size_t DecodedBytes(const std::string& mp3) {
+    return RunCommand("ffmpeg -v error -i " + ShellQuote(mp3) + " -f s16le -acodec pcm_s16le -").size();
+  }
+
+  ScratchFolder m_temp;
+  ScratchFolder m_save;
+  ScratchFolder m_scratch;
+  // Odd lengths and a pregap, so no track is a whole number of MP3 frames.
+  DiscImage m_image{m_scratch.Path().string(), "disc", {{150}, {201, 30}, {101}}};
+  ConversionInput m_input;
+};
+
+TEST_F(Mp3ConversionTest, EachTrackIsLameOutputWithItsTag) {
+  const struct {
+    bool phone;
+    const char* lameOptions;
+  } cases[] = {{false, "-b 256"}, {true, "-b 64 --resample 44.1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lameOptions);
+    m_input.mp3Checked = !c.phone;
+    m_input.phoneMp3Checked = c.phone;
+    Convert();
+    EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ProgressLog::Reports().back(), std::make_pair(int{PROGRESS_ALL_DONE}, 0));
+    EXPECT_EQ(OnMp3Progress, ProgressLog::Record);
+    for (int track = 1; track <= 3; ++track) {
+      SCOPED_TRACE(track);
+      const Bytes file = ReadFileBytes(OutputOf(track));
+      ASSERT_GT(file.size(), 128u);
+      EXPECT_TRUE(Bytes(file.begin(), file.end() - 128) == LameOutput(track, c.lameOptions));
+      EXPECT_EQ(Bytes(file.end() - 128, file.end()), ExpectedTag(kTracks[track - 1]));
+      // Gapless: the info frame tells the decoder the delay and padding.
+      EXPECT_EQ(DecodedBytes(OutputOf(track)), m_image.TrackAudio(track).size());
+    }
+  }
+}
+
+TEST_F(Mp3ConversionTest, UnwritableOutputFailsEveryTrack) {
+  // The album folder's name is taken by a file, so no output can be created.
+  WriteFileBytes(m_save / "Album", Bytes(10, 0));
+  m_input.mp3Checked = true;
+  Convert();
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE).empty());
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_ALL_DONE), std::vector<int>{0});
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "encoders/mp3_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/cd_drive.h"
+#include "core/rip_worker.h"
+#include "platform/cdio_device_layer.h"
+#include "tests/encoders/mp3/scripted_mp3_module.h"
+#include "tests/fixtures/fake_cd_device_layer.h"
+#include "tests/fixtures/progress_log.h"
+#include "tests/fixtures/scratch_folder.h"
+#include "tests/fixtures/test_files.h"
+
+namespace {
+
+constexpr const char* kScriptedModule = "scripted_mp3_module.so";
+constexpr const char* kModuleLackingFrames = "scripted_mp3_module_lacking_frames.so";
+
+CMp3Encoder* g_encoder = nullptr;
+void EncodeWithTestEncoder(int track, int) { g_encoder->EncodeTrack(track); }
+
+std::vector<int> g_mp3Progress;
+void RecordMp3Progress(int kind, int value) {
+  if (kind == PROGRESS_POSITION) g_mp3Progress.push_back(value);
+}
+
+// Runs the adapter on a one-track rip of a fake disc, as the worker would.
+class Mp3EncoderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
+    auto layer = std::make_unique<FakeCdDeviceLayer>();
+    layer->AddDrive("/dev/fake")->toc = FakeToc({13});
+    CCdDrive::GetInstance().UseDeviceLayer(std::move(layer));
+    int tracks = 0;
+    CCdDrive::GetInstance().Open("/dev/fake", tracks);
+    *m_script = Mp3ModuleScript{};
+    m_script->frames = 3;
+    ProgressLog::Clear();
+    g_mp3Progress.clear();
+    OnMp3Progress = RecordMp3Progress;
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    RipHooks = RipHookSlots{};
+    OnMp3Progress = nullptr;
+    CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>());
+  }
+
+  // True when the worker reported the track done, false when failed.
+  bool RipWith(CMp3Encoder& encoder, const std::string& outputPath, int mode = MP3_MODE_NORMAL) {
+    encoder.SetMode(mode);
+    encoder.Job().Allocate(1);
+    encoder.Job().SetTrack(1, outputPath, "Singer", "Title");
+    g_encoder = &encoder;
+    RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, EncodeWithTestEncoder, ProgressLog::Record};
+    ProgressLog::Clear();
+    StartRip();
+    WaitForRip();
+    const bool done = ProgressLog::ValuesOf(PROGRESS_TRACK_DONE) == std::vector<int>{1};
+    EXPECT_NE(done, ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED) == std::vector<int>{1});
+    return done;
+  }
+
+  std::string Output() const { return m_out / "Title.mp3"; }
+
+  ScratchFolder m_temp;
+  ScratchFolder m_out;
+  LoadableModule m_module{kScriptedModule};
+  Mp3ModuleScript* m_script =
+      reinterpret_cast<Mp3ModuleScript* (*)()>(m_module.Symbol("ScriptedMp3Module"))();
+};
+
+TEST_F(Mp3EncoderTest, MissingModuleOrEntryPointIsNamed) {
+  EXPECT_EQ(CMp3Encoder(kScriptedModule).MissingPiece(), "");
+  EXPECT_NE(CMp3Encoder("no_such_mp3_module.so").MissingPiece().find("no_such_mp3_module.so"), std::string::npos);
+  EXPECT_NE(CMp3Encoder(kModuleLackingFrames).MissingPiece().find("MPGE_processFrame"), std::string::npos);
+}
+
+TEST_F(Mp3EncoderTest, EncodesFromTheTemporaryFileAndTagsTheOutput) {
+  CMp3Encoder encoder(kScriptedModule);
+  EXPECT_TRUE(RipWith(encoder, Output()));
+  EXPECT_STREQ(m_script->calls, "ISSSDGGFGFGFGFCE");
+  const std::filesystem::path input(m_script->input);
+  EXPECT_EQ(input.filename(), "track1.wav");
+  EXPECT_EQ(input.parent_path().parent_path(), m_temp.Path());
+  EXPECT_TRUE(m_script->inputExisted);
+  EXPECT_EQ(std::string(m_script->output), Output());
+  const Bytes file = ReadFileBytes(Output());
+  ASSERT_EQ(file.size(), 1000u + 128u);
+  EXPECT_EQ(std::string(file.end() - 128, file.end() - 128 + 8), std::string("TAGTitle"));
+}
+
+TEST_F(Mp3EncoderTest, ModeChoosesTheBitrate) {
+  const struct {
+    int mode;
+    int bitrate;
+  } cases[] = {{MP3_MODE_NORMAL, 256}, {MP3_MODE_PHONE, 64}, {0, 64}, {7, 64}};
+  CMp3Encoder encoder(kScriptedModule);
+  for (const auto& c : cases) {
+    EXPECT_TRUE(RipWith(encoder, Output(), c.mode));
+    EXPECT_EQ(m_script->bitrate, c.bitrate) << "mode " << c.mode;
+  }
+}
+
+TEST_F(Mp3EncoderTest, FailedEncodingFailsTheTrackAndStillClosesTheCoder) {
+  const struct {
+    const char* name;
+    std::function<void(Mp3ModuleScript&)> script;
+    const char* calls;
+  } cases[] = {
+      {"configuration refused", [](Mp3ModuleScript& s) { s.refusedCode = 2; }, "ISSSCE"},
+      {"detection failed", [](Mp3ModuleScript& s) { s.detectResult = -5; }, "ISSSDCE"},
+      {"frame error", [](Mp3ModuleScript& s) { s.lastResult = -10; }, "ISSSDGGFGFGFGFCE"},
+      {"close failed", [](Mp3ModuleScript& s) { s.closeResult = -10; }, "ISSSDGGFGFGFGFCE"},
+  };
+  CMp3Encoder encoder(kScriptedModule);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Output());
+    *m_script = Mp3ModuleScript{};
+    m_script->frames = 3;
+    c.script(*m_script);
+    EXPECT_FALSE(RipWith(encoder, Output()));
+    EXPECT_STREQ(m_script->calls, c.calls);
+    // A part or nothing: no tag that would make it look finished.
+    const Bytes file = ReadFileBytes(Output());
+    EXPECT_TRUE(file.empty() || file.size() == 1000u);
+  }
+}
+
+TEST_F(Mp3EncoderTest, TrackWithoutModuleOrOutputPathFailsWithoutCallingTheModule) {
+  CMp3Encoder lacking(kModuleLackingFrames);
+  EXPECT_FALSE(RipWith(lacking, Output()));
+  CMp3Encoder encoder(kScriptedModule);
+  *m_script = Mp3ModuleScript{};
+  EXPECT_FALSE(RipWith(encoder, ""));
+  EXPECT_STREQ(m_script->calls, "");
+}
+
+TEST_F(Mp3EncoderTest, ProgressEvery32FramesAtMostEvery200Ms) {
+  const struct {
+    const char* name;
+    int frames;
+    std::uint32_t outFrequency;
+    std::function<std::int64_t(int framesDone)> clock;
+    std::vector<int> values;
+  } cases[] = {
+      {"encoded within 200 ms", 100, 44100, [](int done) { return 1000 + done; }, {}},
+      // 1152 × 32 samples in 320 ms: 2.6 times real time.
+      {"every 32 frames", 100, 44100, [](int done) { return done * 10; }, {51, 51, 51}},
+      {"frame 33 after a pause waits for 64", 70, 44100, [](int done) { return done < 33 ? 0 : 10000; }, {50}},
+      {"only every other 32 frames", 200, 44100, [](int done) { return done * 4; }, {53, 53, 53}},
+      {"speed beyond the bar", 40, 1, [](int done) { return done * 10; }, {100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    *m_script = Mp3ModuleScript{};
+    m_script->frames = c.frames;
+    m_script->outFrequency = c.outFrequency;
+    g_mp3Progress.clear();
+    Mp3ModuleScript* script = m_script;
+    CMp3Encoder encoder(kScriptedModule, [&c, script] { return c.clock(script->framesDone); });
+    encoder.Job().Allocate(1);
+    encoder.Job().SetTrack(1, Output(), "", "");
+    encoder.EncodeTrack(1);
+    EXPECT_EQ(g_mp3Progress, c.values);
+  }
+}
+
+}  // namespace

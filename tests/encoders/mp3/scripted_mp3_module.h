@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+// What the scripted stand-in for the MP3 encoder module answers, and what it
+// saw. The test reaches it through the module's ScriptedMp3Module().
+struct Mp3ModuleScript {
+  // Answers.
+  int refusedCode = 0;  // the setConfigure code that is refused
+  int detectResult = 0;
+  int frames = 0;       // processFrame answers 0 this often, then lastResult
+  int lastResult = 1;
+  int closeResult = 0;
+  std::uint32_t outFrequency = 44100;
+  std::uint32_t frameSamples = 1152;
+  // Seen.
+  char calls[512] = {};  // one letter per call: I S D G F C E
+  char input[512] = {};
+  char output[512] = {};
+  int bitrate = 0;
+  bool inputExisted = false;
+  int framesDone = 0;
+};
+
+extern "C" Mp3ModuleScript* ScriptedMp3Module();
