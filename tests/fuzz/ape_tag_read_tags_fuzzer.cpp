@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReplaceInput(data, size);
   CApeTag tag(path, true);
   for (int i = 0; i < tag.ItemCount(); ++i) {
-    // Every item must be whole and findable by its own key.
+    // Keys are unique without regard to case: each finds its own item.
     const ApeTagItem& item = tag.Item(i);
-    if (tag.FindItem(item.key) < 0 || tag.FindItem(item.key) > i) std::abort();
+    if (tag.FindItem(item.key) != i) std::abort();
   }
   return 0;
 }

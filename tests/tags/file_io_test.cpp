@@ -105,8 +105,8 @@ TEST(FileIo, NamesOfTwoHundredSixtyUnitsOrMoreAreRefused) {
 TEST(FileIo, WideNamesReachTheFileSystemAsUtf8) {
   ScratchFolder folder;
   CFileIo file;
-  ASSERT_EQ(file.CreateEmpty(Wide(folder / "中文 é.ape")), 0);
-  EXPECT_TRUE(std::filesystem::exists(folder / "中文 é.ape"));
+  ASSERT_EQ(file.CreateEmpty(Wide(folder / "") + u"中文 é 😀.ape"), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder / "中文 é 😀.ape"));
 }
 
 TEST(FileIo, CreateEmptyEmptiesTheFileAndHoldsItAlone) {
