@@ -31,6 +31,16 @@ std::string WideBytes(std::u16string_view text) {
   return bytes;
 }
 
+std::u16string WideFromBytes(const std::string& bytes) {
+  std::u16string wide(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const auto low = static_cast<unsigned char>(bytes[2 * i]);
+    const auto high = static_cast<unsigned char>(bytes[2 * i + 1]);
+    wide[i] = static_cast<char16_t>(low | (high << 8));
+  }
+  return wide;
+}
+
 std::size_t Utf8SequenceLength(unsigned char lead) {
   if (lead < 0x80) return 1;
   return (lead & 0xE0) == 0xE0 ? 3 : 2;
@@ -88,14 +98,7 @@ std::string WideToAnsi(std::u16string_view text) {
 }
 
 std::u16string AnsiToWide(std::string_view text) {
-  const std::string bytes = ConvertCodePage(UpToTerminator(text), TagCodePage(), WIDE_ENCODING);
-  std::u16string wide(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    const auto low = static_cast<unsigned char>(bytes[2 * i]);
-    const auto high = static_cast<unsigned char>(bytes[2 * i + 1]);
-    wide[i] = static_cast<char16_t>(low | (high << 8));
-  }
-  return wide;
+  return WideFromBytes(ConvertCodePage(UpToTerminator(text), TagCodePage(), WIDE_ENCODING));
 }
 
 std::u16string Utf8ToWide(std::string_view text) {
@@ -124,4 +127,8 @@ std::string AnsiToUtf8(std::string_view text) { return WideToUtf8(AnsiToWide(tex
 
 std::string WideToFileSystemName(std::u16string_view name) {
   return ConvertCodePage(WideBytes(UpToTerminator(name)), WIDE_ENCODING, "UTF-8");
+}
+
+std::u16string FileSystemNameToWide(std::string_view name) {
+  return WideFromBytes(ConvertCodePage(UpToTerminator(name), "UTF-8", WIDE_ENCODING));
 }

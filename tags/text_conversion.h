@@ -22,6 +22,9 @@ std::string WideToUtf8(std::u16string_view text);
 
 std::string AnsiToUtf8(std::string_view text);
 
-// A file name for the file system: proper UTF-8, surrogate pairs joined, a
-// surrogate without its partner replaced by U+FFFD.
+// File names between the file system's UTF-8 and wide text, every
+// character kept (surrogate pairs for those beyond U+FFFF), unlike the
+// one-unit-per-sequence conversions above. A surrogate without its partner
+// becomes U+FFFD.
 std::string WideToFileSystemName(std::u16string_view name);
+std::u16string FileSystemNameToWide(std::string_view name);

@@ -18,7 +18,7 @@ namespace {
 
 using Items = std::vector<std::pair<std::u16string, std::string>>;
 
-std::u16string Wide(const std::string& utf8) { return Utf8ToWide(utf8); }
+std::u16string Wide(const std::string& path) { return FileSystemNameToWide(path); }
 
 void AppendLittleEndian(Bytes& bytes, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));

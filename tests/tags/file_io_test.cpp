@@ -14,7 +14,7 @@
 
 namespace {
 
-std::u16string Wide(const std::string& utf8) { return Utf8ToWide(utf8); }
+std::u16string Wide(const std::string& path) { return FileSystemNameToWide(path); }
 
 Bytes Counting(std::size_t size) {
   Bytes bytes(size);
@@ -105,7 +105,7 @@ TEST(FileIo, NamesOfTwoHundredSixtyUnitsOrMoreAreRefused) {
 TEST(FileIo, WideNamesReachTheFileSystemAsUtf8) {
   ScratchFolder folder;
   CFileIo file;
-  ASSERT_EQ(file.CreateEmpty(Wide(folder / "") + u"中文 é 😀.ape"), 0);
+  ASSERT_EQ(file.CreateEmpty(Wide(folder / "中文 é 😀.ape")), 0);
   EXPECT_TRUE(std::filesystem::exists(folder / "中文 é 😀.ape"));
 }
 

@@ -62,4 +62,12 @@ TEST(TextConversion, WhatTheCodePageLacksBecomesItsDefaultCharacter) {
   EXPECT_EQ(WideToAnsi(u"a\U0001F600b\u0E01c\xD800" u"d"), "a?b?c?d");
 }
 
+TEST(TextConversion, FileNamesKeepEveryCharacter) {
+  const std::string utf8 = "/tmp/\xE4\xB8\xAD \xF0\x9F\x98\x80.ape";
+  const std::u16string wide = u"/tmp/\u4E2D \U0001F600.ape";
+  EXPECT_EQ(FileSystemNameToWide(utf8), wide);
+  EXPECT_EQ(WideToFileSystemName(wide), utf8);
+  EXPECT_EQ(WideToFileSystemName(u"a\xDC00" u"b"), "a\xEF\xBF\xBD" "b");
+}
+
 }  // namespace
