@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <functional>
 
@@ -37,7 +38,7 @@ std::optional<std::size_t> ContentLength(std::string_view headers) {
     line.remove_prefix(std::min(line.find_first_not_of(" \t", name.size()), line.size()));
     std::size_t length = 0;
     const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), length);
-    if (error != std::errc() || line.empty()) return std::nullopt;
+    if (error != std::errc()) return std::nullopt;
     return length;
   }
   return std::nullopt;
@@ -93,9 +94,11 @@ std::optional<std::string> CLyricsDownloader::FetchAfterHeaders(std::string_view
   std::string reply;
   ReceiveUntil(*connection, reply, REPLY_LIMIT, [](std::string_view bytes) { return BodyStart(bytes).has_value(); });
   const std::optional<std::size_t> bodyStart = BodyStart(reply);
-  if (!bodyStart || !HasBothHeaderNames(std::string_view(reply).substr(0, *bodyStart))) return std::nullopt;
+  if (!bodyStart) return std::nullopt;
+  const std::string_view headers = std::string_view(reply).substr(0, *bodyStart);
+  if (!HasBothHeaderNames(headers)) return std::nullopt;
 
-  const std::optional<std::size_t> length = ContentLength(std::string_view(reply).substr(0, *bodyStart));
+  const std::optional<std::size_t> length = ContentLength(headers);
   const std::size_t wanted = std::min(length.value_or(REPLY_LIMIT), REPLY_LIMIT);
   std::string body = reply.substr(*bodyStart);
   const Ending ending = ReceiveUntil(*connection, body, wanted, [](std::string_view) { return false; });

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "lyrics/lyrics_server.h"
 #include "lyrics/tcp_connection.h"

@@ -38,7 +38,8 @@ bool WaitOnSocket(int socket, short events, TcpConnection::Clock::time_point dea
 // The socket stays non-blocking: every later step waits with poll against
 // the deadline instead of blocking in the kernel.
 int ConnectBefore(const addrinfo& address, TcpConnection::Clock::time_point deadline) {
-  const int socket = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
+  const int socket =
+      ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
   if (socket < 0) return -1;
   int error = 0;
   if (::connect(socket, address.ai_addr, address.ai_addrlen) != 0) {
@@ -68,20 +69,8 @@ std::optional<TcpConnection> TcpConnection::Open(const std::string& host, std::u
 TcpConnection::TcpConnection(TcpConnection&& other) noexcept
     : m_socket(std::exchange(other.m_socket, -1)), m_deadline(other.m_deadline) {}
 
-TcpConnection& TcpConnection::operator=(TcpConnection&& other) noexcept {
-  if (this != &other) {
-    Close();
-    m_socket = std::exchange(other.m_socket, -1);
-    m_deadline = other.m_deadline;
-  }
-  return *this;
-}
-
-TcpConnection::~TcpConnection() { Close(); }
-
-void TcpConnection::Close() {
+TcpConnection::~TcpConnection() {
   if (m_socket >= 0) ::close(m_socket);
-  m_socket = -1;
 }
 
 bool TcpConnection::WaitFor(short events) const { return WaitOnSocket(m_socket, events, m_deadline); }

@@ -19,7 +19,7 @@ class TcpConnection {
   static std::optional<TcpConnection> Open(const std::string& host, std::uint16_t port, Clock::time_point deadline);
 
   TcpConnection(TcpConnection&& other) noexcept;
-  TcpConnection& operator=(TcpConnection&& other) noexcept;
+  TcpConnection& operator=(TcpConnection&&) = delete;
   TcpConnection(const TcpConnection&) = delete;
   TcpConnection& operator=(const TcpConnection&) = delete;
   ~TcpConnection();
@@ -32,7 +32,6 @@ class TcpConnection {
  private:
   TcpConnection(int socket, Clock::time_point deadline) : m_socket(socket), m_deadline(deadline) {}
   bool WaitFor(short events) const;
-  void Close();
 
   int m_socket = -1;
   Clock::time_point m_deadline;
