@@ -2,6 +2,7 @@
 // files it writes, decoded by Debian's flac and ffmpeg.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,13 +27,16 @@ struct FormatCase {
   OutputFormat format;
   const char* extension;
   double minSnrDb;  // of the decoded audio against the disc's; lossless formats must match exactly
+  const char* bitRate;  // of a lossy stream, as ffprobe gives it
 };
 
+// About 40 dB at 256 kbit/s and 21 to 25 dB at 64 kbit/s were measured on
+// the fixture's tone under noise.
 const FormatCase kFormats[] = {
-    {"mp3", OutputFormat::Mp3, ".mp3", 20},
-    {"phone-mp3", OutputFormat::PhoneMp3, ".mp3", 8},
-    {"flac", OutputFormat::Flac, ".flac", INFINITY},
-    {"ape", OutputFormat::Ape, ".ape", INFINITY},
+    {"mp3", OutputFormat::Mp3, ".mp3", 30, "256000"},
+    {"phone-mp3", OutputFormat::PhoneMp3, ".mp3", 15, "64000"},
+    {"flac", OutputFormat::Flac, ".flac", INFINITY, ""},
+    {"ape", OutputFormat::Ape, ".ape", INFINITY, ""},
 };
 
 void PrintTo(const FormatCase& format, std::ostream* out) { *out << format.name; }
@@ -61,24 +65,26 @@ std::vector<double> Samples(const Bytes& pcm) {
   return samples;
 }
 
-// Signal to noise of a lossy decoding, at the best alignment within one MP3
-// frame either way (in case the decoder keeps the encoder's delay).
+std::string StreamBitRate(const std::string& path) {
+  std::string rate = RunCommand("ffprobe -v error -select_streams a:0 -show_entries stream=bit_rate "
+                                "-of default=nw=1:nk=1 " + ShellQuote(path));
+  while (!rate.empty() && std::isspace(static_cast<unsigned char>(rate.back()))) rate.pop_back();
+  return rate;
+}
+
+// Signal to noise of a lossy decoding. ffmpeg drops the encoder's delay
+// that the LAME header records, so the decoding starts with the track.
 double SnrDb(const Bytes& expected, const Bytes& decoded) {
   const std::vector<double> want = Samples(expected);
   const std::vector<double> got = Samples(decoded);
-  double best = -INFINITY;
-  for (long shift = -2 * 1152; shift <= 2 * 1152; shift += 2) {
-    double signal = 0;
-    double noise = 0;
-    for (std::size_t i = 0; i < want.size(); ++i) {
-      const long j = static_cast<long>(i) + shift;
-      const double sample = j >= 0 && j < static_cast<long>(got.size()) ? got[static_cast<std::size_t>(j)] : 0.0;
-      signal += want[i] * want[i];
-      noise += (want[i] - sample) * (want[i] - sample);
-    }
-    best = std::max(best, 10 * std::log10(signal / std::max(noise, 1.0)));
+  double signal = 0;
+  double noise = 0;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const double sample = i < got.size() ? got[i] : 0.0;
+    signal += want[i] * want[i];
+    noise += (want[i] - sample) * (want[i] - sample);
   }
-  return best;
+  return 10 * std::log10(signal / std::max(noise, 1.0));
 }
 
 // The title and artist fields of the ID3v1 tag that ends a file.
@@ -215,6 +221,7 @@ TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
     } else {
       EXPECT_NEAR(static_cast<double>(decoded.size()), static_cast<double>(audio.size()), 2 * 1152 * 4);
       EXPECT_GE(SnrDb(audio, decoded), c.minSnrDb);
+      EXPECT_EQ(StreamBitRate(path), c.bitRate);
     }
   }
 }
