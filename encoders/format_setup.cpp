@@ -1,5 +1,6 @@
 #include "encoders/format_setup.h"
 
+#include "encoders/ape_encoder.h"
 #include "encoders/flac_encoder.h"
 #include "encoders/mp3_encoder.h"
 
@@ -16,7 +17,7 @@ FormatSetup PrepareFormat(OutputFormat format) {
       OnFlacProgress = RipHooks.OnProgress;
       return {&CFlacEncoder::GetInstance().GetJob(), {}};
     case OutputFormat::Ape:
-      return {};
+      return PrepareApeFormat();
   }
   return {};
 }
