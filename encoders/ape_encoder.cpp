@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "codecs/apecompress/ape_compress_api.h"
+#include "platform/code_page.h"
 #include "platform/loadable_module.h"
+#include "tags/ape_tag.h"
 
 namespace {
 
@@ -57,6 +59,24 @@ bool IsCompatible() {
 void DestroyCompressor() {
   g_table.Destroy(g_compressor);
   g_compressor = nullptr;
+}
+
+// Whole UTF-16, surrogate pairs included, so that the tag opens the very file
+// the compressor wrote.
+std::u16string FileNameToWide(const std::string& utf8) {
+  const std::string units = ConvertCodePage(utf8, "UTF-8", "UTF-16LE");
+  std::u16string wide(units.size() / 2, u'\0');
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const auto low = static_cast<unsigned char>(units[2 * i]);
+    const auto high = static_cast<unsigned char>(units[2 * i + 1]);
+    wide[i] = static_cast<char16_t>(low | high << 8);
+  }
+  return wide;
+}
+
+bool AppendTrackTag(const std::string& path, const std::string& title, const std::string& singer) {
+  CApeTag tag(FileNameToWide(path), true);
+  return tag.AppendId3v1(Utf8ToTagCodePage(title), Utf8ToTagCodePage(singer)) == 1;
 }
 
 }  // namespace
@@ -133,6 +153,8 @@ void CApeEncoder::TrackDataEnd() {
   if (!finished) {
     // A file the compressor could not complete would pass for the track.
     ::unlink(path.c_str());
+    FailTrack();
+  } else if (!AppendTrackTag(path, m_job.GetTitle(m_nCurrentTrack), m_job.GetSinger(m_nCurrentTrack))) {
     FailTrack();
   }
 }

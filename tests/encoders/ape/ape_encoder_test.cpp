@@ -17,7 +17,30 @@
 
 namespace {
 
-std::string TitleOf(int track) { return "中文" + std::to_string(track); }
+// GBK of "中文" and "歌手": what the tag must hold for these UTF-8 texts.
+const Bytes kGbkTitle = {0xD6, 0xD0, 0xCE, 0xC4};
+const Bytes kGbkSinger = {0xB8, 0xE8, 0xCA, 0xD6};
+
+// Track 4's title holds a character beyond 16 bits, which GBK lacks: the tag
+// must still find the file the compressor wrote.
+std::string TitleOf(int track) { return "中文" + std::to_string(track) + (track == 4 ? "🎵" : ""); }
+
+Bytes Id3v1Tag(int track) {
+  Bytes tag(128, 0);
+  tag[0] = 'T', tag[1] = 'A', tag[2] = 'G';
+  Bytes title = kGbkTitle;
+  title.push_back(static_cast<std::uint8_t>('0' + track));
+  if (track == 4) title.push_back('?');
+  std::copy(title.begin(), title.end(), tag.begin() + 3);
+  std::copy(kGbkSinger.begin(), kGbkSinger.end(), tag.begin() + 33);
+  tag[127] = 13;
+  return tag;
+}
+
+Bytes Concat(Bytes head, const Bytes& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
 
 // Says where two byte strings part, instead of printing them whole.
 ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
@@ -126,7 +149,7 @@ TEST_F(ApeEncoderTest, ChunksReachTheModuleInPiecesOfAtMost1024Bytes) {
   std::vector<int> expected(29, 1024);
   expected.insert(expected.end(), {880, 1024, 4});
   EXPECT_EQ(std::vector<int>(sizes, sizes + count), expected);
-  EXPECT_TRUE(SameBytes(ReadFileBytes(m_save / "one.ape"), pcm));
+  EXPECT_TRUE(SameBytes(ReadFileBytes(m_save / "one.ape"), Concat(pcm, Id3v1Tag(1))));
 }
 
 TEST_F(ApeEncoderTest, FailedTracksAreReportedAndTheRestAreComplete) {
@@ -145,6 +168,8 @@ TEST_F(ApeEncoderTest, FailedTracksAreReportedAndTheRestAreComplete) {
       // One that cannot complete its file fails that track only.
       {"fake_ape_data_fails_at_3.so", nullptr, {1, 2, 4, 5}, {3}},
       {"fake_ape_finish_fails_at_3.so", nullptr, {1, 2, 4, 5}, {3}},
+      // Nor does a file that cannot be tagged count as done.
+      {"fake_ape_loses_file_at_3.so", nullptr, {1, 2, 4, 5}, {3}},
   };
   UseDisc({{3}, {2, 1}, {14}, {1}, {2}});
   for (const Case& c : cases) {
@@ -155,7 +180,8 @@ TEST_F(ApeEncoderTest, FailedTracksAreReportedAndTheRestAreComplete) {
     EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), c.done);
     EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), c.failed);
     for (int track : c.done) {
-      EXPECT_TRUE(SameBytes(ReadFileBytes(OutputFile(track)), m_image->TrackAudio(track))) << "track " << track;
+      EXPECT_TRUE(SameBytes(ReadFileBytes(OutputFile(track)), Concat(m_image->TrackAudio(track), Id3v1Tag(track))))
+          << "track " << track;
     }
     EXPECT_EQ(FilesInAlbum(), c.done.size()) << "a failed track leaves no file";
   }
@@ -181,6 +207,8 @@ TEST_F(ApeEncoderTest, ADiscRipsToApeFilesThatDecodeToItsAudio) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(ReadFileBytes(errors).empty()) << std::string(ReadFileBytes(errors).begin(), ReadFileBytes(errors).end());
     EXPECT_TRUE(SameBytes(Bytes(pcm.begin(), pcm.end()), m_image->TrackAudio(track)));
+    const Bytes bytes = ReadFileBytes(file);
+    EXPECT_TRUE(SameBytes(Bytes(bytes.end() - std::min<std::ptrdiff_t>(128, std::ssize(bytes)), bytes.end()), Id3v1Tag(track)));
   }
 }
 

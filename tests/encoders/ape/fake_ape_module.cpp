@@ -7,9 +7,11 @@
 //   FAKE_FAIL_START_AT=n    the n-th Start fails without creating its file
 //   FAKE_FAIL_DATA_AT=n     AddData fails for the n-th started track
 //   FAKE_FAIL_FINISH_AT=n   the n-th Finish fails
+//   FAKE_LOSE_FILE_AT=n     the n-th Finish removes its file and succeeds
 // FakeApePieceSizes tells the sizes of the AddData pieces since loading.
 
 #include <cstdio>
+#include <string>
 
 #include "codecs/apecompress/ape_compress_api.h"
 
@@ -22,6 +24,9 @@
 #ifndef FAKE_FAIL_DATA_AT
 #define FAKE_FAIL_DATA_AT 0
 #endif
+#ifndef FAKE_LOSE_FILE_AT
+#define FAKE_LOSE_FILE_AT 0
+#endif
 #ifndef FAKE_FAIL_FINISH_AT
 #define FAKE_FAIL_FINISH_AT 0
 #endif
@@ -30,6 +35,7 @@ namespace {
 
 struct StoringCompressor {
   std::FILE* file = nullptr;
+  std::string path;
 };
 
 int g_creates = 0;
@@ -78,6 +84,7 @@ int c_APECompress_Start(APE_COMPRESS_HANDLE handle, const char* outputFilename, 
       headerBytes != APE_CREATE_WAV_HEADER_ON_DECOMPRESSION) {
     return APE_COMPRESS_ERROR_INVALID_ARGUMENT;
   }
+  AsCompressor(handle)->path = outputFilename;
   AsCompressor(handle)->file = std::fopen(outputFilename, "wb");
   return AsCompressor(handle)->file != nullptr ? APE_COMPRESS_SUCCESS : APE_COMPRESS_ERROR_CANNOT_CREATE_FILE;
 }
@@ -98,6 +105,7 @@ int g_finishes = 0;
 
 int c_APECompress_Finish(APE_COMPRESS_HANDLE handle, unsigned char*, int, int) {
   if (++g_finishes == FAKE_FAIL_FINISH_AT) return APE_COMPRESS_ERROR_WRITE_FAILED;
+  if (g_finishes == FAKE_LOSE_FILE_AT) std::remove(AsCompressor(handle)->path.c_str());
   std::FILE* file = AsCompressor(handle)->file;
   return file != nullptr && std::fflush(file) == 0 ? APE_COMPRESS_SUCCESS : APE_COMPRESS_ERROR_WRITE_FAILED;
 }
