@@ -9,6 +9,7 @@
 #include "platform/code_page.h"
 #include "platform/loadable_module.h"
 #include "tags/ape_tag.h"
+#include "tags/text_conversion.h"
 
 namespace {
 
@@ -61,21 +62,10 @@ void DestroyCompressor() {
   g_compressor = nullptr;
 }
 
-// Whole UTF-16, surrogate pairs included, so that the tag opens the very file
-// the compressor wrote.
-std::u16string FileNameToWide(const std::string& utf8) {
-  const std::string units = ConvertCodePage(utf8, "UTF-8", "UTF-16LE");
-  std::u16string wide(units.size() / 2, u'\0');
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    const auto low = static_cast<unsigned char>(units[2 * i]);
-    const auto high = static_cast<unsigned char>(units[2 * i + 1]);
-    wide[i] = static_cast<char16_t>(low | high << 8);
-  }
-  return wide;
-}
-
 bool AppendTrackTag(const std::string& path, const std::string& title, const std::string& singer) {
-  CApeTag tag(FileNameToWide(path), true);
+  // The whole name, characters beyond 16 bits included, so that the tag
+  // opens the very file the compressor wrote.
+  CApeTag tag(FileSystemNameToWide(path), true);
   return tag.AppendId3v1(Utf8ToTagCodePage(title), Utf8ToTagCodePage(singer)) == 1;
 }
 
