@@ -1,13 +1,16 @@
 #include "codecs/apecompress/frame_data_writer.h"
 
+#include <iterator>
+
 CFrameDataWriter::CFrameDataWriter(std::FILE* file) : m_file(file) { md5_init(&m_md5); }
 
 bool CFrameDataWriter::Write(const std::vector<std::uint8_t>& logicalBytes) {
+  m_staging.reserve(logicalBytes.size() + 4);
   for (const std::uint8_t byte : logicalBytes) {
     m_partialWord[m_position % 4] = byte;
     ++m_position;
     if (m_position % 4 == 0) {
-      m_staging.insert(m_staging.end(), {m_partialWord[3], m_partialWord[2], m_partialWord[1], m_partialWord[0]});
+      m_staging.insert(m_staging.end(), std::rbegin(m_partialWord), std::rend(m_partialWord));
     }
   }
   return Flush();

@@ -24,9 +24,11 @@ class CNNFilter {
   // Steps kept before the rolling windows move back to the front.
   static constexpr int WINDOW = 4096;
 
-  std::int32_t DotProduct(const std::int16_t* inputs) const;
-  void Adapt(const std::int16_t* deltas, bool outputPositive);
-  void Append(std::int32_t input);
+  // Adapts the coefficients by `direction` (-1, 0, +1) times the deltas and
+  // returns the next step's dot product, in one pass over the coefficients.
+  std::int32_t AdaptAndDot(const std::int16_t* deltas, const std::int16_t* inputs, int direction);
+  void RollIfFull();
+  void AppendDelta(std::int32_t input, std::size_t position);
 
   int m_order;
   int m_shift;
@@ -37,4 +39,6 @@ class CNNFilter {
   std::vector<std::int16_t> m_deltas;
   int m_position = 0;
   std::int32_t m_averageMagnitude = 0;
+  // The dot product of the coefficients and the last `order` inputs.
+  std::int32_t m_dotProduct = 0;
 };

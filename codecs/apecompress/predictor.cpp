@@ -11,21 +11,11 @@ std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-template <int N>
-std::int32_t WrapDot(const std::int32_t (&weights)[N], const std::int32_t (&values)[N]) {
-  std::uint32_t sum = 0;
-  for (int k = 0; k < N; ++k) {
-    sum += static_cast<std::uint32_t>(weights[k]) * static_cast<std::uint32_t>(values[k]);
-  }
-  return static_cast<std::int32_t>(sum);
+std::int32_t WrapMul(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
 std::int32_t Sign(std::int32_t value) { return (value > 0) - (value < 0); }
-
-template <int N>
-void Adapt(std::int32_t (&weights)[N], const std::int32_t (&values)[N], std::int32_t direction) {
-  for (int k = 0; k < N; ++k) weights[k] += direction * Sign(values[k]);
-}
 
 }  // namespace
 
@@ -46,19 +36,35 @@ std::int32_t CPredictor::Compress(std::int32_t sample, std::int32_t crossSample)
   m_crossHistory[1] = WrapSub(crossFiltered, m_crossHistory[0]);
   m_crossHistory[0] = crossFiltered;
 
-  const std::int32_t prediction = WrapDot(m_weights, m_history);
-  const std::int32_t crossPrediction = WrapDot(m_crossWeights, m_crossHistory);
+  // Written out: the compiler's vectorisation of these short sums costs
+  // more than it saves.
+  const std::int32_t prediction =
+      WrapAdd(WrapAdd(WrapMul(m_weights[0], m_history[0]), WrapMul(m_weights[1], m_history[1])),
+              WrapAdd(WrapMul(m_weights[2], m_history[2]), WrapMul(m_weights[3], m_history[3])));
+  const std::int32_t crossPrediction = WrapAdd(
+      WrapAdd(WrapAdd(WrapMul(m_crossWeights[0], m_crossHistory[0]), WrapMul(m_crossWeights[1], m_crossHistory[1])),
+              WrapAdd(WrapMul(m_crossWeights[2], m_crossHistory[2]), WrapMul(m_crossWeights[3], m_crossHistory[3]))),
+      WrapMul(m_crossWeights[4], m_crossHistory[4]));
   const std::int32_t residual = WrapSub(filtered, WrapAdd(prediction, crossPrediction >> 1) >> 10);
 
-  const std::int32_t direction = Sign(residual);
-  if (direction != 0) {
-    Adapt(m_weights, m_history, direction);
-    Adapt(m_crossWeights, m_crossHistory, direction);
-  }
+  // Unconditional: a branch on the residual's sign is mispredicted half the time.
+  AdaptWeights(Sign(residual));
 
   m_history[3] = m_history[2];
   m_history[2] = m_history[1];
   m_history[1] = WrapSub(filtered, m_history[0]);
   m_history[0] = filtered;
   return residual;
+}
+
+void CPredictor::AdaptWeights(std::int32_t direction) {
+  m_weights[0] += direction * Sign(m_history[0]);
+  m_weights[1] += direction * Sign(m_history[1]);
+  m_weights[2] += direction * Sign(m_history[2]);
+  m_weights[3] += direction * Sign(m_history[3]);
+  m_crossWeights[0] += direction * Sign(m_crossHistory[0]);
+  m_crossWeights[1] += direction * Sign(m_crossHistory[1]);
+  m_crossWeights[2] += direction * Sign(m_crossHistory[2]);
+  m_crossWeights[3] += direction * Sign(m_crossHistory[3]);
+  m_crossWeights[4] += direction * Sign(m_crossHistory[4]);
 }

@@ -16,6 +16,8 @@ class CPredictor {
 
  private:
   static std::int32_t FirstOrderFilter(std::int32_t input, std::int32_t& previousInput);
+  // Sign-sign step of every weight towards a smaller residual (none for 0).
+  void AdaptWeights(std::int32_t direction);
 
   std::int32_t m_previousSample = 0;
   std::int32_t m_previousCrossSample = 0;
