@@ -99,10 +99,13 @@ std::optional<std::string> CLyricsDownloader::FetchAfterHeaders(std::string_view
   if (!HasBothHeaderNames(headers)) return std::nullopt;
 
   const std::optional<std::size_t> length = ContentLength(headers);
-  const std::size_t wanted = std::min(length.value_or(REPLY_LIMIT), REPLY_LIMIT);
+  if (length && *length > LYRICS_LIMIT) return std::nullopt;
+  // One byte past the limit tells a body without a length that is too long.
+  const std::size_t wanted = length.value_or(LYRICS_LIMIT + 1);
   std::string body = reply.substr(*bodyStart);
   const Ending ending = ReceiveUntil(*connection, body, wanted, [](std::string_view) { return false; });
   if (ending == Ending::Failed || (ending == Ending::Closed && length)) return std::nullopt;
   body.resize(std::min(body.size(), wanted));
+  if (body.size() > LYRICS_LIMIT) return std::nullopt;
   return body;
 }

@@ -14,8 +14,10 @@
 // to the track's lyrics file. Each thread has its own; they share nothing.
 class CLyricsDownloader {
  public:
-  // Replies are held to this many bytes; more is cut off.
+  // Search replies are held to this many bytes; more is cut off.
   static constexpr std::size_t REPLY_LIMIT = 4095;
+  // A lyrics file longer than this is refused rather than saved cut short.
+  static constexpr std::size_t LYRICS_LIMIT = 1 << 20;
 
   explicit CLyricsDownloader(LyricsServer server) : m_server(std::move(server)) {}
   virtual ~CLyricsDownloader() = default;
@@ -29,8 +31,8 @@ class CLyricsDownloader {
   // Sends the request on a new connection, reads the whole header block and
   // gives the body, when the headers hold both "Content-Length:" and
   // "Content-Type:" (exact case): up to its Content-Length, or to the end of
-  // the connection, at most REPLY_LIMIT bytes. Nothing when the headers do
-  // not arrive complete or lack a name, or the body is cut short.
+  // the connection. Nothing when the headers do not arrive complete or lack a
+  // name, or the body is cut short or longer than LYRICS_LIMIT.
   std::optional<std::string> FetchAfterHeaders(std::string_view request) const;
 
   // Title and singer are bytes in the tag code page, the path UTF-8. An
