@@ -1,0 +1,452 @@
+#include "ui/converter_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextLayout>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "core/cd_drive.h"
+#include "core/rip_worker.h"
+#include "encoders/format_setup.h"
+#include "platform/cdio_device_layer.h"
+#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/fake_cd_device_layer.h"
+#include "tests/fixtures/scratch_folder.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/ms_flex_grid.h"
+
+namespace {
+
+FormatSetup RipOnly(OutputFormat) { return {}; }
+
+class ConverterDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("TMPDIR", m_temp.Path().c_str(), 1); }
+
+  void TearDown() override {
+    WaitForRip();
+    QCoreApplication::processEvents();
+    m_dialog.reset();
+    RipHooks = RipHookSlots{};
+    CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>());
+    ::unsetenv("TMPDIR");
+  }
+
+  std::shared_ptr<FakeDrive> AddDisc(const std::string& name, int tracks, bool listed = true) {
+    auto drive = m_layer->AddDrive(name, listed);
+    drive->toc = FakeToc(std::vector<int>(static_cast<std::size_t>(tracks), 20));
+    return drive;
+  }
+
+  // Hands the fake drives to the drive object (unless the test uses real
+  // disc images) and shows an initialised dialog.
+  CConverterDlg& OpenDialog(FormatPreparer prepare = RipOnly, bool fakeDrives = true) {
+    if (fakeDrives) CCdDrive::GetInstance().UseDeviceLayer(std::move(m_layer));
+    m_dialog = std::make_unique<CConverterDlg>(std::move(prepare));
+    m_dialog->OnInitDialog();
+    m_dialog->show();
+    QApplication::setActiveWindow(m_dialog.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    return *m_dialog;
+  }
+
+  template <class Widget>
+  Widget* Find(const char* name) const {
+    auto* widget = m_dialog->findChild<Widget*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  CMSFlexGrid& Grid() const { return *Find<CMSFlexGrid>("grid"); }
+  QLineEdit& Editor() const { return *Find<QLineEdit>("editCell"); }
+  QPushButton& StartButton() const { return *Find<QPushButton>("btnStart"); }
+  QString Status() const { return Find<QLineEdit>("editStatus")->text(); }
+  int Bar() const { return Find<QProgressBar>("progress")->value(); }
+
+  // A click as the user makes it: press and release over the cell.
+  void ClickCell(int row, int col) {
+    CMSFlexGrid& grid = Grid();
+    if (row == 0) {
+      QHeaderView* header = grid.horizontalHeader();
+      const QPoint centre(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    } else {
+      const QRect cell = grid.visualRect(grid.model()->index(row - 1, col));
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+  }
+  // The cell's rectangle in the dialog's coordinates.
+  QRect CellInDialog(int row, int col) const {
+    CMSFlexGrid& grid = Grid();
+    const QRect cell = grid.visualRect(grid.model()->index(row - 1, col));
+    return QRect(grid.viewport()->mapTo(m_dialog.get(), cell.topLeft()), cell.size());
+  }
+
+  void FillInput(const char* tick, const QString& save, const QString& album) {
+    if (tick != nullptr) Find<QCheckBox>(tick)->click();
+    Find<QLineEdit>("editSavePath")->setText(save);
+    Find<QLineEdit>("editAlbum")->setText(album);
+  }
+  void PressStart() { QTest::mouseClick(&StartButton(), Qt::LeftButton); }
+  bool WaitForEnd() {
+    WaitForRip();
+    return WaitUntil([this] { return StartButton().isEnabled(); });
+  }
+
+  QApplication& m_application = TestApplication();
+  ModalCatcher m_boxes;
+  ScratchFolder m_temp;
+  ScratchFolder m_save;
+  std::unique_ptr<FakeCdDeviceLayer> m_layer = std::make_unique<FakeCdDeviceLayer>();
+  std::unique_ptr<CConverterDlg> m_dialog;
+};
+
+TEST_F(ConverterDlgTest, WithoutDrivesStartWaitsForADiscImage) {
+  AddDisc("/images/album.cue", 12, false);
+  OpenDialog();
+
+  ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+  const ModalCatcher::Box box = m_boxes.Boxes()[0];
+  EXPECT_EQ(box.text, QStringLiteral("您的系统中没有发现光驱，请检查"));
+  EXPECT_EQ(box.caption, QStringLiteral("ui_tests"));
+  EXPECT_FALSE(box.hasIcon);
+  EXPECT_EQ(Find<QComboBox>("comboDrive")->count(), 0);
+  EXPECT_FALSE(StartButton().isEnabled());
+  EXPECT_EQ(Status(), QStringLiteral("正在检查系统中的光驱..."));
+
+  m_dialog->OpenDiscImage(QStringLiteral("/images/album.cue"));
+  EXPECT_EQ(Find<QComboBox>("comboDrive")->currentText(), QStringLiteral("/images/album.cue"));
+  EXPECT_EQ(Grid().GetRows(), 13);
+  EXPECT_TRUE(StartButton().isEnabled());
+}
+
+TEST_F(ConverterDlgTest, StartUpOpensEveryDriveAndKeepsTheLast) {
+  AddDisc("/dev/sr0", 3);
+  AddDisc("/dev/sr1", 12);
+  OpenDialog();
+
+  EXPECT_TRUE(m_boxes.Boxes().empty());
+  auto* drives = Find<QComboBox>("comboDrive");
+  ASSERT_EQ(drives->count(), 2);
+  EXPECT_EQ(drives->itemText(0), QStringLiteral("/dev/sr0"));
+  EXPECT_EQ(drives->currentText(), QStringLiteral("/dev/sr1"));
+  EXPECT_EQ(CCdDrive::GetInstance().GetDeviceName(), "/dev/sr1");
+  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));
+
+  CMSFlexGrid& grid = Grid();
+  ASSERT_EQ(grid.GetRows(), 13);
+  const QString header[] = {QStringLiteral("曲目"), QStringLiteral("输入歌曲名"), QStringLiteral("输入歌手名"),
+                            QStringLiteral("状态")};
+  const int widths[] = {1000, 2800, 2820, 900};
+  for (int col = 0; col < 4; ++col) {
+    EXPECT_EQ(grid.GetCellText(0, col), header[col]);
+    EXPECT_NEAR(grid.GetColWidth(col), widths[col], 1440 / grid.logicalDpiX());  // within a pixel
+  }
+  for (int row = 1; row <= 12; ++row) {
+    EXPECT_EQ(grid.GetCellText(row, 0), QStringLiteral("曲目%1").arg(row));
+    EXPECT_EQ(grid.GetCellText(row, 1), QStringLiteral("单击此处输入歌曲名%1").arg(row));
+    EXPECT_EQ(grid.GetCellText(row, 2), QStringLiteral("单击此处输入歌手名"));
+    EXPECT_EQ(grid.GetCellText(row, 3), QStringLiteral("未完成"));
+  }
+}
+
+TEST_F(ConverterDlgTest, SelectingADriveRefillsOrEmptiesTheGrid) {
+  AddDisc("/dev/sr0", 12)->hasMedium = false;
+  AddDisc("/dev/sr1", 12);
+  OpenDialog();
+  auto* drives = Find<QComboBox>("comboDrive");
+
+  drives->setCurrentIndex(0);
+  emit drives->activated(0);
+  EXPECT_EQ(Grid().GetRows(), 13);
+  for (int col = 0; col < 4; ++col) EXPECT_EQ(Grid().GetCellText(3, col), QString());
+  const QString insertDisc = QStringLiteral("请把CD碟插入光驱，如果已经插入，请检查CD的完好性");
+  EXPECT_EQ(Status(), insertDisc);
+  ClickCell(3, 1);  // a row the disc does not have
+  EXPECT_FALSE(Editor().isVisible());
+  FillInput("checkMp3", m_save.Path().c_str(), QStringLiteral("A"));
+  PressStart();
+  EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("请确保光驱中的是CD碟!")});
+
+  drives->setCurrentIndex(1);
+  emit drives->activated(1);
+  EXPECT_EQ(Grid().GetCellText(3, 1), QStringLiteral("单击此处输入歌曲名3"));
+  EXPECT_EQ(Status(), insertDisc);
+}
+
+TEST_F(ConverterDlgTest, OnlyTitleAndSingerCellsOpenTheEditor) {
+  AddDisc("/dev/sr0", 12);
+  OpenDialog();
+  const std::pair<int, int> ignored[] = {{0, 1}, {1, 0}, {1, 3}, {12, 3}};
+  for (const auto& [row, col] : ignored) {
+    ClickCell(row, col);
+    EXPECT_FALSE(Editor().isVisible()) << row << "," << col;
+  }
+
+  Grid().SetCellText(3, 1, QStringLiteral("旧标题"));
+  ClickCell(3, 1);
+  ASSERT_TRUE(Editor().isVisible());
+  EXPECT_TRUE(Editor().hasFocus());
+  EXPECT_EQ(Editor().text(), QString());  // empty whatever the cell holds
+  const QRect cell = CellInDialog(3, 1);
+  EXPECT_TRUE(cell.contains(Editor().geometry().center()));
+  EXPECT_EQ(Editor().width(), Grid().columnWidth(1));
+}
+
+TEST_F(ConverterDlgTest, AnEditIsCommittedWhenTheFocusMovesOnly) {
+  AddDisc("/dev/sr0", 12);
+  OpenDialog();
+  ClickCell(3, 1);
+  TypeText(&Editor(), QStringLiteral("月亮代表我的心"));
+  QTest::keyClick(&Editor(), Qt::Key_Return);
+  QTest::keyClick(&Editor(), Qt::Key_Escape);
+  EXPECT_TRUE(m_dialog->isVisible());
+  EXPECT_TRUE(Editor().isVisible());
+  EXPECT_EQ(Grid().GetCellText(3, 1), QStringLiteral("单击此处输入歌曲名3"));
+
+  ClickCell(4, 2);
+  EXPECT_EQ(Grid().GetCellText(3, 1), QStringLiteral("月亮代表我的心"));
+  EXPECT_TRUE(CellInDialog(4, 2).contains(Editor().geometry().center()));
+  EXPECT_EQ(Editor().text(), QString());
+
+  ClickCell(1, 0);  // leaves the edit empty
+  EXPECT_FALSE(Editor().isVisible());
+  EXPECT_EQ(Grid().GetCellText(4, 2), QStringLiteral("单击此处输入歌手名"));
+}
+
+TEST_F(ConverterDlgTest, FormatBoxesExcludeEachOther) {
+  AddDisc("/dev/sr0", 1);
+  OpenDialog();
+  const struct Case {
+    std::vector<const char*> clicks;
+    const char* ticked;  // null: none
+  } cases[] = {
+      {{"checkMp3"}, "checkMp3"},
+      {{"checkMp3", "checkFlac"}, "checkFlac"},
+      {{"checkApe", "checkPhoneMp3"}, "checkPhoneMp3"},
+      {{"checkPhoneMp3", "checkApe", "checkMp3"}, "checkMp3"},
+      {{"checkFlac", "checkFlac"}, nullptr},
+  };
+  const char* boxes[] = {"checkMp3", "checkFlac", "checkApe", "checkPhoneMp3"};
+  for (const Case& c : cases) {
+    for (const char* box : boxes) Find<QCheckBox>(box)->setChecked(false);
+    for (const char* box : c.clicks) Find<QCheckBox>(box)->click();
+    for (const char* box : boxes) {
+      EXPECT_EQ(Find<QCheckBox>(box)->isChecked(), c.ticked != nullptr && std::string(box) == c.ticked)
+          << box << " after " << c.clicks.size() << " clicks";
+    }
+  }
+  EXPECT_FALSE(Find<QCheckBox>("checkWma")->isVisible());
+}
+
+TEST_F(ConverterDlgTest, StartRefusesWithTheFirstFailedCheck) {
+  AddDisc("/dev/sr0", 12);
+  OpenDialog();
+  const QString save = QString::fromStdString(m_save.Path().string());
+  const struct Case {
+    const char* tick;
+    QString save;
+    QString album;
+    QString sameTitle;  // given to rows 2 and 5 when not empty
+    QString message;
+  } cases[] = {
+      {nullptr, "", "", "", QStringLiteral("请至少选择一种转换方式!")},
+      {"checkFlac", "", "A", "", QStringLiteral("请确认已经选择保存目录或者已经填写专集名称")},
+      {"checkFlac", save, "", "", QStringLiteral("请确认已经选择保存目录或者已经填写专集名称")},
+      {"checkFlac", save, "A", QStringLiteral("同名"),
+       QStringLiteral("第2行和第5行的标题相同，转换结果会写入同一个文件，请修改其中一个标题")},
+  };
+  for (const Case& c : cases) {
+    m_boxes.Forget();
+    Find<QCheckBox>("checkFlac")->setChecked(false);
+    FillInput(c.tick, c.save, c.album);
+    if (!c.sameTitle.isEmpty()) {
+      Grid().SetCellText(2, 1, c.sameTitle);
+      Grid().SetCellText(5, 1, c.sameTitle);
+    }
+    PressStart();
+    EXPECT_EQ(m_boxes.Texts(), QStringList{c.message});
+    EXPECT_TRUE(StartButton().isEnabled());
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_save.Path() / "A"));
+}
+
+TEST_F(ConverterDlgTest, AMissingEncoderModuleStartsNothing) {
+  AddDisc("/dev/sr0", 12);
+  OpenDialog([](OutputFormat) { return FormatSetup{nullptr, "libmp3encode.so"}; });
+  FillInput("checkMp3", m_save.Path().c_str(), QStringLiteral("A"));
+  PressStart();
+  ASSERT_EQ(m_boxes.Texts().size(), 1);
+  EXPECT_TRUE(m_boxes.Texts()[0].contains(QStringLiteral("libmp3encode.so")));
+  EXPECT_TRUE(StartButton().isEnabled());
+  EXPECT_FALSE(std::filesystem::exists(m_save.Path() / "A"));
+  EXPECT_TRUE(m_dialog->close());
+}
+
+TEST_F(ConverterDlgTest, ProgressReportsArePostedAndShown) {
+  AddDisc("/dev/sr0", 12);
+  OpenDialog();
+  std::thread([] { PostProgress(PROGRESS_POSITION, 40); }).join();
+  EXPECT_EQ(Bar(), 0);  // posted, not yet handled
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Bar(), 40);
+
+  const auto report = [](int kind, int value) {
+    PostProgress(kind, value);
+    QCoreApplication::processEvents();
+  };
+  report(PROGRESS_TRACK_DONE, 3);
+  EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("完成"));
+  EXPECT_EQ(Grid().GetCellText(3, 1), QStringLiteral("单击此处输入歌曲名3"));
+  EXPECT_EQ(Bar(), 0);
+
+  report(PROGRESS_POSITION, 70);
+  report(PROGRESS_TRACK_FAILED, 5);
+  report(PROGRESS_TRACK_DONE, 5);  // the worker's report after the encoder's
+  EXPECT_EQ(Grid().GetCellText(5, 3), QStringLiteral("失败"));
+  EXPECT_EQ(Bar(), 0);
+
+  report(PROGRESS_POSITION, 55);
+  report(7, 1);
+  EXPECT_EQ(Bar(), 55);
+  EXPECT_EQ(Grid().GetCellText(1, 3), QStringLiteral("未完成"));
+  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));
+
+  report(PROGRESS_ALL_DONE, 0);
+  EXPECT_EQ(Status(), QStringLiteral("转换完成! 其中1首曲目转换失败"));
+  EXPECT_TRUE(StartButton().isEnabled());
+}
+
+std::atomic<bool> g_holdTrack{false};
+
+void HoldTrack(int, int) {
+  while (g_holdTrack.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST_F(ConverterDlgTest, CloseIsRefusedWhileConverting) {
+  AddDisc("/dev/sr0", 2);
+  OpenDialog([](OutputFormat) {
+    RipHooks.OnTrackDone = HoldTrack;
+    return FormatSetup{};
+  });
+  g_holdTrack = true;
+  FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
+  PressStart();
+  EXPECT_FALSE(StartButton().isEnabled());
+  EXPECT_FALSE(Find<QComboBox>("comboDrive")->isEnabled());
+
+  EXPECT_FALSE(m_dialog->close());
+  EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("程序正在运行中!")});
+  EXPECT_TRUE(m_dialog->isVisible());
+
+  g_holdTrack = false;
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
+  EXPECT_TRUE(Find<QComboBox>("comboDrive")->isEnabled());
+  EXPECT_TRUE(m_dialog->close());
+}
+
+TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
+  const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30, 10}, {25}});
+  OpenDialog(PrepareFormat, false);
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  ASSERT_EQ(Grid().GetRows(), 4);
+
+  ClickCell(1, 1);
+  TypeText(&Editor(), QStringLiteral("第一首"));
+  FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("专辑"));
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+
+  EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Grid().GetCellText(row, 3), QStringLiteral("完成"));
+  EXPECT_EQ(Grid().GetCellText(1, 1), QStringLiteral("第一首"));
+  EXPECT_TRUE(std::filesystem::is_directory(m_save.Path() / "专辑"));
+}
+
+TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
+  AddDisc("/dev/sr0", 1);
+  OpenDialog();
+  const QList<QAction*> actions = m_dialog->actions();
+  ASSERT_EQ(actions.size(), 1);
+  EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
+
+  QString caption;
+  QStringList texts;
+  QTimer::singleShot(50, [&] {
+    QWidget* about = QApplication::activeModalWidget();
+    if (about == nullptr) return;
+    caption = about->windowTitle();
+    for (const QLabel* label : about->findChildren<QLabel*>()) texts << label->text();
+    QTest::keyClick(about, Qt::Key_Escape);
+  });
+  QTest::keyClick(m_dialog.get(), Qt::Key_F1);
+  EXPECT_EQ(caption, QStringLiteral("关于 Velbrin"));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Velbrin 1.0 版")));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Every text has its glyphs in the dialog's font, every control has room for
+// its text, and no two controls overlap (group boxes frame others).
+TEST_F(ConverterDlgTest, EveryTextRendersAndFits) {
+  AddDisc("/dev/sr0", 12);
+  OpenDialog();
+  const auto hasEveryGlyph = [](const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+      for (const quint32 glyph : run.glyphIndexes()) {
+        if (glyph == 0) return false;
+      }
+    }
+    return true;
+  };
+
+  QList<QWidget*> controls;
+  for (QWidget* child : m_dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible()) controls << child;
+  }
+  for (QWidget* control : controls) {
+    QString text;
+    int room = control->width();
+    if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(control)) text = group->title();
+    if (qobject_cast<QPushButton*>(control) != nullptr) room -= 8;  // the button's frame
+    if (qobject_cast<QCheckBox*>(control) != nullptr) room -= 20;   // the tick box
+    if (text.isEmpty()) continue;
+    EXPECT_TRUE(hasEveryGlyph(text, control->font())) << text.toStdString();
+    EXPECT_LE(control->fontMetrics().horizontalAdvance(text), room) << text.toStdString();
+  }
+  CMSFlexGrid& grid = Grid();
+  for (int col = 0; col < 4; ++col) {
+    for (const int row : {0, 12}) {
+      const QString text = grid.GetCellText(row, col);
+      EXPECT_TRUE(hasEveryGlyph(text, grid.font())) << text.toStdString();
+      EXPECT_LT(grid.fontMetrics().horizontalAdvance(text), grid.columnWidth(col)) << text.toStdString();
+    }
+  }
+  for (QWidget* a : controls) {
+    for (QWidget* b : controls) {
+      if (a >= b || qobject_cast<QGroupBox*>(a) || qobject_cast<QGroupBox*>(b)) continue;
+      EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+          << a->objectName().toStdString() << " " << b->objectName().toStdString();
+    }
+  }
+}
+
+}  // namespace

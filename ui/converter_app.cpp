@@ -1,0 +1,12 @@
+#include "ui/converter_app.h"
+
+#include "encoders/format_setup.h"
+#include "ui/converter_dlg.h"
+
+CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) {}
+
+int CConverterApp::InitInstance() {
+  CConverterDlg dialog(PrepareFormat);
+  dialog.DoModal();
+  return 0;
+}

@@ -1,0 +1,415 @@
+#include "ui/converter_dlg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <atomic>
+
+#include "core/cd_drive.h"
+#include "core/rip_hooks.h"
+#include "ui/about_dlg.h"
+#include "ui/app_icon.h"
+#include "ui/link_label.h"
+#include "ui/ms_flex_grid.h"
+#include "ui/ui_font.h"
+
+namespace {
+
+const QEvent::Type WM_CONVERT_PROGRESS = static_cast<QEvent::Type>(QEvent::User + 100);
+
+// One progress report on its way from a worker thread to the dialog.
+class ConvertProgressEvent : public QEvent {
+ public:
+  ConvertProgressEvent(int kind, int value) : QEvent(WM_CONVERT_PROGRESS), m_nKind(kind), m_nValue(value) {}
+  int Kind() const { return m_nKind; }
+  int Value() const { return m_nValue; }
+
+ private:
+  int m_nKind;
+  int m_nValue;
+};
+
+// Written on the dialog's thread, read by the workers.
+std::atomic<CConverterDlg*> g_pConverterDlg{nullptr};
+
+constexpr int kStatusColumn = 3;
+const char* const kWebAddress = VELBRIN_WEB_ADDRESS;
+
+bool IsSwallowedKey(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+// Texts written for another product name may need more room than their
+// template gives; a text is never cut.
+void WidenToFitText(QWidget* widget) {
+  const int needed = widget->sizeHint().width();
+  if (widget->width() < needed) widget->resize(needed, widget->height());
+}
+
+}  // namespace
+
+void PostProgress(int kind, int value) {
+  CConverterDlg* dialog = g_pConverterDlg.load();
+  if (dialog != nullptr) QCoreApplication::postEvent(dialog, new ConvertProgressEvent(kind, value));
+}
+
+CConverterDlg::CConverterDlg(FormatPreparer prepareFormat, QWidget* parent)
+    : QDialog(parent), m_prepareFormat(std::move(prepareFormat)), m_units(DialogFont(10)) {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("Velbrin工具"));
+  setFont(DialogFont(10));
+  setFixedSize(m_units.X(309), m_units.Y(357));
+  CreateControls();
+  qApp->installEventFilter(this);
+  g_pConverterDlg.store(this);
+}
+
+CConverterDlg::~CConverterDlg() {
+  CConverterDlg* self = this;
+  g_pConverterDlg.compare_exchange_strong(self, nullptr);
+}
+
+template <class Widget>
+Widget* CConverterDlg::Place(Widget* widget, int x, int y, int width, int height) {
+  widget->setGeometry(m_units.Rect(x, y, width, height));
+  return widget;
+}
+
+// The controls in template order, which is also the tab order.
+void CConverterDlg::CreateControls() {
+  auto* welcome = Place(new QLabel(QStringLiteral("欢迎使用Velbrin工具"), this), 87, 9, 68, 8);
+  welcome->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  WidenToFitText(welcome);
+  Place(new QGroupBox(QStringLiteral("状态"), this), 4, 18, 305, 25);
+  m_editStatus = Place(new QLineEdit(this), 16, 26, 282, 12);
+  m_editStatus->setObjectName(QStringLiteral("editStatus"));
+  m_editStatus->setReadOnly(true);
+  m_editStatus->setFrame(false);
+  // A read-only line shows on the dialog's own background.
+  QPalette readOnly = m_editStatus->palette();
+  readOnly.setBrush(QPalette::Base, readOnly.window());
+  m_editStatus->setPalette(readOnly);
+  CreateFormatBoxes();
+  CreateDiscControls();
+  CreateTrackControls();
+}
+
+void CConverterDlg::CreateFormatBoxes() {
+  Place(new QGroupBox(QStringLiteral("编码方式"), this), 4, 49, 302, 33);
+  const auto addBox = [this](const char* name, const QString& text, int x) {
+    auto* box = Place(new QCheckBox(text, this), x, 63, 40, 14);
+    box->setObjectName(QString::fromLatin1(name));
+    WidenToFitText(box);
+    return box;
+  };
+  m_checkMp3 = addBox("checkMp3", QStringLiteral("MP3"), 13);
+  m_checkFlac = addBox("checkFlac", QStringLiteral("FLAC"), 54);
+  m_checkApe = addBox("checkApe", QStringLiteral("APE"), 96);
+  m_checkPhoneMp3 = addBox("checkPhoneMp3", QStringLiteral("手机MP3"), 137);
+  m_checkWma = addBox("checkWma", QStringLiteral("WMA"), 180);
+  m_checkWma->hide();
+  m_checkWma->setEnabled(false);
+  for (QCheckBox* box : {m_checkMp3, m_checkFlac, m_checkApe, m_checkPhoneMp3}) {
+    connect(box, &QCheckBox::clicked, this, [this, box] { OnCheckFormat(box); });
+  }
+}
+
+void CConverterDlg::CreateDiscControls() {
+  Place(new QGroupBox(QStringLiteral("光盘信息"), this), 4, 84, 302, 51);
+  WidenToFitText(Place(new QLabel(QStringLiteral("选择光驱"), this), 14, 98, 40, 13));
+  WidenToFitText(Place(new QLabel(QStringLiteral("选择保存路径"), this), 9, 120, 46, 8));
+  WidenToFitText(Place(new QLabel(QStringLiteral("输入专辑名称"), this), 152, 97, 46, 8));
+  m_comboDrive = Place(new QComboBox(this), 66, 96, 47, 12);
+  m_comboDrive->setObjectName(QStringLiteral("comboDrive"));
+  connect(m_comboDrive, &QComboBox::activated, this, &CConverterDlg::OnSelchangeDrive);
+  m_btnOpenImage = Place(new QPushButton(QStringLiteral("映像..."), this), 115, 96, 34, 12);
+  m_btnOpenImage->setObjectName(QStringLiteral("btnOpenImage"));
+  m_btnOpenImage->setToolTip(QStringLiteral("打开光盘映像..."));
+  connect(m_btnOpenImage, &QPushButton::clicked, this, &CConverterDlg::OnOpenDiscImage);
+  m_editSavePath = Place(new QLineEdit(this), 65, 119, 81, 12);
+  m_editSavePath->setObjectName(QStringLiteral("editSavePath"));
+  auto* browse = Place(new QPushButton(QStringLiteral("浏览"), this), 149, 119, 30, 12);
+  browse->setObjectName(QStringLiteral("btnBrowse"));
+  connect(browse, &QPushButton::clicked, this, &CConverterDlg::OnBrowse);
+  m_editAlbum = Place(new QLineEdit(this), 200, 94, 90, 12);
+  m_editAlbum->setObjectName(QStringLiteral("editAlbum"));
+  m_checkLyrics = Place(new QCheckBox(QStringLiteral("同时下载歌词"), this), 200, 117, 77, 13);
+  m_checkLyrics->setObjectName(QStringLiteral("checkLyrics"));
+  WidenToFitText(m_checkLyrics);
+}
+
+void CConverterDlg::CreateTrackControls() {
+  m_btnStart = Place(new QPushButton(QStringLiteral("开始转换"), this), 4, 339, 51, 14);
+  m_btnStart->setObjectName(QStringLiteral("btnStart"));
+  connect(m_btnStart, &QPushButton::clicked, this, &CConverterDlg::OnStartConversion);
+  m_progress = Place(new QProgressBar(this), 57, 338, 243, 15);
+  m_progress->setObjectName(QStringLiteral("progress"));
+  m_progress->setRange(0, 100);
+  m_progress->setValue(0);
+  m_progress->setTextVisible(false);
+  m_grid = Place(new CMSFlexGrid(this), 4, 136, 300, 200);
+  m_grid->setObjectName(QStringLiteral("grid"));
+  connect(m_grid, &CMSFlexGrid::Click, this, &CConverterDlg::OnClickGrid);
+  m_editCell = Place(new QLineEdit(this), 232, 7, 53, 12);
+  m_editCell->setObjectName(QStringLiteral("editCell"));
+  m_link = Place(new CLinkLabel(this), 166, 7, 58, 11);
+  m_link->setObjectName(QStringLiteral("link"));
+  m_link->setText(QString::fromUtf8(kWebAddress));
+  WidenToFitText(m_link);
+  connect(m_link, &CLinkLabel::clicked, this, &CConverterDlg::OnLinkClicked);
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+}
+
+int CConverterDlg::DoModal() {
+  OnInitDialog();
+  return exec();
+}
+
+void CConverterDlg::OnInitDialog() {
+  // Window managers own the system menu: the about entry lives in the
+  // dialog's context menu and on F1.
+  auto* about = new QAction(QStringLiteral("关于 Velbrin(&A)..."), this);
+  about->setObjectName(QStringLiteral("actionAbout"));
+  about->setShortcut(Qt::Key_F1);
+  connect(about, &QAction::triggered, this, &CConverterDlg::OnAbout);
+  addAction(about);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  setWindowIcon(AppIcon());
+
+  m_link->SetTextColor(QColor(255, 0, 0));
+  m_link->SetUnderline(true, QColor(0, 0, 255));
+  m_link->SetHoverUnderline(true);
+
+  m_nEditRow = -1;
+  m_nEditCol = -1;
+  m_editCell->hide();
+  m_nTrackCount = 0;
+  SetStatus(QStringLiteral("正在检查系统中的光驱..."));
+  m_pDrive = &CCdDrive::GetInstance();
+  m_bRunning = false;
+
+  const std::vector<std::string> drives = m_pDrive->EnumCdDrives();
+  if (drives.empty()) {
+    ShowMessage(QStringLiteral("您的系统中没有发现光驱，请检查"));
+    m_btnStart->setEnabled(false);
+  } else {
+    for (const std::string& drive : drives) {
+      m_comboDrive->setCurrentIndex(AddDriveEntry(QString::fromStdString(drive)));
+      OnSelchangeDrive();
+    }
+    SetStatus(QStringLiteral("光驱准备就绪."));
+  }
+  RipHooks.OnProgress = PostProgress;
+}
+
+void CConverterDlg::ShowMessage(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+  box.exec();
+}
+
+void CConverterDlg::SetStatus(const QString& text) { m_editStatus->setText(text); }
+
+// The list is sorted; an entry that is there already is not added twice.
+int CConverterDlg::AddDriveEntry(const QString& entry) {
+  int index = 0;
+  while (index < m_comboDrive->count() && m_comboDrive->itemText(index) < entry) ++index;
+  if (index == m_comboDrive->count() || m_comboDrive->itemText(index) != entry) m_comboDrive->insertItem(index, entry);
+  return index;
+}
+
+void CConverterDlg::EnableDriveChoice(bool enable) {
+  m_comboDrive->setEnabled(enable);
+  m_btnOpenImage->setEnabled(enable);
+}
+
+void CConverterDlg::OnSelchangeDrive() {
+  // The rip worker reads the open drive: no reopening while it runs.
+  if (m_bRunning) return;
+  m_comboDrive->setToolTip(m_comboDrive->currentText());
+  int n = 0;
+  m_pDrive->Open(m_comboDrive->currentText().toStdString(), n);
+  m_grid->Clear();
+  if (n == 0) {
+    m_nTrackCount = 0;
+    SetStatus(QStringLiteral("请把CD碟插入光驱，如果已经插入，请检查CD的完好性"));
+    return;
+  }
+  m_nTrackCount = n;
+  FillTrackGrid(n);
+}
+
+void CConverterDlg::OpenDiscImage(const QString& path) {
+  if (m_bRunning || path.isEmpty()) return;
+  m_comboDrive->setCurrentIndex(AddDriveEntry(path));
+  OnSelchangeDrive();
+  m_btnStart->setEnabled(true);
+}
+
+void CConverterDlg::OnOpenDiscImage() {
+  OpenDiscImage(QFileDialog::getOpenFileName(this, QStringLiteral("打开光盘映像"), QString(),
+                                             QStringLiteral("光盘映像 (*.cue *.toc *.nrg)")));
+}
+
+void CConverterDlg::FillTrackGrid(int n) {
+  m_grid->SetRows(n + 1);
+  m_grid->SetRowHeight(0, m_grid->GetRowHeight(0) + 20);
+  const QString headers[] = {QStringLiteral("曲目"), QStringLiteral("输入歌曲名"), QStringLiteral("输入歌手名"),
+                             QStringLiteral("状态")};
+  const int widths[] = {1000, 2800, 2820, 900};
+  for (int col = 0; col < 4; ++col) {
+    m_grid->SetCellText(0, col, headers[col]);
+    m_grid->SetColWidth(col, widths[col]);
+  }
+  for (int i = 1; i <= n; ++i) {
+    m_grid->SetRowHeight(i, m_grid->GetRowHeight(i) + 20);
+    m_grid->SetCellText(i, 0, QStringLiteral("曲目%1").arg(i));
+    m_grid->SetCellText(i, 1, QStringLiteral("单击此处输入歌曲名%1").arg(i));
+    m_grid->SetCellText(i, 2, QStringLiteral("单击此处输入歌手名"));
+    m_grid->SetCellText(i, kStatusColumn, QStringLiteral("未完成"));
+  }
+}
+
+void CConverterDlg::OnCheckFormat(QCheckBox* box) {
+  if (!box->isChecked()) return;
+  for (QCheckBox* other : {m_checkMp3, m_checkFlac, m_checkApe, m_checkPhoneMp3}) {
+    if (other != box) other->setChecked(false);
+  }
+}
+
+void CConverterDlg::OnBrowse() {
+  m_editSavePath->setText(QFileDialog::getExistingDirectory(this, QStringLiteral("选择")));
+}
+
+ConversionInput CConverterDlg::ReadConversionInput() const {
+  ConversionInput input;
+  input.mp3Checked = m_checkMp3->isChecked();
+  input.flacChecked = m_checkFlac->isChecked();
+  input.apeChecked = m_checkApe->isChecked();
+  input.phoneMp3Checked = m_checkPhoneMp3->isChecked();
+  input.savePath = m_editSavePath->text().toStdString();
+  input.albumName = m_editAlbum->text().toStdString();
+  input.lyricsChecked = m_checkLyrics->isChecked();
+  input.trackCount = m_nTrackCount;
+  for (int row = 1; row <= m_nTrackCount; ++row) {
+    input.tracks.push_back({m_grid->GetCellText(row, 1).toStdString(), m_grid->GetCellText(row, 2).toStdString()});
+  }
+  return input;
+}
+
+void CConverterDlg::OnStartConversion() {
+  const StartResult result = StartConversion(ReadConversionInput(), m_prepareFormat);
+  if (!result.started) {
+    ShowMessage(QString::fromStdString(result.message));
+    return;
+  }
+  m_failedTracks.clear();
+  m_btnStart->setEnabled(false);
+  m_bRunning = true;
+  EnableDriveChoice(false);
+}
+
+void CConverterDlg::OnConvertProgress(int kind, int value) {
+  switch (kind) {
+    case PROGRESS_TRACK_DONE:
+      // A track an encoder failed stays failed when the worker reports it done.
+      if (m_failedTracks.count(value) == 0) m_grid->SetCellText(value, kStatusColumn, QStringLiteral("完成"));
+      m_progress->setValue(0);
+      break;
+    case PROGRESS_TRACK_FAILED:
+      m_failedTracks.insert(value);
+      m_grid->SetCellText(value, kStatusColumn, QStringLiteral("失败"));
+      m_progress->setValue(0);
+      break;
+    case PROGRESS_ALL_DONE:
+      SetStatus(m_failedTracks.empty()
+                    ? QStringLiteral("转换完成!")
+                    : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
+      m_btnStart->setEnabled(true);
+      m_bRunning = false;
+      EnableDriveChoice(true);
+      break;
+    case PROGRESS_POSITION:
+      m_progress->setValue(qBound(0, value, 100));
+      break;
+    default:
+      break;
+  }
+}
+
+void CConverterDlg::OnClickGrid() {
+  const int row = m_grid->GetRow();
+  const int col = m_grid->GetCol();
+  if (row < 1 || row > m_nTrackCount || (col != 1 && col != 2)) return;
+  const QRect grid = m_grid->geometry();
+  const int dpiX = logicalDpiX();
+  const int dpiY = logicalDpiY();
+  const int left = grid.left() + 1 + m_grid->GetCellLeft() * dpiX / 1440 - 3;
+  const int top = grid.top() + 1 + m_grid->GetCellTop() * dpiY / 1440 - 3;
+  const int width = m_grid->GetCellWidth() * dpiX / 1440;
+  const int height = m_grid->GetCellHeight() * dpiY / 1440 + 1;
+  m_editCell->show();
+  m_editCell->raise();
+  m_editCell->clear();
+  m_editCell->setGeometry(left, top, width, height);
+  m_editCell->setFocus(Qt::MouseFocusReason);
+  m_editCell->end(false);
+  m_nEditRow = row;
+  m_nEditCol = col;
+}
+
+void CConverterDlg::OnKillfocusCellEdit() {
+  if (m_nEditRow == -1 || m_nEditCol == -1) return;
+  const QString text = m_editCell->text();
+  if (!text.isEmpty()) m_grid->SetCellText(m_nEditRow, m_nEditCol, text);
+  m_editCell->hide();
+}
+
+void CConverterDlg::OnLinkClicked() { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kWebAddress))); }
+
+void CConverterDlg::OnAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+bool CConverterDlg::event(QEvent* event) {
+  if (event->type() == WM_CONVERT_PROGRESS) {
+    const auto* report = static_cast<ConvertProgressEvent*>(event);
+    OnConvertProgress(report->Kind(), report->Value());
+    return true;
+  }
+  return QDialog::event(event);
+}
+
+// Sees every event of the application before its receiver does.
+bool CConverterDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_editCell && event->type() == QEvent::FocusOut) OnKillfocusCellEdit();
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  // Enter and Esc do nothing anywhere in this window; other windows (the
+  // about box, message boxes) keep their ordinary keys.
+  if (widget != nullptr && widget->window() == this && IsSwallowedKey(event)) return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+void CConverterDlg::closeEvent(QCloseEvent* event) {
+  if (m_bRunning) {
+    event->ignore();
+    ShowMessage(QStringLiteral("程序正在运行中!"));
+    return;
+  }
+  QDialog::closeEvent(event);
+}

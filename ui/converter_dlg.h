@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDialog>
+#include <set>
+
+#include "core/start_conversion.h"
+#include "ui/dialog_units.h"
+
+class CCdDrive;
+class CLinkLabel;
+class CMSFlexGrid;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// The worker threads' progress poster, for the OnProgress slot: posts the
+// report to the dialog's thread and returns at once.
+void PostProgress(int kind, int value);
+
+// The main dialog: every input of a conversion, and its progress.
+class CConverterDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  // prepareFormat sets up the chosen format's encoder when Start is pressed.
+  explicit CConverterDlg(FormatPreparer prepareFormat, QWidget* parent = nullptr);
+  ~CConverterDlg() override;
+
+  // Initialises the dialog and runs it modally.
+  int DoModal();
+  // Looks for the drives, reads the last one's disc and installs the
+  // progress poster.
+  void OnInitDialog();
+  // Adds a disc image (.cue, .toc, .nrg) to the drive list as if it were a
+  // drive, and selects it.
+  void OpenDiscImage(const QString& path);
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateFormatBoxes();
+  void CreateDiscControls();
+  void CreateTrackControls();
+  template <class Widget>
+  Widget* Place(Widget* widget, int x, int y, int width, int height);
+  void ShowMessage(const QString& text);
+  void SetStatus(const QString& text);
+  int AddDriveEntry(const QString& entry);
+  void EnableDriveChoice(bool enable);
+  ConversionInput ReadConversionInput() const;
+
+  void OnSelchangeDrive();
+  void OnOpenDiscImage();
+  void OnCheckFormat(QCheckBox* box);
+  void OnBrowse();
+  void OnStartConversion();
+  void OnConvertProgress(int kind, int value);
+  void OnClickGrid();
+  void OnKillfocusCellEdit();
+  void OnLinkClicked();
+  void OnAbout();
+  void FillTrackGrid(int n);
+
+  FormatPreparer m_prepareFormat;
+  DialogUnits m_units;
+  int m_nEditCol = -1;
+  int m_nEditRow = -1;
+  CLinkLabel* m_link = nullptr;
+  QLineEdit* m_editSavePath = nullptr;
+  QLineEdit* m_editAlbum = nullptr;
+  QCheckBox* m_checkLyrics = nullptr;
+  QCheckBox* m_checkApe = nullptr;
+  QCheckBox* m_checkFlac = nullptr;
+  QCheckBox* m_checkPhoneMp3 = nullptr;
+  QCheckBox* m_checkWma = nullptr;
+  QCheckBox* m_checkMp3 = nullptr;
+  QLineEdit* m_editCell = nullptr;
+  QComboBox* m_comboDrive = nullptr;
+  QPushButton* m_btnOpenImage = nullptr;
+  QPushButton* m_btnStart = nullptr;
+  QProgressBar* m_progress = nullptr;
+  QLineEdit* m_editStatus = nullptr;
+  CMSFlexGrid* m_grid = nullptr;
+  CCdDrive* m_pDrive = nullptr;
+  bool m_bRunning = false;
+  int m_nTrackCount = 0;
+  std::set<int> m_failedTracks;  // of the running conversion
+};

@@ -1,0 +1,89 @@
+#include "ui/ms_flex_grid.h"
+
+#include <QHeaderView>
+
+namespace {
+
+constexpr int kColumns = 4;
+constexpr int kDesignRows = 2;
+
+}  // namespace
+
+CMSFlexGrid::CMSFlexGrid(QWidget* parent) : QTableWidget(parent) {
+  QFont cellFont = font();
+  cellFont.setPointSizeF(9.75);
+  setFont(cellFont);
+  setColumnCount(kColumns);
+  for (int col = 0; col < kColumns; ++col) setHorizontalHeaderItem(col, new QTableWidgetItem());
+  SetRows(kDesignRows);
+
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setFixedHeight(horizontalHeader()->sizeHint().height());
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setWordWrap(false);
+
+  connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { OnCellClicked(row + 1, col); });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { OnCellClicked(0, col); });
+}
+
+void CMSFlexGrid::OnCellClicked(int row, int col) {
+  m_nRow = row;
+  m_nCol = col;
+  emit Click();
+}
+
+void CMSFlexGrid::SetRows(int rows) { setRowCount(qMax(rows - 1, 0)); }
+
+QRect CMSFlexGrid::ClickedCellRect() const {
+  const QPoint viewportOrigin = viewport()->geometry().topLeft();
+  const int left = viewportOrigin.x() + columnViewportPosition(m_nCol);
+  if (m_nRow == 0) {
+    return QRect(left, horizontalHeader()->geometry().top(), columnWidth(m_nCol), horizontalHeader()->height());
+  }
+  return QRect(left, viewportOrigin.y() + rowViewportPosition(m_nRow - 1), columnWidth(m_nCol), rowHeight(m_nRow - 1));
+}
+
+void CMSFlexGrid::SetColWidth(int col, int twips) { setColumnWidth(col, PixelsX(twips)); }
+
+int CMSFlexGrid::GetRowHeight(int row) const {
+  return TwipsY(row == 0 ? horizontalHeader()->minimumHeight() : rowHeight(row - 1));
+}
+
+void CMSFlexGrid::SetRowHeight(int row, int twips) {
+  if (row == 0) {
+    horizontalHeader()->setFixedHeight(PixelsY(twips));
+  } else {
+    setRowHeight(row - 1, PixelsY(twips));
+  }
+}
+
+QString CMSFlexGrid::GetCellText(int row, int col) const {
+  const QTableWidgetItem* cell = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
+  return cell != nullptr ? cell->text() : QString();
+}
+
+void CMSFlexGrid::SetCellText(int row, int col, const QString& text) {
+  if (row < 0 || row >= GetRows() || col < 0 || col >= kColumns) return;
+  QTableWidgetItem* cell = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
+  if (cell != nullptr) {
+    cell->setText(text);
+    return;
+  }
+  cell = new QTableWidgetItem(text);
+  cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  setItem(row - 1, col, cell);
+}
+
+void CMSFlexGrid::Clear() {
+  for (int row = 0; row < GetRows(); ++row) {
+    for (int col = 0; col < kColumns; ++col) {
+      if (!GetCellText(row, col).isEmpty()) SetCellText(row, col, QString());
+    }
+  }
+}
