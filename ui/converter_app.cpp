@@ -1,12 +1,13 @@
 #include "ui/converter_app.h"
 
 #include "encoders/format_setup.h"
+#include "lyrics/lyrics_server.h"
 #include "ui/converter_dlg.h"
 
 CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
 int CConverterApp::InitInstance() {
-  CConverterDlg dialog(PrepareFormat);
+  CConverterDlg dialog(PrepareFormat, ConfiguredLyricsServer());
   dialog.DoModal();
   return 0;
 }

@@ -19,6 +19,7 @@
 
 #include "core/cd_drive.h"
 #include "core/rip_hooks.h"
+#include "lyrics/lyrics_thread.h"
 #include "ui/about_dlg.h"
 #include "ui/app_icon.h"
 #include "ui/link_label.h"
@@ -67,8 +68,11 @@ void PostProgress(int kind, int value) {
   if (dialog != nullptr) QCoreApplication::postEvent(dialog, new ConvertProgressEvent(kind, value));
 }
 
-CConverterDlg::CConverterDlg(FormatPreparer prepareFormat, QWidget* parent)
-    : QDialog(parent), m_prepareFormat(std::move(prepareFormat)), m_units(DialogFont(10)) {
+CConverterDlg::CConverterDlg(FormatPreparer prepareFormat, LyricsServer lyricsServer, QWidget* parent)
+    : QDialog(parent),
+      m_prepareFormat(std::move(prepareFormat)),
+      m_lyricsServer(std::move(lyricsServer)),
+      m_units(DialogFont(10)) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Velbrin工具"));
@@ -312,7 +316,7 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
 }
 
 void CConverterDlg::OnStartConversion() {
-  const StartResult result = StartConversion(ReadConversionInput(), m_prepareFormat);
+  StartResult result = StartConversion(ReadConversionInput(), m_prepareFormat);
   if (!result.started) {
     ShowMessage(QString::fromStdString(result.message));
     return;
@@ -321,6 +325,8 @@ void CConverterDlg::OnStartConversion() {
   m_btnStart->setEnabled(false);
   m_bRunning = true;
   EnableDriveChoice(false);
+  // The downloads report nothing and are not waited for.
+  if (result.lyrics) StartLyricsDownloads(std::move(result.lyrics), m_lyricsServer);
 }
 
 void CConverterDlg::OnConvertProgress(int kind, int value) {

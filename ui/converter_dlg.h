@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/start_conversion.h"
+#include "lyrics/lyrics_server.h"
 #include "ui/dialog_units.h"
 
 class CCdDrive;
@@ -24,8 +25,9 @@ class CConverterDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // prepareFormat sets up the chosen format's encoder when Start is pressed.
-  explicit CConverterDlg(FormatPreparer prepareFormat, QWidget* parent = nullptr);
+  // prepareFormat sets up the chosen format's encoder when Start is pressed;
+  // lyrics come from lyricsServer.
+  CConverterDlg(FormatPreparer prepareFormat, LyricsServer lyricsServer, QWidget* parent = nullptr);
   ~CConverterDlg() override;
 
   // Initialises the dialog and runs it modally.
@@ -68,6 +70,7 @@ class CConverterDlg : public QDialog {
   void FillTrackGrid(int n);
 
   FormatPreparer m_prepareFormat;
+  LyricsServer m_lyricsServer;
   DialogUnits m_units;
   int m_nEditCol = -1;
   int m_nEditRow = -1;

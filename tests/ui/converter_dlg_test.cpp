@@ -25,12 +25,28 @@
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/fake_cd_device_layer.h"
 #include "tests/fixtures/scratch_folder.h"
+#include "tests/fixtures/test_files.h"
+#include "tests/lyrics/loopback_http_server.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/ms_flex_grid.h"
 
 namespace {
 
 FormatSetup RipOnly(OutputFormat) { return {}; }
+
+// Finds every title and serves "[00:00.00]" and the searched name.
+LoopbackHttpServer::Reply ServeLyricsByTitle(const std::string& request) {
+  const auto between = [&request](const std::string& from, const std::string& to) {
+    const std::size_t start = request.find(from) + from.size();
+    return request.substr(start, request.find(to, start) - start);
+  };
+  if (request.starts_with("GET /lrc/search.php")) {
+    const std::string found = "http://127.0.0.1/lrc/" + between("name=", "&songer=") + ".lrc";
+    return {{HttpReply("200 OK", {"Content-Type: text/html"}, found)}};
+  }
+  const std::string lyrics = "[00:00.00]" + between("GET /lrc/", ".lrc");
+  return {{HttpReply("200 OK", {"Content-Type: text/plain", "Content-Length: " + std::to_string(lyrics.size())}, lyrics)}};
+}
 
 class ConverterDlgTest : public ::testing::Test {
  protected:
@@ -55,7 +71,7 @@ class ConverterDlgTest : public ::testing::Test {
   // disc images) and shows an initialised dialog.
   CConverterDlg& OpenDialog(FormatPreparer prepare = RipOnly, bool fakeDrives = true) {
     if (fakeDrives) CCdDrive::GetInstance().UseDeviceLayer(std::move(m_layer));
-    m_dialog = std::make_unique<CConverterDlg>(std::move(prepare));
+    m_dialog = std::make_unique<CConverterDlg>(std::move(prepare), LyricsServer{"127.0.0.1", m_lyrics.Port()});
     m_dialog->OnInitDialog();
     m_dialog->show();
     QApplication::setActiveWindow(m_dialog.get());
@@ -110,6 +126,7 @@ class ConverterDlgTest : public ::testing::Test {
   ScratchFolder m_temp;
   ScratchFolder m_save;
   std::unique_ptr<FakeCdDeviceLayer> m_layer = std::make_unique<FakeCdDeviceLayer>();
+  LoopbackHttpServer m_lyrics{ServeLyricsByTitle};
   std::unique_ptr<CConverterDlg> m_dialog;
 };
 
@@ -367,13 +384,28 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   ClickCell(1, 1);
   TypeText(&Editor(), QStringLiteral("第一首"));
   FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("专辑"));
+  Find<QCheckBox>("checkLyrics")->click();
   PressStart();
   ASSERT_TRUE(WaitForEnd());
 
   EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
   for (int row = 1; row <= 3; ++row) EXPECT_EQ(Grid().GetCellText(row, 3), QStringLiteral("完成"));
   EXPECT_EQ(Grid().GetCellText(1, 1), QStringLiteral("第一首"));
-  EXPECT_TRUE(std::filesystem::is_directory(m_save.Path() / "专辑"));
+  const std::filesystem::path album = m_save.Path() / "专辑";
+  EXPECT_TRUE(std::filesystem::is_directory(album));
+
+  // The lyrics threads are not waited for by the dialog; the test waits for
+  // the last file they write.
+  const std::pair<const char*, std::string> lyrics[] = {
+      {"第一首.lrc", "[00:00.00]%B5%DA%D2%BB%CA%D7"},
+      {"单击此处输入歌曲名3.lrc", "[00:00.00]%B5%A5%BB%F7%B4%CB%B4%A6%CA%E4%C8%EB%B8%E8%C7%FA%C3%FB3"},
+  };
+  for (const auto& [file, text] : lyrics) {
+    const std::string path = (album / file).string();
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(path).size() == text.size(); })) << file;
+    const Bytes bytes = ReadFileBytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+  }
 }
 
 TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {

@@ -72,7 +72,7 @@ class LinkLabelTest : public ::testing::Test {
 
   QApplication& m_application = TestApplication();
   ModalCatcher m_boxes;  // the no-drive message
-  CConverterDlg m_dialog{[](OutputFormat) { return FormatSetup{}; }};
+  CConverterDlg m_dialog{[](OutputFormat) { return FormatSetup{}; }, LyricsServer{}};
 };
 
 TEST_F(LinkLabelTest, RedAtRestBlueAndUnderlinedWhileHovered) {
