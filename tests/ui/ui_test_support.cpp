@@ -8,8 +8,9 @@ QApplication& TestApplication() {
   static int argc = 1;
   static char name[] = "ui_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
+  // Never destroyed: Qt's own exit handlers still need it after main returns.
+  static QApplication* application = new QApplication(argc, argv);
+  return *application;
 }
 
 ModalCatcher::ModalCatcher() { startTimer(5); }
