@@ -392,7 +392,16 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   for (int row = 1; row <= 3; ++row) EXPECT_EQ(Grid().GetCellText(row, 3), QStringLiteral("完成"));
   EXPECT_EQ(Grid().GetCellText(1, 1), QStringLiteral("第一首"));
   const std::filesystem::path album = m_save.Path() / "专辑";
-  EXPECT_TRUE(std::filesystem::is_directory(album));
+  const std::string titles[] = {"第一首", "单击此处输入歌曲名2", "单击此处输入歌曲名3"};
+  for (int track = 1; track <= 3; ++track) {
+    const std::string flac = (album / (titles[track - 1] + ".flac")).string();
+    const std::string pcm = RunCommand("ffmpeg -v error -i " + ShellQuote(flac) + " -f s16le -acodec pcm_s16le - 2>/dev/null");
+    EXPECT_TRUE(Bytes(pcm.begin(), pcm.end()) == image.TrackAudio(track)) << flac;
+  }
+  const Bytes tagged = ReadFileBytes((album / "第一首.flac").string());
+  ASSERT_GT(tagged.size(), 128u);
+  const std::string tag(tagged.end() - 128, tagged.end() - 128 + 9);
+  EXPECT_EQ(tag, "TAG\xB5\xDA\xD2\xBB\xCA\xD7");  // the title in GBK
 
   // The lyrics threads are not waited for by the dialog; the test waits for
   // the last file they write.
