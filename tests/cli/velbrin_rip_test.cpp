@@ -1,5 +1,5 @@
 // velbrin-rip judged from outside: its exit status, its messages, and the
-// files it writes, decoded by Debian's flac and ffmpeg.
+// files it writes, decoded by ffmpeg.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -99,6 +99,11 @@ std::pair<std::string, std::string> Id3v1TitleAndArtist(const Bytes& file) {
   return {field(3), field(33)};
 }
 
+std::string CreatedFolder(const std::string& path) {
+  std::filesystem::create_directory(path);
+  return path;
+}
+
 class VelbrinRipTest : public ::testing::Test {
  protected:
   CliRun Run(const std::string& arguments) {
@@ -111,9 +116,9 @@ class VelbrinRipTest : public ::testing::Test {
   }
 
   // The options of a rip of the fixture disc into the save folder.
-  std::string RipArguments(const std::string& format, const std::string& album = "Album") const {
+  std::string RipArguments(const std::string& format) const {
     return "--device " + ShellQuote(m_disc.CuePath()) + " --format " + format + " --save " + ShellQuote(m_save) +
-           " --album " + ShellQuote(album);
+           " --album Album";
   }
 
   std::string WriteTracksFile(const std::string& name, const std::string& text) const {
@@ -123,10 +128,9 @@ class VelbrinRipTest : public ::testing::Test {
   }
 
   ScratchFolder m_scratch;
-  std::string m_save = m_scratch / "save";
+  std::string m_save = CreatedFolder(m_scratch / "save");
   // Track 2 starts after a pregap that the rip gives to track 1.
-  DiscImage m_disc{(std::filesystem::create_directory(m_save), m_scratch.Path().string()), "disc",
-                   {{75}, {40, 10}, {13}}};
+  DiscImage m_disc{m_scratch.Path().string(), "disc", {{75}, {40, 10}, {13}}};
 };
 
 TEST_F(VelbrinRipTest, BadArgumentsExitTwoWithTheReason) {
