@@ -19,7 +19,7 @@ std::uint32_t FrameFlags(const std::uint8_t* pcm, std::uint32_t blocks) {
   bool leftSilent = true;
   bool rightSilent = true;
   bool leftEqualsRight = true;
-  for (std::size_t block = 0; block < blocks; ++block) {
+  for (std::size_t block = 0; block < blocks && (leftSilent || rightSilent || leftEqualsRight); ++block) {
     const std::int32_t left = Sample(pcm, 2 * block);
     const std::int32_t right = Sample(pcm, 2 * block + 1);
     leftSilent = leftSilent && left == 0;
