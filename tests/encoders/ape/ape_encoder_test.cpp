@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -205,10 +206,12 @@ TEST_F(ApeEncoderTest, ADiscRipsToApeFilesThatDecodeToItsAudio) {
                                            " -f s16le - 2>" + ShellQuote(errors),
                                        &status);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(ReadFileBytes(errors).empty()) << std::string(ReadFileBytes(errors).begin(), ReadFileBytes(errors).end());
+    const Bytes complaints = ReadFileBytes(errors);
+    EXPECT_TRUE(complaints.empty()) << std::string(complaints.begin(), complaints.end());
     EXPECT_TRUE(SameBytes(Bytes(pcm.begin(), pcm.end()), m_image->TrackAudio(track)));
     const Bytes bytes = ReadFileBytes(file);
-    EXPECT_TRUE(SameBytes(Bytes(bytes.end() - std::min<std::ptrdiff_t>(128, std::ssize(bytes)), bytes.end()), Id3v1Tag(track)));
+    ASSERT_GE(bytes.size(), 128u);
+    EXPECT_TRUE(SameBytes(Bytes(bytes.end() - 128, bytes.end()), Id3v1Tag(track)));
   }
 }
 
