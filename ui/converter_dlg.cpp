@@ -84,6 +84,8 @@ CConverterDlg::CConverterDlg(FormatPreparer prepareFormat, LyricsServer lyricsSe
 }
 
 CConverterDlg::~CConverterDlg() {
+  // The controls go before this object does; none may reach a handler then.
+  qApp->removeEventFilter(this);
   CConverterDlg* self = this;
   g_pConverterDlg.compare_exchange_strong(self, nullptr);
 }

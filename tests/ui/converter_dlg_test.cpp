@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -415,6 +416,28 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
     const Bytes bytes = ReadFileBytes(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
   }
+}
+
+TEST_F(ConverterDlgTest, TheFolderPickerFillsTheSaveFolderAndItsCancelEmptiesIt) {
+  AddDisc("/dev/sr0", 1);
+  OpenDialog();
+  const QString chosen = QString::fromStdString(m_save.Path().string());
+  const auto answerPicker = [&chosen](bool choose) {
+    QTimer::singleShot(50, [&chosen, choose] {
+      auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (picker == nullptr) return;
+      if (!choose) return picker->reject();
+      picker->setDirectory(chosen);
+      QMetaObject::invokeMethod(picker, "accept");
+    });
+  };
+  answerPicker(true);
+  QTest::mouseClick(Find<QPushButton>("btnBrowse"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLineEdit>("editSavePath")->text(), chosen);
+
+  answerPicker(false);
+  QTest::mouseClick(Find<QPushButton>("btnBrowse"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLineEdit>("editSavePath")->text(), QString());
 }
 
 TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
