@@ -39,6 +39,8 @@ const GoldenCase GOLDEN_CASES[] = {
     {"segments", 5000, "639036d855f84ffa36312c6f83892169", 480828, "efaa14a510fd1ffbb22c562a1d781fbb", 480908},
 };
 
+void PrintTo(const GoldenCase& golden, std::ostream* out) { *out << golden.vector << " at " << golden.level; }
+
 Pcm GoldenVector(const std::string& name) {
   if (name == "lcg") return GoldenLcg();
   if (name == "saw") return GoldenSaw();

@@ -92,6 +92,8 @@ struct JudgedCase {
   std::size_t pieceSize;
 };
 
+void PrintTo(const JudgedCase& judged, std::ostream* out) { *out << judged.name; }
+
 constexpr std::uint32_t FRAME = BLOCKS_PER_FRAME_3000;
 
 const JudgedCase JUDGED_CASES[] = {
