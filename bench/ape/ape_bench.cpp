@@ -1,6 +1,7 @@
 // Encoding speed of our APE compressor at level 3000, single thread, in
 // multiples of real time, and its compression ratio. Input: the corpus music
-// (built by ../shared/corpus/make-dev-corpus.sh into build/dev-corpus), one
+// (built by ../shared/corpus/make-dev-corpus.sh into build/dev-corpus, or
+// cached by scripts/corpus), one
 // file per track as a rip makes them; a generated signal when it is absent.
 // Each track is read from its file in 1024-byte pieces, as the adapter feeds
 // the module; the time includes reading and writing the files. Time is the
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,19 @@ constexpr int RUNS = 5;
 constexpr double BYTES_PER_SECOND = 44100.0 * 4;
 const WaveFormatEx CD_FORMAT{1, 2, 44100, 176400, 4, 16, 0};
 
+// The first complete corpus build (its checksums are written last).
+fs::path CorpusFolder() {
+  std::stringstream folders(VELBRIN_CORPUS_DIRS);
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (fs::exists(fs::path(folder) / "SHA256SUMS")) return folder;
+  }
+  return {};
+}
+
 std::vector<fs::path> CorpusTracks() {
   std::vector<fs::path> tracks;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(VELBRIN_CORPUS_DIR, error)) {
+  for (const auto& entry : fs::directory_iterator(CorpusFolder(), error)) {
     if (entry.path().extension() == ".raw") tracks.push_back(entry.path());
   }
   std::sort(tracks.begin(), tracks.end());

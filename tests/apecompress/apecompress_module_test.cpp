@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "ape_file_checks.h"
 #include "ape_test_signals.h"
@@ -127,9 +128,18 @@ std::string JudgedCaseName(const testing::TestParamInfo<JudgedCase>& judged) { r
 
 INSTANTIATE_TEST_SUITE_P(Signals, FfmpegJudgeTest, testing::ValuesIn(JUDGED_CASES), JudgedCaseName);
 
+// The first complete corpus build (its checksums are written last).
+std::filesystem::path CorpusFolder() {
+  std::stringstream folders(VELBRIN_CORPUS_DIRS);
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (std::filesystem::exists(std::filesystem::path(folder) / "SHA256SUMS")) return folder;
+  }
+  return {};
+}
+
 TEST(ApeModuleTest, CorpusMusicDecodesExactly) {
-  const std::filesystem::path corpus = VELBRIN_CORPUS_DIR;
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus music at " << corpus;
+  const std::filesystem::path corpus = CorpusFolder();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus music in " << VELBRIN_CORPUS_DIRS;
   int tracks = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (entry.path().extension() != ".raw") continue;
