@@ -54,8 +54,8 @@ bool IsSwallowedKey(const QEvent* event) {
   return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
 }
 
-// Texts written for another product name may need more room than their
-// template gives; a text is never cut.
+// A text is never cut: where the font needs more room than the template
+// gives, the control grows to the right.
 void WidenToFitText(QWidget* widget) {
   const int needed = widget->sizeHint().width();
   if (widget->width() < needed) widget->resize(needed, widget->height());
@@ -344,9 +344,8 @@ void CConverterDlg::OnConvertProgress(int kind, int value) {
       m_progress->setValue(0);
       break;
     case PROGRESS_ALL_DONE:
-      SetStatus(m_failedTracks.empty()
-                    ? QStringLiteral("转换完成!")
-                    : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
+      SetStatus(m_failedTracks.empty() ? QStringLiteral("转换完成!")
+                                       : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
       m_btnStart->setEnabled(true);
       m_bRunning = false;
       EnableDriveChoice(true);

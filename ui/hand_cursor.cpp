@@ -7,6 +7,7 @@ namespace {
 
 // '#' black, '.' white, anything else transparent; rows shorter than 32
 // are transparent to the right.
+// clang-format off
 constexpr const char* kHand[] = {
     "    ##",
     "   #..#",
@@ -33,6 +34,7 @@ constexpr const char* kHand[] = {
     "     #.......#",
     "     #########",
 };
+// clang-format on
 constexpr int kSize = 32;
 constexpr int kHotX = 5;
 constexpr int kHotY = 0;

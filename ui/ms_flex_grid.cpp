@@ -27,6 +27,8 @@ CMSFlexGrid::CMSFlexGrid(QWidget* parent) : QTableWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setWordWrap(false);
+  // Tab moves on to the next control, not to the next cell.
+  setTabKeyNavigation(false);
 
   connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { OnCellClicked(row + 1, col); });
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { OnCellClicked(0, col); });

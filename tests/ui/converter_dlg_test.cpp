@@ -46,7 +46,8 @@ LoopbackHttpServer::Reply ServeLyricsByTitle(const std::string& request) {
     return {{HttpReply("200 OK", {"Content-Type: text/html"}, found)}};
   }
   const std::string lyrics = "[00:00.00]" + between("GET /lrc/", ".lrc");
-  return {{HttpReply("200 OK", {"Content-Type: text/plain", "Content-Length: " + std::to_string(lyrics.size())}, lyrics)}};
+  return {
+      {HttpReply("200 OK", {"Content-Type: text/plain", "Content-Length: " + std::to_string(lyrics.size())}, lyrics)}};
 }
 
 class ConverterDlgTest : public ::testing::Test {
@@ -244,6 +245,20 @@ TEST_F(ConverterDlgTest, AnEditIsCommittedWhenTheFocusMovesOnly) {
   EXPECT_EQ(Grid().GetCellText(4, 2), QStringLiteral("单击此处输入歌手名"));
 }
 
+TEST_F(ConverterDlgTest, TabVisitsTheControlsInTemplateOrder) {
+  AddDisc("/dev/sr0", 2);
+  OpenDialog();
+  Find<QLineEdit>("editStatus")->setFocus();
+  QStringList visited{QApplication::focusWidget()->objectName()};
+  for (int i = 0; i < 13; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(visited, QStringList({"editStatus", "checkMp3", "checkFlac", "checkApe", "checkPhoneMp3", "comboDrive",
+                                  "btnOpenImage", "editSavePath", "btnBrowse", "editAlbum", "checkLyrics", "btnStart",
+                                  "grid", "editStatus"}));
+}
+
 TEST_F(ConverterDlgTest, FormatBoxesExcludeEachOther) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
@@ -396,7 +411,8 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   const std::string titles[] = {"第一首", "单击此处输入歌曲名2", "单击此处输入歌曲名3"};
   for (int track = 1; track <= 3; ++track) {
     const std::string flac = (album / (titles[track - 1] + ".flac")).string();
-    const std::string pcm = RunCommand("ffmpeg -v error -i " + ShellQuote(flac) + " -f s16le -acodec pcm_s16le - 2>/dev/null");
+    const std::string pcm =
+        RunCommand("ffmpeg -v error -i " + ShellQuote(flac) + " -f s16le -acodec pcm_s16le - 2>/dev/null");
     EXPECT_TRUE(Bytes(pcm.begin(), pcm.end()) == image.TrackAudio(track)) << flac;
   }
   const Bytes tagged = ReadFileBytes((album / "第一首.flac").string());
