@@ -1,0 +1,243 @@
+// Our MP3 path against Debian's lame on the same 10-minute WAV, at both
+// bitrates: the adapter's encoding of a track (module, frame loop, progress,
+// tag), timed inside the rip's OnTrackDone call, against `lame -b 256` and
+// `lame -b 64 --resample 44.1`. Medians of several runs, taken in turns;
+// every run is a child process of its own, so its peak memory is its own.
+// The audio is the corpus music that scripts/demo caches, looped, when it is
+// there, else a generated tone under noise.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/cd_drive.h"
+#include "core/rip_worker.h"
+#include "core/start_conversion.h"
+#include "encoders/format_setup.h"
+#include "encoders/mp3_encoder.h"
+#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/test_files.h"
+
+namespace {
+
+constexpr std::size_t kSeconds = 600;
+constexpr std::size_t kCdFrameBytes = 4;
+constexpr std::size_t kSecondBytes = 44100 * kCdFrameBytes;
+constexpr int kRuns = 5;
+
+struct Bitrate {
+  bool phone;
+  const char* name;
+  std::vector<const char*> lameOptions;
+};
+
+const Bitrate kBitrates[] = {
+    {false, "MP3 256 kbit/s", {"-b", "256"}},
+    {true, "phone MP3 64 kbit/s", {"-b", "64", "--resample", "44.1"}},
+};
+
+std::string CachedCorpusDisc() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string base = cache != nullptr && *cache != '\0' ? cache
+                           : home != nullptr                  ? std::string(home) + "/.cache"
+                                                              : std::string();
+  return base.empty() ? base : base + "/velbrin/dev-corpus/dev-corpus.bin";
+}
+
+// Ten minutes of audio, and what it is.
+std::pair<Bytes, std::string> TenMinutesOfAudio() {
+  const std::string corpusPath = CachedCorpusDisc();
+  const Bytes corpus = corpusPath.empty() ? Bytes() : ReadFileBytes(corpusPath);
+  if (corpus.size() < kSecondBytes) return {MakeTestPcm(kSeconds * 44100, 1), "generated tone and noise, 600 s"};
+  Bytes pcm;
+  pcm.reserve(kSeconds * kSecondBytes);
+  while (pcm.size() < kSeconds * kSecondBytes) {
+    const std::size_t take = std::min(corpus.size(), kSeconds * kSecondBytes - pcm.size());
+    pcm.insert(pcm.end(), corpus.begin(), corpus.begin() + static_cast<long>(take));
+  }
+  return {std::move(pcm), "corpus music looped, 600 s"};
+}
+
+// A one-track disc image of the audio; the rip writes it back as the WAV.
+std::string WriteDiscImage(const std::string& folder, const Bytes& pcm) {
+  std::ofstream(folder + "/disc.cue") << "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  WriteFileBytes(folder + "/disc.bin", pcm);
+  return folder + "/disc.cue";
+}
+
+struct Measure {
+  double seconds = 0;
+  long peakKilobytes = 0;
+};
+
+// Runs child() in a process of its own, which exits with 0 on success and
+// may send its own timing through the pipe it is given.
+template <typename Child>
+bool RunInChild(Child child, Measure& measure) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return false;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeEnds[0]);
+    child(pipeEnds[1]);
+  }
+  ::close(pipeEnds[1]);
+  double reported = 0;
+  const bool timedItself = ::read(pipeEnds[0], &reported, sizeof reported) == sizeof reported;
+  ::close(pipeEnds[0]);
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return false;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  measure.seconds = timedItself ? reported : wall;
+  measure.peakKilobytes = usage.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double g_encodeSeconds = 0;
+bool g_trackFailed = false;
+
+void TimedMp3EncodeTrack(int track, int unused) {
+  const auto start = std::chrono::steady_clock::now();
+  Mp3EncodeTrack(track, unused);
+  g_encodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void NoteFailure(int kind, int) {
+  if (kind == PROGRESS_TRACK_FAILED) g_trackFailed = true;
+}
+
+// The child: the Start logic's conversion of the one-track disc.
+[[noreturn]] void ConvertInChild(const std::string& cuePath, const std::string& folder, const Bitrate& bitrate,
+                                 int timingPipe) {
+  int tracks = 0;
+  if (CCdDrive::GetInstance().Open(cuePath, tracks) != CCdDrive::OPENED || tracks != 1) std::_Exit(2);
+  ConversionInput input;
+  input.mp3Checked = !bitrate.phone;
+  input.phoneMp3Checked = bitrate.phone;
+  input.savePath = folder;
+  input.albumName = "ours";
+  input.trackCount = 1;
+  input.tracks = {{"track", "singer"}};
+  RipHooks.OnProgress = NoteFailure;
+  const auto prepare = [](OutputFormat format) {
+    FormatSetup setup = PrepareFormat(format);
+    RipHooks.OnTrackDone = TimedMp3EncodeTrack;
+    return setup;
+  };
+  if (!StartConversion(input, prepare).started) std::_Exit(3);
+  WaitForRip();
+  if (::write(timingPipe, &g_encodeSeconds, sizeof g_encodeSeconds) != sizeof g_encodeSeconds) std::_Exit(4);
+  std::_Exit(g_trackFailed ? 5 : 0);
+}
+
+[[noreturn]] void LameInChild(const std::string& wav, const std::string& mp3, const Bitrate& bitrate) {
+  std::vector<const char*> arguments{"lame", "--quiet"};
+  arguments.insert(arguments.end(), bitrate.lameOptions.begin(), bitrate.lameOptions.end());
+  arguments.insert(arguments.end(), {wav.c_str(), mp3.c_str(), nullptr});
+  ::execvp("lame", const_cast<char* const*>(arguments.data()));
+  std::_Exit(127);
+}
+
+template <typename T>
+T Median(std::vector<T> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Series {
+  std::vector<double> seconds;
+  std::vector<long> peaks;
+  void Add(const Measure& measure) {
+    seconds.push_back(measure.seconds);
+    peaks.push_back(measure.peakKilobytes);
+  }
+  double MedianSeconds() const { return Median(seconds); }
+  double MedianMegabytes() const { return static_cast<double>(Median(peaks)) / 1024; }
+};
+
+struct Comparison {
+  Series ours;
+  Series lame;
+};
+
+bool Failed(const std::string& what) {
+  std::fprintf(stderr, "bench_mp3: %s\n", what.c_str());
+  return false;
+}
+
+// Ours less its ID3v1 tag must be exactly what lame wrote.
+bool SameAudio(const std::string& ours, const std::string& reference) {
+  const Bytes file = ReadFileBytes(ours);
+  return file.size() > 128 && Bytes(file.begin(), file.end() - 128) == ReadFileBytes(reference);
+}
+
+void Print(const Bitrate& bitrate, const Comparison& c, bool identical, const std::string& description) {
+  const double ratio = c.ours.MedianSeconds() / c.lame.MedianSeconds();
+  std::string lameCommand = "lame";
+  for (const char* option : bitrate.lameOptions) lameCommand += std::string(" ") + option;
+  std::printf("%s of a 10-minute WAV (%s), median of %d runs each:\n", bitrate.name, description.c_str(), kRuns);
+  std::printf("  ours   %.3f s = %.1fx real time, peak RSS %.1f MB\n", c.ours.MedianSeconds(),
+              kSeconds / c.ours.MedianSeconds(), c.ours.MedianMegabytes());
+  std::printf("  %s  %.3f s = %.1fx real time, peak RSS %.1f MB\n", lameCommand.c_str(), c.lame.MedianSeconds(),
+              kSeconds / c.lame.MedianSeconds(), c.lame.MedianMegabytes());
+  std::printf("  ours / lame: %.3f (goal: at most 1.05); audio %s\n", ratio, identical ? "identical" : "DIFFERS");
+  std::printf("RESULT\t%s vs ours, 10-minute WAV\t%.2f s\t%.2f s\t%.3f\t%.1f MB\t%s\n", lameCommand.c_str(),
+              c.ours.MedianSeconds(), c.lame.MedianSeconds(), ratio, c.ours.MedianMegabytes(), description.c_str());
+}
+
+bool Bench(const std::string& folder) {
+  const std::string wav = folder + "/ten-minutes.wav";
+  std::string cuePath;
+  std::string description;
+  {
+    auto [pcm, what] = TenMinutesOfAudio();
+    WriteCdWavFile(wav, pcm);
+    cuePath = WriteDiscImage(folder, pcm);
+    description = what;
+  }  // the audio leaves memory before the children start, so it is not in their peak
+  const std::string reference = folder + "/reference.mp3";
+  const std::string ours = folder + "/ours/track.mp3";
+  bool allIdentical = true;
+  for (const Bitrate& bitrate : kBitrates) {
+    Comparison comparison;
+    for (int run = 0; run < kRuns; ++run) {
+      Measure measure;
+      std::filesystem::remove(ours);
+      if (!RunInChild([&](int pipe) { ConvertInChild(cuePath, folder, bitrate, pipe); }, measure)) {
+        return Failed(std::string("our encoding failed: ") + bitrate.name);
+      }
+      comparison.ours.Add(measure);
+      if (!RunInChild([&](int) { LameInChild(wav, reference, bitrate); }, measure)) return Failed("lame failed");
+      comparison.lame.Add(measure);
+    }
+    const bool identical = SameAudio(ours, reference);
+    allIdentical = allIdentical && identical;
+    Print(bitrate, comparison, identical, description);
+  }
+  return allIdentical;
+}
+
+}  // namespace
+
+int main() {
+  const char* base = std::getenv("TMPDIR");
+  std::string folder = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/velbrin-bench-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) {
+    std::perror("bench_mp3: mkdtemp");
+    return 1;
+  }
+  const bool ok = Bench(folder);
+  std::filesystem::remove_all(folder);
+  return ok ? 0 : 1;
+}
