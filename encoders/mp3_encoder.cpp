@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 #include "core/rip_worker.h"
 #include "platform/code_page.h"
@@ -20,15 +19,6 @@ constexpr std::int64_t kReportIntervalMs = 200;
 std::int64_t SteadyMilliseconds() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Reads a symbol's address as the function pointer it is.
-template <typename Function>
-Function BindSymbol(void* symbol) {
-  Function function = nullptr;
-  static_assert(sizeof function == sizeof symbol);
-  std::memcpy(&function, &symbol, sizeof function);
-  return function;
 }
 
 // The encoding speed, as a multiple of real time, moved into the upper half
@@ -59,7 +49,7 @@ void CMp3Encoder::BindEntryPoints() {
   const auto bind = [this](auto& entryPoint, const char* name) {
     void* symbol = m_module.Symbol(name);
     if (symbol == nullptr && m_strMissing.empty()) m_strMissing = m_module.Path() + ": " + name;
-    entryPoint = BindSymbol<std::remove_reference_t<decltype(entryPoint)>>(symbol);
+    entryPoint = reinterpret_cast<std::remove_reference_t<decltype(entryPoint)>>(symbol);
   };
   bind(MPGE_initializeWork, "MPGE_initializeWork");
   bind(MPGE_detectConfigure, "MPGE_detectConfigure");
@@ -88,10 +78,12 @@ bool CMp3Encoder::Encode(int track) {
 
 bool CMp3Encoder::Configure(const std::string& wavPath, const std::string& outputPath) {
   const int bitrate = m_nMode == MP3_MODE_NORMAL ? kBitrateNormal : kBitratePhone;
-  int sum = MPGE_setConfigure(MPGE_CONFIG_INPUT_FILE, 0, wavPath.c_str());
-  sum += MPGE_setConfigure(MPGE_CONFIG_OUTPUT_FILE, 0, outputPath.c_str());
-  sum += MPGE_setConfigure(MPGE_CONFIG_BITRATE, bitrate, nullptr);
-  return sum == 0;
+  // Each setting is given, and each must be accepted: a sum of results
+  // could hide a refusal behind another code.
+  const int input = MPGE_setConfigure(MPGE_CONFIG_INPUT_FILE, 0, wavPath.c_str());
+  const int output = MPGE_setConfigure(MPGE_CONFIG_OUTPUT_FILE, 0, outputPath.c_str());
+  const int rate = MPGE_setConfigure(MPGE_CONFIG_BITRATE, bitrate, nullptr);
+  return input == MPGE_OK && output == MPGE_OK && rate == MPGE_OK;
 }
 
 bool CMp3Encoder::EncodeFrames() {

@@ -114,7 +114,8 @@ TEST_F(Mp3EncoderTest, FailedEncodingFailsTheTrackAndStillClosesTheCoder) {
     std::function<void(Mp3ModuleScript&)> script;
     const char* calls;
   } cases[] = {
-      {"configuration refused", [](Mp3ModuleScript& s) { s.refusedCode = 2; }, "ISSSCE"},
+      {"configuration refused", [](Mp3ModuleScript& s) { s.setResults[2] = -1; }, "ISSSCE"},
+      {"refusals that add up to 0", [](Mp3ModuleScript& s) { s.setResults[1] = 1, s.setResults[4] = -1; }, "ISSSCE"},
       {"detection failed", [](Mp3ModuleScript& s) { s.detectResult = -5; }, "ISSSDCE"},
       {"frame error", [](Mp3ModuleScript& s) { s.lastResult = -10; }, "ISSSDGGFGFGFGFCE"},
       {"close failed", [](Mp3ModuleScript& s) { s.closeResult = -10; }, "ISSSDGGFGFGFGFCE"},

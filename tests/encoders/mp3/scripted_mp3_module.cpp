@@ -47,7 +47,7 @@ EXPORT int MPGE_setConfigure(int code, int value, const void* pointer) {
   if (code == 1) g_script.inputExisted = ::access(g_script.input, R_OK) == 0;
   if (code == 2) Copy(g_script.output, pointer);
   if (code == 4) g_script.bitrate = value;
-  return code == g_script.refusedCode ? -1 : 0;
+  return code >= 0 && code < 5 ? g_script.setResults[code] : -1;
 }
 
 EXPORT int MPGE_detectConfigure() {

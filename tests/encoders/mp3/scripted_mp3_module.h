@@ -6,7 +6,7 @@
 // saw. The test reaches it through the module's ScriptedMp3Module().
 struct Mp3ModuleScript {
   // Answers.
-  int refusedCode = 0;  // the setConfigure code that is refused
+  int setResults[5] = {};  // setConfigure's result for codes 1 to 4
   int detectResult = 0;
   int frames = 0;       // processFrame answers 0 this often, then lastResult
   int lastResult = 1;
