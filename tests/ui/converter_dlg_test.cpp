@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextLayout>
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -439,9 +438,9 @@ TEST_F(ConverterDlgTest, TheFolderPickerFillsTheSaveFolderAndItsCancelEmptiesIt)
   OpenDialog();
   const QString chosen = QString::fromStdString(m_save.Path().string());
   const auto answerPicker = [&chosen](bool choose) {
-    QTimer::singleShot(50, [&chosen, choose] {
-      auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (picker == nullptr) return;
+    AnswerNextModal([&chosen, choose](QWidget* modal) {
+      auto* picker = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(picker, nullptr);
       if (!choose) return picker->reject();
       picker->setDirectory(chosen);
       QMetaObject::invokeMethod(picker, "accept");
@@ -465,9 +464,7 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
 
   QString caption;
   QStringList texts;
-  QTimer::singleShot(50, [&] {
-    QWidget* about = QApplication::activeModalWidget();
-    if (about == nullptr) return;
+  AnswerNextModal([&](QWidget* about) {
     caption = about->windowTitle();
     for (const QLabel* label : about->findChildren<QLabel*>()) texts << label->text();
     QTest::keyClick(about, Qt::Key_Escape);

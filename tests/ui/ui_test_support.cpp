@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QTest>
+#include <QTimer>
 
 QApplication& TestApplication() {
   static int argc = 1;
@@ -30,4 +30,16 @@ void ModalCatcher::timerEvent(QTimerEvent*) {
 
 void TypeText(QWidget* widget, const QString& text) {
   for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+void AnswerNextModal(std::function<void(QWidget*)> answer) {
+  auto* poll = new QTimer();
+  QObject::connect(poll, &QTimer::timeout, [poll, answer = std::move(answer)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(modal);
+  });
+  poll->start(10);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
+#include <QTest>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -36,11 +39,14 @@ class ModalCatcher : public QObject {
 // Chinese characters included.
 void TypeText(QWidget* widget, const QString& text);
 
-// Lets queued events run until the condition holds or 20 s have passed.
+// Lets queued events run until the condition holds or 30 s have passed.
 template <class Condition>
 bool WaitUntil(Condition condition) {
-  for (int i = 0; i < 2000 && !condition(); ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  QDeadlineTimer deadline(30000);
+  while (!condition() && !deadline.hasExpired()) QTest::qWait(5);
   return condition();
 }
+
+// Once the next modal window has opened, hands it to answer, which must
+// close it.
+void AnswerNextModal(std::function<void(QWidget*)> answer);
