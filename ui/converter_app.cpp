@@ -9,5 +9,6 @@ CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) 
 int CConverterApp::InitInstance() {
   CConverterDlg dialog(PrepareFormat, ConfiguredLyricsServer());
   dialog.DoModal();
+  dialog.WaitForLyrics();
   return 0;
 }

@@ -19,6 +19,7 @@
 
 #include "core/cd_drive.h"
 #include "core/rip_hooks.h"
+#include "lyrics/lyrics_batch.h"
 #include "lyrics/lyrics_thread.h"
 #include "ui/about_dlg.h"
 #include "ui/app_icon.h"
@@ -327,8 +328,13 @@ void CConverterDlg::OnStartConversion() {
   m_btnStart->setEnabled(false);
   m_bRunning = true;
   EnableDriveChoice(false);
-  // The downloads report nothing and are not waited for.
-  if (result.lyrics) StartLyricsDownloads(std::move(result.lyrics), m_lyricsServer);
+  // The downloads report nothing to the dialog.
+  if (result.lyrics) m_lyricsBatches.push_back(StartLyricsDownloads(std::move(result.lyrics), m_lyricsServer));
+}
+
+void CConverterDlg::WaitForLyrics() {
+  for (const std::shared_ptr<LyricsBatch>& batch : m_lyricsBatches) batch->Wait();
+  m_lyricsBatches.clear();
 }
 
 void CConverterDlg::OnConvertProgress(int kind, int value) {

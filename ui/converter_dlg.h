@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "core/start_conversion.h"
 #include "lyrics/lyrics_server.h"
 #include "ui/dialog_units.h"
 
 class CCdDrive;
+class LyricsBatch;
 class CLinkLabel;
 class CMSFlexGrid;
 class QCheckBox;
@@ -38,6 +41,10 @@ class CConverterDlg : public QDialog {
   // Adds a disc image (.cue, .toc, .nrg) to the drive list as if it were a
   // drive, and selects it.
   void OpenDiscImage(const QString& path);
+  // Returns once every lyrics download started so far has ended. The dialog
+  // never waits for them while it is open; the program does before it ends,
+  // so that no lyrics file is cut short.
+  void WaitForLyrics();
 
  protected:
   bool event(QEvent* event) override;
@@ -94,4 +101,5 @@ class CConverterDlg : public QDialog {
   bool m_bRunning = false;
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion
+  std::vector<std::shared_ptr<LyricsBatch>> m_lyricsBatches;
 };

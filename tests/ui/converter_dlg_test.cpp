@@ -419,17 +419,14 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   const std::string tag(tagged.end() - 128, tagged.end() - 128 + 9);
   EXPECT_EQ(tag, "TAG\xB5\xDA\xD2\xBB\xCA\xD7");  // the title in GBK
 
-  // The lyrics threads are not waited for by the dialog; the test waits for
-  // the last file they write.
+  m_dialog->WaitForLyrics();
   const std::pair<const char*, std::string> lyrics[] = {
       {"第一首.lrc", "[00:00.00]%B5%DA%D2%BB%CA%D7"},
       {"单击此处输入歌曲名3.lrc", "[00:00.00]%B5%A5%BB%F7%B4%CB%B4%A6%CA%E4%C8%EB%B8%E8%C7%FA%C3%FB3"},
   };
   for (const auto& [file, text] : lyrics) {
-    const std::string path = (album / file).string();
-    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(path).size() == text.size(); })) << file;
-    const Bytes bytes = ReadFileBytes(path);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+    const Bytes bytes = ReadFileBytes((album / file).string());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text) << file;
   }
 }
 
