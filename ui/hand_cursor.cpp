@@ -41,6 +41,8 @@ constexpr int kHotY = 0;
 
 QBitmap Plane(char opaqueAlso) {
   QImage plane(kSize, kSize, QImage::Format_Mono);
+  // Index 1 is a set bit: the bitmap's colour 1, black.
+  plane.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
   plane.fill(0);
   int y = 0;
   for (const char* row : kHand) {

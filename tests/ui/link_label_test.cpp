@@ -95,6 +95,10 @@ TEST_F(LinkLabelTest, RedAtRestBlueAndUnderlinedWhileHovered) {
 TEST_F(LinkLabelTest, ShowsTheHandAndOpensTheWebAddressOnClick) {
   EXPECT_EQ(Link().cursor().shape(), Qt::BitmapCursor);
   EXPECT_EQ(Link().cursor().hotSpot(), QPoint(5, 0));
+  // Shown at the finger's tip, see-through in the corner.
+  const QImage mask = Link().cursor().mask().toImage();
+  EXPECT_EQ(mask.pixelColor(5, 0), QColor(Qt::black));
+  EXPECT_EQ(mask.pixelColor(31, 31), QColor(Qt::white));
 
   UrlRecorder browser;
   QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "Open");
