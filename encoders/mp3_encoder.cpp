@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <type_traits>
+#include <utility>
 
 #include "core/rip_worker.h"
 #include "platform/code_page.h"
@@ -32,8 +34,9 @@ int ProgressValue(double speed) {
 }  // namespace
 
 CMp3Encoder& CMp3Encoder::GetInstance() {
-  static CMp3Encoder instance;
-  return instance;
+  // Never destroyed: a rip still running at exit keeps its module.
+  static CMp3Encoder* const instance = new CMp3Encoder;
+  return *instance;
 }
 
 CMp3Encoder::CMp3Encoder(const std::string& moduleName, Clock clock)
@@ -87,6 +90,7 @@ bool CMp3Encoder::Configure(const std::string& wavPath, const std::string& outpu
 }
 
 bool CMp3Encoder::EncodeFrames() {
+  m_nOutFrequency = m_nFrameSamples = 0;
   MPGE_getConfigure(MPGE_CONFIG_OUT_FREQUENCY, &m_nOutFrequency);
   MPGE_getConfigure(MPGE_CONFIG_FRAME_SAMPLES, &m_nFrameSamples);
   m_nStartTime = m_nLastReportTime = m_clock();

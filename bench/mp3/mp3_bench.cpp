@@ -3,6 +3,8 @@
 // tag), timed inside the rip's OnTrackDone call, against `lame -b 256` and
 // `lame -b 64 --resample 44.1`. Medians of several runs, taken in turns;
 // every run is a child process of its own, so its peak memory is its own.
+// The ratio is of CPU time, which other work on a shared machine disturbs
+// far less than wall time; both are printed.
 // The audio is the corpus music that scripts/demo caches, looped, when it is
 // there, else a generated tone under noise.
 #include <sys/resource.h>
@@ -74,10 +76,20 @@ std::string WriteDiscImage(const std::string& folder, const Bytes& pcm) {
   return folder + "/disc.cue";
 }
 
+struct Seconds {
+  double wall = 0;
+  double cpu = 0;
+};
+
 struct Measure {
-  double seconds = 0;
+  Seconds seconds;
   long peakKilobytes = 0;
 };
+
+double CpuSeconds(const struct rusage& usage) {
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Runs child() in a process of its own, which exits with 0 on success and
 // may send its own timing through the pipe it is given.
@@ -92,25 +104,34 @@ bool RunInChild(Child child, Measure& measure) {
     child(pipeEnds[1]);
   }
   ::close(pipeEnds[1]);
-  double reported = 0;
+  Seconds reported;
   const bool timedItself = ::read(pipeEnds[0], &reported, sizeof reported) == sizeof reported;
   ::close(pipeEnds[0]);
   int status = 0;
   struct rusage usage {};
   if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return false;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  measure.seconds = timedItself ? reported : wall;
+  measure.seconds = timedItself ? reported : Seconds{wall, CpuSeconds(usage)};
   measure.peakKilobytes = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double g_encodeSeconds = 0;
+Seconds g_encodeSeconds;
 bool g_trackFailed = false;
+
+// CPU time of the calling thread: the encoding runs on the rip worker's.
+double ThreadCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 void TimedMp3EncodeTrack(int track, int unused) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuSeconds();
   Mp3EncodeTrack(track, unused);
-  g_encodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  g_encodeSeconds.cpu = ThreadCpuSeconds() - cpuStart;
+  g_encodeSeconds.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void NoteFailure(int kind, int) {
@@ -156,13 +177,16 @@ T Median(std::vector<T> values) {
 }
 
 struct Series {
-  std::vector<double> seconds;
+  std::vector<double> cpu;
+  std::vector<double> wall;
   std::vector<long> peaks;
   void Add(const Measure& measure) {
-    seconds.push_back(measure.seconds);
+    cpu.push_back(measure.seconds.cpu);
+    wall.push_back(measure.seconds.wall);
     peaks.push_back(measure.peakKilobytes);
   }
-  double MedianSeconds() const { return Median(seconds); }
+  double MedianCpu() const { return Median(cpu); }
+  double MedianWall() const { return Median(wall); }
   double MedianMegabytes() const { return static_cast<double>(Median(peaks)) / 1024; }
 };
 
@@ -183,17 +207,18 @@ bool SameAudio(const std::string& ours, const std::string& reference) {
 }
 
 void Print(const Bitrate& bitrate, const Comparison& c, bool identical, const std::string& description) {
-  const double ratio = c.ours.MedianSeconds() / c.lame.MedianSeconds();
+  const double ratio = c.ours.MedianCpu() / c.lame.MedianCpu();
   std::string lameCommand = "lame";
   for (const char* option : bitrate.lameOptions) lameCommand += std::string(" ") + option;
   std::printf("%s of a 10-minute WAV (%s), median of %d runs each:\n", bitrate.name, description.c_str(), kRuns);
-  std::printf("  ours   %.3f s = %.1fx real time, peak RSS %.1f MB\n", c.ours.MedianSeconds(),
-              kSeconds / c.ours.MedianSeconds(), c.ours.MedianMegabytes());
-  std::printf("  %s  %.3f s = %.1fx real time, peak RSS %.1f MB\n", lameCommand.c_str(), c.lame.MedianSeconds(),
-              kSeconds / c.lame.MedianSeconds(), c.lame.MedianMegabytes());
-  std::printf("  ours / lame: %.3f (goal: at most 1.05); audio %s\n", ratio, identical ? "identical" : "DIFFERS");
-  std::printf("RESULT\t%s vs ours, 10-minute WAV\t%.2f s\t%.2f s\t%.3f\t%.1f MB\t%s\n", lameCommand.c_str(),
-              c.ours.MedianSeconds(), c.lame.MedianSeconds(), ratio, c.ours.MedianMegabytes(), description.c_str());
+  for (const auto& [name, series] : {std::pair{std::string("ours"), &c.ours}, std::pair{lameCommand, &c.lame}}) {
+    std::printf("  %-28s CPU %.3f s = %.1fx real time, wall %.3f s, peak RSS %.1f MB\n", name.c_str(),
+                series->MedianCpu(), kSeconds / series->MedianCpu(), series->MedianWall(), series->MedianMegabytes());
+  }
+  std::printf("  ours / lame (CPU time): %.3f (goal: at most 1.05); audio %s\n", ratio,
+              identical ? "identical" : "DIFFERS");
+  std::printf("RESULT\t%s vs ours, 10-minute WAV\t%.2f s CPU\t%.2f s CPU\t%.3f\t%.1f MB\t%s\n", lameCommand.c_str(),
+              c.ours.MedianCpu(), c.lame.MedianCpu(), ratio, c.ours.MedianMegabytes(), description.c_str());
 }
 
 bool Bench(const std::string& folder) {
