@@ -91,7 +91,8 @@ int MPGE_setConfigure(int code, int value, const void* pointer);
  * MPGE_OK when the coder is ready to encode. */
 int MPGE_detectConfigure(void);
 /* Stores one value (codes above) through result; MPGE_OK, or
- * MPGE_ERR_UNKNOWN_CODE / MPGE_ERR_WRONG_STATE with result untouched. */
+ * MPGE_ERR_UNKNOWN_CODE, MPGE_ERR_WRONG_STATE or (a null result)
+ * MPGE_ERR_BAD_VALUE with nothing stored. */
 int MPGE_getConfigure(int code, uint32_t* result);
 /* Encodes one MP3 frame of input: MPGE_FRAME_MORE, MPGE_FRAME_END or an
  * error (negative). */
