@@ -8,14 +8,12 @@
 #include "cli/progress_printer.h"
 #include "cli/track_list.h"
 #include "core/cd_drive.h"
+#include "core/drive_messages.h"
 #include "core/rip_worker.h"
 #include "encoders/format_setup.h"
 #include "lyrics/lyrics_thread.h"
 
 namespace {
-
-const char* const kNoDriveMessage = "您的系统中没有发现光驱，请检查";
-const char* const kNoDiscMessage = "请把CD碟插入光驱，如果已经插入，请检查CD的完好性";
 
 void Say(const std::string& message) { std::fprintf(stderr, "velbrin-rip: %s\n", message.c_str()); }
 

@@ -174,3 +174,9 @@ void FlacEncodeTrack(int track, int) {
   }
   if (OnFlacProgress != nullptr) OnFlacProgress(PROGRESS_TRACK_DONE, track);
 }
+
+FormatSetup PrepareFlacFormat() {
+  RipHooks.OnTrackDone = FlacEncodeTrack;
+  OnFlacProgress = RipHooks.OnProgress;
+  return {&CFlacEncoder::GetInstance().GetJob(), {}};
+}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/rip_hooks.h"
+#include "core/start_conversion.h"
 #include "core/track_job.h"
 
 // The FLAC adapter: turns each ripped track into a FLAC file at compression
@@ -31,6 +32,9 @@ enum class FlacEncodeResult {
   OutputExists,  // an existing file is never overwritten
   Failed,        // nothing is left at the output path
 };
+
+// Installs the FLAC hook and progress slot for a conversion; gives the job.
+FormatSetup PrepareFlacFormat();
 
 // Encodes a WAV file into a new FLAC file exactly as `flac -0` does.
 FlacEncodeResult EncodeWavToFlac(const std::string& wavPath, const std::string& flacPath);

@@ -18,7 +18,9 @@
 #include <atomic>
 
 #include "core/cd_drive.h"
+#include "core/drive_messages.h"
 #include "core/rip_hooks.h"
+#include "core/track_placeholders.h"
 #include "lyrics/lyrics_batch.h"
 #include "lyrics/lyrics_thread.h"
 #include "ui/about_dlg.h"
@@ -212,7 +214,7 @@ void CConverterDlg::OnInitDialog() {
 
   const std::vector<std::string> drives = m_pDrive->EnumCdDrives();
   if (drives.empty()) {
-    ShowMessage(QStringLiteral("您的系统中没有发现光驱，请检查"));
+    ShowMessage(QString::fromUtf8(kNoDriveMessage));
     m_btnStart->setEnabled(false);
   } else {
     for (const std::string& drive : drives) {
@@ -253,7 +255,7 @@ void CConverterDlg::OnSelchangeDrive() {
   m_grid->Clear();
   if (n == 0) {
     m_nTrackCount = 0;
-    SetStatus(QStringLiteral("请把CD碟插入光驱，如果已经插入，请检查CD的完好性"));
+    SetStatus(QString::fromUtf8(kNoDiscMessage));
     return;
   }
   m_nTrackCount = n;
@@ -285,8 +287,8 @@ void CConverterDlg::FillTrackGrid(int n) {
   for (int i = 1; i <= n; ++i) {
     m_grid->SetRowHeight(i, m_grid->GetRowHeight(i) + 20);
     m_grid->SetCellText(i, 0, QStringLiteral("曲目%1").arg(i));
-    m_grid->SetCellText(i, 1, QStringLiteral("单击此处输入歌曲名%1").arg(i));
-    m_grid->SetCellText(i, 2, QStringLiteral("单击此处输入歌手名"));
+    m_grid->SetCellText(i, 1, QString::fromStdString(PlaceholderTitle(i)));
+    m_grid->SetCellText(i, 2, QString::fromStdString(PlaceholderSinger()));
     m_grid->SetCellText(i, kStatusColumn, QStringLiteral("未完成"));
   }
 }

@@ -1,0 +1,5 @@
+#pragma once
+
+// What the user is told about the drives, by the dialog and the command line alike.
+inline constexpr const char* kNoDriveMessage = "您的系统中没有发现光驱，请检查";
+inline constexpr const char* kNoDiscMessage = "请把CD碟插入光驱，如果已经插入，请检查CD的完好性";
