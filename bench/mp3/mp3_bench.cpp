@@ -26,6 +26,7 @@
 #include "encoders/format_setup.h"
 #include "encoders/mp3_encoder.h"
 #include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
 namespace {
@@ -256,13 +257,6 @@ bool Bench(const std::string& folder) {
 }  // namespace
 
 int main() {
-  const char* base = std::getenv("TMPDIR");
-  std::string folder = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/velbrin-bench-XXXXXX";
-  if (::mkdtemp(folder.data()) == nullptr) {
-    std::perror("bench_mp3: mkdtemp");
-    return 1;
-  }
-  const bool ok = Bench(folder);
-  std::filesystem::remove_all(folder);
-  return ok ? 0 : 1;
+  const ScratchFolder folder;
+  return Bench(folder.Path().string()) ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 
 #include "core/cd_drive.h"
 #include "core/rip_worker.h"
+#include "tests/fixtures/scratch_folder.h"
 
 namespace {
 
@@ -118,13 +119,6 @@ bool Report(const std::string& folder, const std::string& name, int audioSeconds
 }  // namespace
 
 int main() {
-  const char* base = std::getenv("TMPDIR");
-  std::string folder = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/velbrin-bench-XXXXXX";
-  if (::mkdtemp(folder.data()) == nullptr) {
-    std::perror("bench_rip: mkdtemp");
-    return 1;
-  }
-  const bool ok = Report(folder, "short", 444) && Report(folder, "long", 4440);
-  std::filesystem::remove_all(folder);
-  return ok ? 0 : 1;
+  const ScratchFolder folder;
+  return Report(folder.Path().string(), "short", 444) && Report(folder.Path().string(), "long", 4440) ? 0 : 1;
 }
