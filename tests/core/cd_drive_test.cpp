@@ -107,13 +107,18 @@ TEST_F(CdioImageTest, CorpusImages) {
     const char* file;
     int tracks;
     bool firstIsAudio;
-  } cases[] = {{"cdda.cue", 1, true}, {"cdda_4_5.cue", 2, true}, {"isofs-m1.cue", 1, false}};
+    int firstSector;
+  } cases[] = {{"cdda.cue", 1, true, 0},
+               {"cdda_4_5.cue", 2, true, 0},  // tracks 4 and 5 on the disc
+               {"p1.cue", 2, true, 75},       // after track 1's INDEX 00 pregap
+               {"p1.nrg", 2, true, 150},
+               {"isofs-m1.cue", 1, false, 0}};
   for (const Case& c : cases) {
     int tracks = 0;
     if (m_drive.Open(images + c.file, tracks) == CCdDrive::OPEN_FAILED) GTEST_SKIP() << "no corpus at " << images;
     EXPECT_EQ(tracks, c.tracks) << c.file;
     EXPECT_EQ(m_drive.IsAudioTrack(1), c.firstIsAudio) << c.file;
-    EXPECT_EQ(m_drive.GetTrackFirstSector(1), 0) << c.file;
+    EXPECT_EQ(m_drive.GetTrackFirstSector(1), c.firstSector) << c.file;
   }
 }
 
