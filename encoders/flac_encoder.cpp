@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "codecs/wav/wav_reader.h"
 #include "core/rip_worker.h"
-#include "encoders/wav_reader.h"
 #include "platform/code_page.h"
 #include "tags/id3v1_tag.h"
 
@@ -27,6 +27,8 @@ constexpr unsigned kLongAudioPaddingBytes = 65536;
 constexpr unsigned kLongAudioSeconds = 20 * 60;
 
 constexpr std::size_t kFramesPerRead = 1152 * 16;
+// The widest samples `flac` takes from a WAV file.
+constexpr unsigned kMaxBitsPerSample = 24;
 
 struct EncoderDeleter {
   void operator()(FLAC__StreamEncoder* encoder) const { FLAC__stream_encoder_delete(encoder); }
@@ -154,7 +156,8 @@ FlacEncodeResult EncodeWavToFlac(const std::string& wavPath, const std::string& 
   if (file == nullptr) return exists ? FlacEncodeResult::OutputExists : FlacEncodeResult::Failed;
   CWavReader wav;
   // Like `flac`, refuse a file without audio rather than write an empty stream.
-  bool encoded = wav.Open(wavPath) && wav.GetTotalFrames() > 0 && EncodeToFile(wav, file);
+  bool encoded = wav.Open(wavPath) == CWavReader::OpenResult::Opened && wav.GetTotalFrames() > 0 &&
+                 wav.GetBitsPerSample() <= kMaxBitsPerSample && EncodeToFile(wav, file);
   encoded = std::fclose(file) == 0 && encoded;
   if (encoded) return FlacEncodeResult::Encoded;
   ::unlink(flacPath.c_str());

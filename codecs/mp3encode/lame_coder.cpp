@@ -8,6 +8,7 @@ constexpr int kDefaultBitrate = 128;
 constexpr int kLowestBitrate = 8;
 constexpr int kHighestBitrate = 320;
 constexpr std::size_t kOutputBufferBytes = 1 << 16;
+constexpr unsigned kMaxChannels = 2;
 
 // LAME's own bound for the MP3 bytes one call can give.
 std::size_t Mp3BufferBytes(std::size_t samples) { return samples + samples / 4 + 7200; }
@@ -51,13 +52,14 @@ int CLameCoder::Detect() {
   if (m_nState != MPGE_STATE_CONFIGURING) return MPGE_ERR_WRONG_STATE;
   if (m_strInput.empty() || m_strOutput.empty()) return Fail(MPGE_ERR_BAD_VALUE);
   switch (m_input.Open(m_strInput)) {
-    case CWavInput::OpenResult::CannotOpen:
+    case CWavReader::OpenResult::CannotOpen:
       return Fail(MPGE_ERR_INPUT_OPEN);
-    case CWavInput::OpenResult::BadFormat:
+    case CWavReader::OpenResult::BadFormat:
       return Fail(MPGE_ERR_INPUT_FORMAT);
-    case CWavInput::OpenResult::Opened:
+    case CWavReader::OpenResult::Opened:
       break;
   }
+  if (m_input.GetChannels() > kMaxChannels) return Fail(MPGE_ERR_INPUT_FORMAT);
   if (const int result = SetUpLame(); result != MPGE_OK) return Fail(result);
   m_pOutput = std::fopen(m_strOutput.c_str(), "wb");
   if (m_pOutput == nullptr) return Fail(MPGE_ERR_OUTPUT_OPEN);
@@ -71,17 +73,18 @@ int CLameCoder::Detect() {
 int CLameCoder::SetUpLame() {
   m_pLame = lame_init();
   if (m_pLame == nullptr) return MPGE_ERR_OUT_OF_MEMORY;
-  lame_set_num_channels(m_pLame, m_input.Channels());
-  lame_set_in_samplerate(m_pLame, m_input.SampleRate());
-  lame_set_out_samplerate(m_pLame, m_input.SampleRate());
-  lame_set_num_samples(m_pLame, static_cast<unsigned long>(m_input.FrameCount()));
+  const auto rate = static_cast<int>(m_input.GetSampleRate());
+  lame_set_num_channels(m_pLame, static_cast<int>(m_input.GetChannels()));
+  lame_set_in_samplerate(m_pLame, rate);
+  lame_set_out_samplerate(m_pLame, rate);
+  lame_set_num_samples(m_pLame, static_cast<unsigned long>(m_input.GetTotalFrames()));
   lame_set_brate(m_pLame, m_nBitrate);
   lame_set_findReplayGain(m_pLame, 1);
   // The caller writes its own tag after the audio.
   lame_set_write_id3tag_automatic(m_pLame, 0);
   if (lame_init_params(m_pLame) < 0) return MPGE_ERR_ENCODER_SETTINGS;
   // LAME moves a bitrate the format cannot carry to a neighbouring one.
-  if (lame_get_brate(m_pLame) != m_nBitrate || lame_get_out_samplerate(m_pLame) != m_input.SampleRate()) {
+  if (lame_get_brate(m_pLame) != m_nBitrate || lame_get_out_samplerate(m_pLame) != rate) {
     return MPGE_ERR_ENCODER_SETTINGS;
   }
   return MPGE_OK;
@@ -105,7 +108,7 @@ int CLameCoder::ProcessFrame() {
   if (m_nState != MPGE_STATE_READY && m_nState != MPGE_STATE_ENCODING) return MPGE_ERR_WRONG_STATE;
   m_nState = MPGE_STATE_ENCODING;
   const auto frameSamples = static_cast<std::size_t>(lame_get_framesize(m_pLame));
-  const long samples = m_input.Read(frameSamples, m_left, m_right);
+  const long samples = ReadFrame(frameSamples);
   if (samples < 0) return Fail(MPGE_ERR_INPUT_READ);
   if (samples == 0) return Finish();
   m_mp3.resize(Mp3BufferBytes(static_cast<std::size_t>(samples)));
@@ -129,6 +132,24 @@ int CLameCoder::Finish() {
   }
   m_nState = MPGE_STATE_FINISHED;
   return MPGE_FRAME_END;
+}
+
+// Reads the next frame's samples into one array per channel, each moved to
+// the top of an int as LAME's int input wants; mono feeds both.
+long CLameCoder::ReadFrame(std::size_t frameSamples) {
+  const unsigned channels = m_input.GetChannels();
+  m_samples.resize(frameSamples * channels);
+  const long frames = m_input.ReadFrames(m_samples.data(), frameSamples);
+  if (frames < 0) return frames;
+  const unsigned shift = 32 - m_input.GetBitsPerSample();
+  const auto count = static_cast<std::size_t>(frames);
+  m_left.resize(count);
+  m_right.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    m_left[i] = static_cast<int>(static_cast<std::uint32_t>(m_samples[i * channels]) << shift);
+    m_right[i] = static_cast<int>(static_cast<std::uint32_t>(m_samples[i * channels + channels - 1]) << shift);
+  }
+  return frames;
 }
 
 bool CLameCoder::WriteOutput(const unsigned char* bytes, std::size_t size) {

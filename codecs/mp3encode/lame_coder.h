@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs/mp3encode/wav_input.h"
+#include "codecs/wav/wav_reader.h"
 
 // The module's one coder: a WAV file in, an MP3 file out, one MP3 frame of
 // input per step. Results and states are the module's MPGE_ values.
@@ -33,15 +33,17 @@ class CLameCoder {
   int Finish();
   bool WriteOutput(const unsigned char* bytes, std::size_t size);
   bool WriteInfoFrame();
+  long ReadFrame(std::size_t frameSamples);
 
   int m_nState = 0;
   std::string m_strInput;
   std::string m_strOutput;
   int m_nBitrate = 0;
-  CWavInput m_input;
+  CWavReader m_input;
   std::FILE* m_pOutput = nullptr;
   lame_global_flags* m_pLame = nullptr;
   std::uint32_t m_nFramesDone = 0;
+  std::vector<std::int32_t> m_samples;
   std::vector<int> m_left;
   std::vector<int> m_right;
   std::vector<unsigned char> m_mp3;

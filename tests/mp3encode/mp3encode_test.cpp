@@ -105,6 +105,7 @@ TEST_F(Mp3EncodeModuleTest, RefusedSettingsAndInputsAreNamed) {
   const std::string good = MakeWav("good.wav", "-ac 2 -ar 44100 -c:a pcm_s16le");
   const std::string floats = MakeWav("float.wav", "-ac 2 -ar 44100 -c:a pcm_f32le");
   const std::string narrow = MakeWav("narrow.wav", "-ac 2 -ar 22050 -c:a pcm_s16le");
+  const std::string surround = MakeWav("surround.wav", "-ac 3 -ar 44100 -c:a pcm_s16le");
   const std::string text = m_scratch / "text.wav";
   WriteFileBytes(text, Bytes(100, 'x'));
   const std::string out = m_scratch / "out.mp3";
@@ -120,6 +121,7 @@ TEST_F(Mp3EncodeModuleTest, RefusedSettingsAndInputsAreNamed) {
       {"no input file", m_scratch / "missing.wav", out, 256, MPGE_ERR_INPUT_OPEN},
       {"not a WAV file", text, out, 256, MPGE_ERR_INPUT_FORMAT},
       {"floating-point samples", floats, out, 256, MPGE_ERR_INPUT_FORMAT},
+      {"three channels", surround, out, 256, MPGE_ERR_INPUT_FORMAT},
       {"bitrate the format cannot carry", narrow, out, 256, MPGE_ERR_ENCODER_SETTINGS},
       {"output folder missing", good, m_scratch / "no/out.mp3", 256, MPGE_ERR_OUTPUT_OPEN},
   };

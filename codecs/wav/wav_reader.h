@@ -6,17 +6,20 @@
 #include <vector>
 
 // Reads the PCM audio of a RIFF/WAVE file as its header describes it: any
-// format chunk size (the rip worker writes 18 bytes), integer PCM of 8, 16 or
-// 24 bits, 1 to 8 channels.
+// format chunk size (the rip worker writes 18 bytes), plain or extensible
+// integer PCM of 8, 16, 24 or 32 bits, 1 to 8 channels. Both encoders read
+// the rip's temporary files through it.
 class CWavReader {
  public:
+  enum class OpenResult { Opened, CannotOpen, BadFormat };
+
   CWavReader() = default;
-  ~CWavReader();
+  ~CWavReader() { Close(); }
   CWavReader(const CWavReader&) = delete;
   CWavReader& operator=(const CWavReader&) = delete;
 
-  // False when the file cannot be opened or is not a WAV file we can read.
-  bool Open(const std::string& path);
+  OpenResult Open(const std::string& path);
+  void Close();
 
   unsigned GetChannels() const { return m_nChannels; }
   unsigned GetBitsPerSample() const { return m_nBitsPerSample; }
@@ -25,13 +28,15 @@ class CWavReader {
   // promises when the file was cut short.
   std::uint64_t GetTotalFrames() const { return m_nTotalFrames; }
 
-  // Reads up to maxFrames frames as interleaved signed samples; returns the
-  // number of frames read, 0 at the end of the audio, -1 on a read error.
+  // Reads up to maxFrames frames as interleaved signed samples at their own
+  // width (8-bit samples centred on 0); returns the number of frames read,
+  // 0 at the end of the audio, -1 on a read error.
   long ReadFrames(std::int32_t* samples, std::size_t maxFrames);
 
  private:
   bool ReadHeader();
   bool ParseFormat(std::uint32_t chunkSize);
+  bool Skip(std::uint32_t chunkSize);
   bool ReadExactly(void* buffer, std::size_t size);
 
   int m_fd = -1;

@@ -1,4 +1,4 @@
-#include "encoders/wav_reader.h"
+#include "codecs/wav/wav_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr std::uint16_t kPcmFormatTag = 1;
+constexpr std::uint32_t kPcmFormatTag = 1;
+constexpr std::uint32_t kExtensibleFormatTag = 0xFFFE;
+constexpr std::uint32_t kExtensibleFormatBytes = 40;
 constexpr unsigned kMaxChannels = 8;
 constexpr std::size_t kBufferBytes = 1 << 16;
 
@@ -26,21 +28,35 @@ std::int32_t SampleAt(const unsigned char* at, unsigned bytes) {
       return static_cast<std::int32_t>(at[0]) - 128;  // 8-bit WAV is unsigned
     case 2:
       return static_cast<std::int16_t>(Le16(at));
-    default:
+    case 3:
       // Shift the sign bit of the 24-bit value into place, then back.
       return static_cast<std::int32_t>(Le32(at) << 8 & 0xFFFFFF00u) >> 8;
+    default:
+      return static_cast<std::int32_t>(Le32(at));
   }
 }
 
 }  // namespace
 
-CWavReader::~CWavReader() {
-  if (m_fd >= 0) ::close(m_fd);
+CWavReader::OpenResult CWavReader::Open(const std::string& path) {
+  Close();
+  m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (m_fd < 0) return OpenResult::CannotOpen;
+  if (ReadHeader()) return OpenResult::Opened;
+  Close();
+  return OpenResult::BadFormat;
 }
 
-bool CWavReader::Open(const std::string& path) {
-  m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  return m_fd >= 0 && ReadHeader();
+void CWavReader::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_nChannels = m_nBitsPerSample = m_nSampleRate = m_nBlockAlign = 0;
+  m_nTotalFrames = m_nFramesLeft = 0;
+}
+
+// Chunks are padded to an even size.
+bool CWavReader::Skip(std::uint32_t chunkSize) {
+  return ::lseek(m_fd, static_cast<off_t>(chunkSize) + (chunkSize & 1), SEEK_CUR) >= 0;
 }
 
 bool CWavReader::ReadExactly(void* buffer, std::size_t size) {
@@ -68,11 +84,8 @@ bool CWavReader::ReadHeader() {
       dataSize = size;
       break;
     }
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (!ParseFormat(size)) return false;
-    } else if (::lseek(m_fd, static_cast<off_t>(size) + (size & 1), SEEK_CUR) < 0) {
-      return false;
-    }
+    const bool read = std::memcmp(chunk, "fmt ", 4) == 0 ? ParseFormat(size) : Skip(size);
+    if (!read) return false;
   }
   if (m_nBlockAlign == 0) return false;  // audio before any format chunk
 
@@ -87,17 +100,20 @@ bool CWavReader::ReadHeader() {
 }
 
 bool CWavReader::ParseFormat(std::uint32_t chunkSize) {
-  unsigned char format[16];
-  if (chunkSize < sizeof format || !ReadExactly(format, sizeof format)) return false;
-  const std::uint32_t rest = chunkSize - static_cast<std::uint32_t>(sizeof format);
-  if (::lseek(m_fd, static_cast<off_t>(rest) + (chunkSize & 1), SEEK_CUR) < 0) return false;
+  unsigned char format[kExtensibleFormatBytes] = {};
+  const std::uint32_t kept = std::min<std::uint32_t>(chunkSize, kExtensibleFormatBytes);
+  if (chunkSize < 16 || !ReadExactly(format, kept)) return false;
+  if (::lseek(m_fd, static_cast<off_t>(chunkSize - kept) + (chunkSize & 1), SEEK_CUR) < 0) return false;
 
+  std::uint32_t tag = Le16(format);
+  // An extensible format names the real one in the first bytes of its subformat.
+  if (tag == kExtensibleFormatTag && chunkSize >= kExtensibleFormatBytes) tag = Le16(format + 24);
   m_nChannels = Le16(format + 2);
   m_nSampleRate = Le32(format + 4);
   m_nBlockAlign = Le16(format + 12);
   m_nBitsPerSample = Le16(format + 14);
-  const bool supported = Le16(format) == kPcmFormatTag && m_nChannels >= 1 && m_nChannels <= kMaxChannels &&
-                         (m_nBitsPerSample == 8 || m_nBitsPerSample == 16 || m_nBitsPerSample == 24) &&
+  const bool supported = tag == kPcmFormatTag && m_nChannels >= 1 && m_nChannels <= kMaxChannels &&
+                         m_nBitsPerSample % 8 == 0 && m_nBitsPerSample >= 8 && m_nBitsPerSample <= 32 &&
                          m_nBlockAlign == m_nChannels * m_nBitsPerSample / 8 && m_nSampleRate > 0;
   if (!supported) m_nBlockAlign = 0;
   return supported;
