@@ -4,18 +4,16 @@
 // own, so the two pay the same start-up and their peak memory is their own.
 // The audio is the corpus music that scripts/demo caches, looped, when it is
 // there, else a generated tone under noise.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/child_measure.h"
 #include "encoders/flac_encoder.h"
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/scratch_folder.h"
@@ -56,55 +54,20 @@ Input TenMinutesOfAudio() {
   return {std::move(pcm), "corpus music looped, 600 s"};
 }
 
-struct Measure {
-  double seconds = 0;
-  long peakKilobytes = 0;
-};
-
-// Runs `child` in a process of its own; false when it did not exit with 0.
-template <typename Child>
-bool TimeInChild(Child child, Measure& measure) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) child();
-  int status = 0;
-  struct rusage usage {};
-  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return false;
-  measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  measure.peakKilobytes = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool RunOurs(const std::string& wav, const std::string& flac, Measure& measure) {
   std::filesystem::remove(flac);  // we never overwrite an existing file
-  return TimeInChild([&] { std::_Exit(EncodeWavToFlac(wav, flac) == FlacEncodeResult::Encoded ? 0 : 1); }, measure);
+  return MeasureInChild([&](int) { std::_Exit(EncodeWavToFlac(wav, flac) == FlacEncodeResult::Encoded ? 0 : 1); },
+                        measure);
 }
 
 bool RunReference(const std::string& wav, const std::string& flac, Measure& measure) {
-  return TimeInChild(
-      [&] {
+  return MeasureInChild(
+      [&](int) {
         ::execlp("flac", "flac", "-0", "-s", "-f", wav.c_str(), "-o", flac.c_str(), static_cast<char*>(nullptr));
         std::_Exit(127);
       },
       measure);
 }
-
-template <typename T>
-T Median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-struct Series {
-  std::vector<double> seconds;
-  std::vector<long> peaks;
-  void Add(const Measure& measure) {
-    seconds.push_back(measure.seconds);
-    peaks.push_back(measure.peakKilobytes);
-  }
-  double MedianSeconds() const { return Median(seconds); }
-  double MedianMegabytes() const { return static_cast<double>(Median(peaks)) / 1024; }
-};
 
 bool Failed(const char* what) {
   std::fprintf(stderr, "bench_flac: %s\n", what);
@@ -121,8 +84,8 @@ bool Bench(const std::string& folder) {
   }  // the audio leaves memory before the children start, so it is not in their peak
   const std::string ours = folder + "/ours.flac";
   const std::string reference = folder + "/reference.flac";
-  Series ourSeries;
-  Series referenceSeries;
+  MeasureSeries ourSeries;
+  MeasureSeries referenceSeries;
   for (int run = 0; run < kRuns; ++run) {
     Measure measure;
     if (!RunOurs(wav, ours, measure)) return Failed("our encoding failed");
@@ -131,15 +94,15 @@ bool Bench(const std::string& folder) {
     referenceSeries.Add(measure);
   }
   const bool identical = ReadFileBytes(ours) == ReadFileBytes(reference);
-  const double ratio = ourSeries.MedianSeconds() / referenceSeries.MedianSeconds();
+  const double ratio = ourSeries.MedianWall() / referenceSeries.MedianWall();
   std::printf("FLAC level 0 of a 10-minute WAV (%s), median of %d runs each:\n", description.c_str(), kRuns);
-  std::printf("  ours     %.3f s = %.0fx real time, peak RSS %.1f MB\n", ourSeries.MedianSeconds(),
-              kSeconds / ourSeries.MedianSeconds(), ourSeries.MedianMegabytes());
-  std::printf("  flac -0  %.3f s = %.0fx real time, peak RSS %.1f MB\n", referenceSeries.MedianSeconds(),
-              kSeconds / referenceSeries.MedianSeconds(), referenceSeries.MedianMegabytes());
+  std::printf("  ours     %.3f s = %.0fx real time, peak RSS %.1f MB\n", ourSeries.MedianWall(),
+              kSeconds / ourSeries.MedianWall(), ourSeries.MedianMegabytes());
+  std::printf("  flac -0  %.3f s = %.0fx real time, peak RSS %.1f MB\n", referenceSeries.MedianWall(),
+              kSeconds / referenceSeries.MedianWall(), referenceSeries.MedianMegabytes());
   std::printf("  ours / flac -0: %.2f; outputs %s\n", ratio, identical ? "identical" : "DIFFER");
-  std::printf("RESULT\tflac -0 vs ours, 10-minute WAV\t%.2f s\t%.2f s\t%.2f\t%.1f MB\t%s\n", ourSeries.MedianSeconds(),
-              referenceSeries.MedianSeconds(), ratio, ourSeries.MedianMegabytes(), description.c_str());
+  std::printf("RESULT\tflac -0 vs ours, 10-minute WAV\t%.2f s\t%.2f s\t%.2f\t%.1f MB\t%s\n", ourSeries.MedianWall(),
+              referenceSeries.MedianWall(), ratio, ourSeries.MedianMegabytes(), description.c_str());
   return identical;
 }
 

@@ -7,8 +7,6 @@
 // far less than wall time; both are printed.
 // The audio is the corpus music that scripts/demo caches, looped, when it is
 // there, else a generated tone under noise.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/child_measure.h"
 #include "core/cd_drive.h"
 #include "core/rip_worker.h"
 #include "core/start_conversion.h"
@@ -77,46 +76,6 @@ std::string WriteDiscImage(const std::string& folder, const Bytes& pcm) {
   return folder + "/disc.cue";
 }
 
-struct Seconds {
-  double wall = 0;
-  double cpu = 0;
-};
-
-struct Measure {
-  Seconds seconds;
-  long peakKilobytes = 0;
-};
-
-double CpuSeconds(const struct rusage& usage) {
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Runs child() in a process of its own, which exits with 0 on success and
-// may send its own timing through the pipe it is given.
-template <typename Child>
-bool RunInChild(Child child, Measure& measure) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return false;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipeEnds[0]);
-    child(pipeEnds[1]);
-  }
-  ::close(pipeEnds[1]);
-  Seconds reported;
-  const bool timedItself = ::read(pipeEnds[0], &reported, sizeof reported) == sizeof reported;
-  ::close(pipeEnds[0]);
-  int status = 0;
-  struct rusage usage {};
-  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return false;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  measure.seconds = timedItself ? reported : Seconds{wall, CpuSeconds(usage)};
-  measure.peakKilobytes = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 Seconds g_encodeSeconds;
 bool g_trackFailed = false;
 
@@ -171,29 +130,9 @@ void NoteFailure(int kind, int) {
   std::_Exit(127);
 }
 
-template <typename T>
-T Median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-struct Series {
-  std::vector<double> cpu;
-  std::vector<double> wall;
-  std::vector<long> peaks;
-  void Add(const Measure& measure) {
-    cpu.push_back(measure.seconds.cpu);
-    wall.push_back(measure.seconds.wall);
-    peaks.push_back(measure.peakKilobytes);
-  }
-  double MedianCpu() const { return Median(cpu); }
-  double MedianWall() const { return Median(wall); }
-  double MedianMegabytes() const { return static_cast<double>(Median(peaks)) / 1024; }
-};
-
 struct Comparison {
-  Series ours;
-  Series lame;
+  MeasureSeries ours;
+  MeasureSeries lame;
 };
 
 bool Failed(const std::string& what) {
@@ -240,11 +179,11 @@ bool Bench(const std::string& folder) {
     for (int run = 0; run < kRuns; ++run) {
       Measure measure;
       std::filesystem::remove(ours);
-      if (!RunInChild([&](int pipe) { ConvertInChild(cuePath, folder, bitrate, pipe); }, measure)) {
+      if (!MeasureInChild([&](int pipe) { ConvertInChild(cuePath, folder, bitrate, pipe); }, measure)) {
         return Failed(std::string("our encoding failed: ") + bitrate.name);
       }
       comparison.ours.Add(measure);
-      if (!RunInChild([&](int) { LameInChild(wav, reference, bitrate); }, measure)) return Failed("lame failed");
+      if (!MeasureInChild([&](int) { LameInChild(wav, reference, bitrate); }, measure)) return Failed("lame failed");
       comparison.lame.Add(measure);
     }
     const bool identical = SameAudio(ours, reference);

@@ -3,12 +3,8 @@
 // track of 74 minutes and one of a tenth of that (memory must not grow with
 // a track's length). Each rip runs in a child process of its own so that its
 // peak memory is its own.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/child_measure.h"
 #include "core/cd_drive.h"
 #include "core/rip_worker.h"
 #include "tests/fixtures/scratch_folder.h"
@@ -67,49 +64,24 @@ std::string WriteImage(const std::string& folder, const std::string& name, int s
   std::_Exit(g_positions > 0 ? 0 : 4);
 }
 
-struct Measure {
-  double seconds;
-  long peakKilobytes;
-};
-
-bool RipOnce(const std::string& cuePath, Measure& measure) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) RipInChild(cuePath);
-  int status = 0;
-  struct rusage usage {};
-  if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return false;
-  measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  measure.peakKilobytes = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-template <typename T>
-T Median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 bool Report(const std::string& folder, const std::string& name, int audioSeconds) {
   const std::string cue = WriteImage(folder, name, audioSeconds);
-  std::vector<double> times;
-  std::vector<long> peaks;
+  MeasureSeries series;
   for (int run = 0; run < kRuns; ++run) {
-    Measure measure{};
-    if (!RipOnce(cue, measure)) {
+    Measure measure;
+    if (!MeasureInChild([&](int) { RipInChild(cue); }, measure)) {
       std::fprintf(stderr, "bench_rip: the rip of %s failed\n", cue.c_str());
       return false;
     }
-    times.push_back(measure.seconds);
-    peaks.push_back(measure.peakKilobytes);
+    series.Add(measure);
   }
   std::filesystem::remove(folder + "/" + name + ".bin");
-  const double speed = audioSeconds / Median(times);
-  const double peakMegabytes = static_cast<double>(Median(peaks)) / 1024;
+  const double speed = audioSeconds / series.MedianWall();
+  const double peakMegabytes = series.MedianMegabytes();
   const int minutes = audioSeconds / 60;
   const int seconds = audioSeconds % 60;
   std::printf("rip, one track of %d:%02d: median of %d runs %.2f s = %.0fx real time, peak RSS %.1f MB\n", minutes,
-              seconds, kRuns, Median(times), speed, peakMegabytes);
+              seconds, kRuns, series.MedianWall(), speed, peakMegabytes);
   std::printf("RESULT\trip (core), 1 track of %d:%02d\t%.0fx real time\t-\t-\t%.1f MB\tgenerated image, %d s\n",
               minutes, seconds, speed, peakMegabytes, audioSeconds);
   std::fflush(stdout);
