@@ -24,11 +24,7 @@ void CCdDrive::UseDeviceLayer(std::unique_ptr<CdDeviceLayer> layer) {
   m_pLayer = std::move(layer);
 }
 
-std::vector<std::string> CCdDrive::EnumCdDrives() {
-  std::vector<std::string> drives = m_pLayer->ListDrives();
-  m_nDriveCount = static_cast<int>(drives.size());
-  return drives;
-}
+std::vector<std::string> CCdDrive::EnumCdDrives() { return m_pLayer->ListDrives(); }
 
 int CCdDrive::Open(const std::string& device, int& trackCount) {
   trackCount = 0;

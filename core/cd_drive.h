@@ -44,6 +44,5 @@ class CCdDrive {
   std::unique_ptr<CdDevice> m_pDevice;
   CdToc m_toc;
   std::string m_strDevice;
-  int m_nDriveCount = 0;
   int m_nTrackCount = 0;
 };
