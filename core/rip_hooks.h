@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/track_failure.h"
+
 // The format record of a track's temporary WAV file, field for field as its
 // 18-byte format chunk holds it.
 struct WaveFormatEx {
@@ -20,6 +22,7 @@ enum ProgressKind {
   PROGRESS_ALL_DONE = 2,      // value: 0; always the last report of a run
   PROGRESS_POSITION = 3,      // value: 0 to 100
   PROGRESS_TRACK_FAILED = 4,  // value: the track number; sent instead of TRACK_DONE
+  PROGRESS_TRACK_SKIPPED = 5, // value: the track number of a data track, which holds no music
 };
 
 using ProgressSlot = void (*)(int kind, int value);
@@ -34,6 +37,9 @@ struct RipHookSlots {
   void (*OnTrackDataEnd)();
   void (*OnTrackDone)(int track, int unused);
   ProgressSlot OnProgress;
+  // Instead of OnTrackDataEnd when the track failed while it was being read:
+  // a streaming encoder must not finish a file that is missing audio.
+  void (*OnTrackAbandoned)(int track);
 };
 
 extern RipHookSlots RipHooks;
@@ -42,5 +48,5 @@ extern RipHookSlots RipHooks;
 void ClearFormatHooks();
 
 // A hook that could not do its part for the track calls this; the worker then
-// reports the track failed instead of done.
-void ReportTrackFailed(int track);
+// reports the track failed instead of done. The first reason given stands.
+void ReportTrackFailed(int track, TrackFailure reason);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 #include <thread>
 
 #include "core/cd_drive.h"
@@ -34,7 +36,22 @@ WorkerThread g_worker;
 
 std::string g_tempFolder;  // of the current run; read by hooks on the worker thread
 std::atomic<int> g_currentTrack{0};
-std::atomic<bool> g_currentTrackFailed{false};
+
+std::mutex g_statusLock;
+std::vector<TrackStatus> g_statuses;  // index track - 1
+
+void UpdateStatus(int track, void (*change)(TrackStatus&, int), int value = 0) {
+  const std::lock_guard lock(g_statusLock);
+  if (track < 1 || static_cast<std::size_t>(track) > g_statuses.size()) return;
+  change(g_statuses[static_cast<std::size_t>(track - 1)], value);
+}
+
+void MarkFailed(int track, TrackFailure reason) {
+  const std::lock_guard lock(g_statusLock);
+  if (track < 1 || static_cast<std::size_t>(track) > g_statuses.size()) return;
+  TrackStatus& status = g_statuses[static_cast<std::size_t>(track - 1)];
+  if (status.reason == TrackFailure::None) status.reason = reason;
+}
 
 void Report(int kind, int value) {
   if (RipHooks.OnProgress != nullptr) RipHooks.OnProgress(kind, value);
@@ -104,22 +121,20 @@ void CallHook(void (*hook)(Args...), Args... args) {
   if (hook != nullptr) hook(args...);
 }
 
-// Reads track n into its temporary WAV file and runs the hooks; false when
-// anything failed. The file is left for the caller to delete.
-bool RipTrack(CCdDrive& drive, int track) {
-  // A data track would become a file of noise.
-  if (!drive.IsAudioTrack(track)) return false;
+// Reads track n into its temporary WAV file and runs the hooks; the reason
+// when anything failed. The file is left for the caller to delete.
+TrackFailure RipTrack(CCdDrive& drive, int track) {
   const int first = drive.GetTrackFirstSector(track);
   const int sectors = drive.GetTrackLastSector(track) - first + 1;
-  if (sectors <= 0) return false;
+  if (sectors <= 0) return TrackFailure::UnreadableSectors;
   const auto dataSize = static_cast<std::uint32_t>(sectors) * kSectorBytes;
 
   const int fd = ::open(TempWavPath(track).c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return TrackFailure::TempFileWrite;
   unsigned char header[kWavHeaderBytes];
   BuildWavHeader(header, dataSize);
   bool written = WriteAll(fd, header, sizeof header);
-  bool whole = written;
+  bool whole = true;
 
   CallHook(RipHooks.OnTrackFormat, &kCdAudioFormat, static_cast<int>(dataSize));
   CallHook(RipHooks.OnTrackStart, track);
@@ -129,15 +144,22 @@ bool RipTrack(CCdDrive& drive, int track) {
     whole = ReadChunk(drive, first + done, chunk, count) && whole;
     const auto size = static_cast<std::size_t>(count) * kSectorBytes;
     written = WriteAll(fd, chunk, size);
+    if (!written) break;
     done += count;
-    Report(PROGRESS_POSITION, static_cast<int>(static_cast<long long>(done) * 100 / sectors));
+    const int percent = static_cast<int>(static_cast<long long>(done) * 100 / sectors);
+    UpdateStatus(track, [](TrackStatus& status, int value) { status.percent = value; }, percent);
+    Report(PROGRESS_POSITION, percent);
     CallHook(RipHooks.OnAudioChunk, static_cast<const std::uint8_t*>(chunk), static_cast<int>(size));
   }
-  CallHook(RipHooks.OnTrackDataEnd);
   written = ::close(fd) == 0 && written;
   // An incomplete temporary file must not be encoded as if it were the track.
-  if (written) CallHook(RipHooks.OnTrackDone, track, 0);
-  return whole && written;
+  if (!written) {
+    CallHook(RipHooks.OnTrackAbandoned, track);
+    return TrackFailure::TempFileWrite;
+  }
+  CallHook(RipHooks.OnTrackDataEnd);
+  CallHook(RipHooks.OnTrackDone, track, 0);
+  return whole ? TrackFailure::None : TrackFailure::UnreadableSectors;
 }
 
 std::string MakePrivateFolder() {
@@ -146,14 +168,34 @@ std::string MakePrivateFolder() {
   return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
+void BeginStatuses(int trackCount) {
+  const std::lock_guard lock(g_statusLock);
+  g_statuses.assign(static_cast<std::size_t>(trackCount), TrackStatus{});
+}
+
+// Rips one track and reports how it ended; a data track is skipped.
+void RipAndReport(CCdDrive& drive, int track) {
+  if (!drive.IsAudioTrack(track)) {
+    UpdateStatus(track, [](TrackStatus& status, int) { status.state = TrackState::Skipped; });
+    Report(PROGRESS_TRACK_SKIPPED, track);
+    return;
+  }
+  UpdateStatus(track, [](TrackStatus& status, int) { status.state = TrackState::Ripping; });
+  const TrackFailure failure = g_tempFolder.empty() ? TrackFailure::TempFileWrite : RipTrack(drive, track);
+  if (failure != TrackFailure::None) MarkFailed(track, failure);
+  const bool failed = GetTrackStatus(track).reason != TrackFailure::None;
+  UpdateStatus(track, [](TrackStatus& status, int isFailed) {
+    status.state = isFailed != 0 ? TrackState::Failed : TrackState::Done;
+  }, failed ? 1 : 0);
+  Report(failed ? PROGRESS_TRACK_FAILED : PROGRESS_TRACK_DONE, track);
+}
+
 void RipThreadProc() {
   CCdDrive& drive = CCdDrive::GetInstance();
   g_tempFolder = MakePrivateFolder();
   for (int track = 1; track <= drive.GetTrackCount(); ++track) {
     g_currentTrack = track;
-    g_currentTrackFailed = false;
-    const bool ripped = !g_tempFolder.empty() && RipTrack(drive, track);
-    Report(ripped && !g_currentTrackFailed ? PROGRESS_TRACK_DONE : PROGRESS_TRACK_FAILED, track);
+    RipAndReport(drive, track);
     if (!g_tempFolder.empty()) ::unlink(TempWavPath(track).c_str());
   }
   if (!g_tempFolder.empty()) {
@@ -166,14 +208,23 @@ void RipThreadProc() {
 
 }  // namespace
 
-void ClearFormatHooks() { RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, nullptr, RipHooks.OnProgress}; }
+void ClearFormatHooks() {
+  RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, nullptr, RipHooks.OnProgress, nullptr};
+}
 
-void ReportTrackFailed(int track) {
-  if (track == g_currentTrack) g_currentTrackFailed = true;
+void ReportTrackFailed(int track, TrackFailure reason) {
+  if (track == g_currentTrack) MarkFailed(track, reason);
+}
+
+TrackStatus GetTrackStatus(int track) {
+  const std::lock_guard lock(g_statusLock);
+  if (track < 1 || static_cast<std::size_t>(track) > g_statuses.size()) return {};
+  return g_statuses[static_cast<std::size_t>(track - 1)];
 }
 
 int StartRip() {
   WaitForRip();
+  BeginStatuses(CCdDrive::GetInstance().GetTrackCount());
   g_worker.thread = std::thread(RipThreadProc);
   return 1;
 }

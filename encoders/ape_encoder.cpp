@@ -149,7 +149,7 @@ void CApeEncoder::TrackDataEnd() {
   }
 }
 
-void CApeEncoder::FailTrack() { ReportTrackFailed(m_nCurrentTrack); }
+void CApeEncoder::FailTrack() { ReportTrackFailed(m_nCurrentTrack, TrackFailure::EncoderFailed); }
 
 void ApeTrackFormat(const WaveFormatEx* format, int dataBytes) {
   CApeEncoder::GetInstance().TrackFormat(format, dataBytes);

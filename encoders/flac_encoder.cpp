@@ -172,7 +172,7 @@ void FlacEncodeTrack(int track, int) {
   const bool written =
       !path.empty() && EncodeWavToFlac(TempWavPath(track), path) != FlacEncodeResult::Failed && TagTrack(job, track);
   if (!written) {
-    ReportTrackFailed(track);
+    ReportTrackFailed(track, TrackFailure::EncoderFailed);
     return;
   }
   if (OnFlacProgress != nullptr) OnFlacProgress(PROGRESS_TRACK_DONE, track);

@@ -66,7 +66,7 @@ void CMp3Encoder::BindEntryPoints() {
 
 void CMp3Encoder::EncodeTrack(int track) {
   // A failed encode leaves nothing worth a tag: no file, an old one, or a part.
-  if (!Encode(track) || !TagOutput(track)) ReportTrackFailed(track);
+  if (!Encode(track) || !TagOutput(track)) ReportTrackFailed(track, TrackFailure::EncoderFailed);
 }
 
 bool CMp3Encoder::Encode(int track) {

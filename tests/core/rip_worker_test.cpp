@@ -30,7 +30,7 @@ void OnDataEnd() { g_events.emplace_back("end"); }
 void OnDone(int track, int) {
   g_events.push_back("done " + std::to_string(track));
   g_doneFiles.push_back(ReadFileBytes(TempWavPath(track)));
-  if (track == g_failTrack) ReportTrackFailed(track);
+  if (track == g_failTrack) ReportTrackFailed(track, TrackFailure::EncoderFailed);
 }
 
 Bytes ExpectedWav(const Bytes& audio) {
@@ -43,7 +43,7 @@ class RipWorkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
-    RipHooks = RipHookSlots{OnFormat, OnStart, OnChunk, OnDataEnd, OnDone, ProgressLog::Record};
+    RipHooks = RipHookSlots{OnFormat, OnStart, OnChunk, OnDataEnd, OnDone, ProgressLog::Record, nullptr};
     ProgressLog::Clear();
     g_events.clear();
     g_doneFiles.clear();
@@ -131,16 +131,19 @@ TEST_F(RipWorkerTest, AHookCanFailItsTrack) {
   Rip();
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 3}));
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
+  EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::EncoderFailed);
 }
 
-TEST_F(RipWorkerTest, DataTracksAreNotRippedAsMusic) {
+TEST_F(RipWorkerTest, DataTracksAreSkippedNotRippedAsMusic) {
   auto drive = UseFakeDisc({5, 5});
   drive->toc.entries[1].isAudio = false;
   int tracks = 0;
   CCdDrive::GetInstance().Open("/dev/fake", tracks);
   Rip();
   EXPECT_EQ(g_events.back(), "done 1");
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_SKIPPED), std::vector<int>{2});
+  EXPECT_TRUE(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED).empty());
+  EXPECT_EQ(GetTrackStatus(2).state, TrackState::Skipped);
 }
 
 TEST_F(RipWorkerTest, AnUnwritableTemporaryFolderFailsEveryTrackAndStillEnds) {
@@ -155,7 +158,7 @@ TEST_F(RipWorkerTest, AnUnwritableTemporaryFolderFailsEveryTrackAndStillEnds) {
 
 TEST_F(RipWorkerTest, WithOnlyProgressSetFilesAreStillWrittenAndRemoved) {
   UseFakeDisc({30, 13});
-  RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, nullptr, ProgressLog::Record};
+  RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, nullptr, ProgressLog::Record, nullptr};
   Rip();
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2}));
   EXPECT_TRUE(TempFolderIsEmpty());

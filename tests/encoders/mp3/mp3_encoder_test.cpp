@@ -58,7 +58,7 @@ class Mp3EncoderTest : public ::testing::Test {
     encoder.Job().Allocate(1);
     encoder.Job().SetTrack(1, outputPath, "Singer", "Title");
     g_encoder = &encoder;
-    RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, EncodeWithTestEncoder, ProgressLog::Record};
+    RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, EncodeWithTestEncoder, ProgressLog::Record, nullptr};
     ProgressLog::Clear();
     StartRip();
     WaitForRip();

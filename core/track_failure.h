@@ -1,0 +1,19 @@
+#pragma once
+
+// Why a track was not written. Travels beside PROGRESS_TRACK_FAILED so the
+// grid and velbrin-rip can tell a scratched disc from a full disk.
+enum class TrackFailure {
+  None,
+  UnreadableSectors,  // sectors stayed unreadable after retries (kept as silence)
+  TempFileWrite,      // the temporary WAV file could not be created or written
+  OutputFile,         // the output file could not be created, written or put in place
+  EncoderFailed,      // the encoder refused the audio or failed on it
+  TagNotWritten,
+  DiskFull,
+  NameNotAllowed,     // the title cannot name a file in the album folder
+  TooLong,            // the track's WAV would pass the 4 GiB a WAV file can hold
+  Stopped,            // the conversion was interrupted before the track was complete
+};
+
+// The short Chinese text of a reason, as the grid shows it after "失败：".
+const char* TrackFailureText(TrackFailure reason);
