@@ -2,19 +2,9 @@
 
 #include <cstdint>
 
+#include "codecs/wav/wave_format.h"
 #include "core/track_failure.h"
 
-// The format record of a track's temporary WAV file, field for field as its
-// 18-byte format chunk holds it.
-struct WaveFormatEx {
-  std::uint16_t wFormatTag;
-  std::uint16_t nChannels;
-  std::uint32_t nSamplesPerSec;
-  std::uint32_t nAvgBytesPerSec;
-  std::uint16_t nBlockAlign;
-  std::uint16_t wBitsPerSample;
-  std::uint16_t cbSize;
-};
 
 // Progress kinds, the first argument of OnProgress.
 enum ProgressKind {
@@ -31,7 +21,7 @@ using ProgressSlot = void (*)(int kind, int value);
 // before a run starts and only read while it lasts; every hook runs on the
 // worker's thread.
 struct RipHookSlots {
-  void (*OnTrackFormat)(const WaveFormatEx* format, int dataSize);
+  void (*OnTrackFormat)(const WaveFormatEx* format, std::uint64_t dataSize);
   void (*OnTrackStart)(int track);
   void (*OnAudioChunk)(const std::uint8_t* data, int size);
   void (*OnTrackDataEnd)();

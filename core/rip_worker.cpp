@@ -12,6 +12,7 @@
 #include <vector>
 #include <thread>
 
+#include "codecs/wav/wav_header.h"
 #include "core/cd_drive.h"
 
 RipHookSlots RipHooks{};
@@ -21,9 +22,6 @@ namespace {
 constexpr int kSectorBytes = CdDevice::kSectorBytes;
 constexpr int kChunkSectors = 13;
 constexpr int kReadAttempts = 3;
-constexpr int kWavHeaderBytes = 46;
-
-constexpr WaveFormatEx kCdAudioFormat{1, 2, 44100, 176400, 4, 16, 0};
 
 // Joined at exit, so a run that is still ending never outlives the process.
 struct WorkerThread {
@@ -55,32 +53,6 @@ void MarkFailed(int track, TrackFailure reason) {
 
 void Report(int kind, int value) {
   if (RipHooks.OnProgress != nullptr) RipHooks.OnProgress(kind, value);
-}
-
-void PutLe16(unsigned char* at, std::uint16_t value) {
-  at[0] = static_cast<unsigned char>(value);
-  at[1] = static_cast<unsigned char>(value >> 8);
-}
-
-void PutLe32(unsigned char* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-void BuildWavHeader(unsigned char (&header)[kWavHeaderBytes], std::uint32_t dataSize) {
-  const WaveFormatEx& f = kCdAudioFormat;
-  std::memcpy(header, "RIFF", 4);
-  PutLe32(header + 4, dataSize + 38);
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  PutLe32(header + 16, 18);
-  PutLe16(header + 20, f.wFormatTag);
-  PutLe16(header + 22, f.nChannels);
-  PutLe32(header + 24, f.nSamplesPerSec);
-  PutLe32(header + 28, f.nAvgBytesPerSec);
-  PutLe16(header + 32, f.nBlockAlign);
-  PutLe16(header + 34, f.wBitsPerSample);
-  PutLe16(header + 36, f.cbSize);
-  std::memcpy(header + 38, "data", 4);
-  PutLe32(header + 42, dataSize);
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -131,12 +103,11 @@ TrackFailure RipTrack(CCdDrive& drive, int track) {
 
   const int fd = ::open(TempWavPath(track).c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) return TrackFailure::TempFileWrite;
-  unsigned char header[kWavHeaderBytes];
-  BuildWavHeader(header, dataSize);
-  bool written = WriteAll(fd, header, sizeof header);
+  const auto header = BuildWavHeader(kCdAudioFormat, dataSize);
+  bool written = WriteAll(fd, header.data(), header.size());
   bool whole = true;
 
-  CallHook(RipHooks.OnTrackFormat, &kCdAudioFormat, static_cast<int>(dataSize));
+  CallHook(RipHooks.OnTrackFormat, &kCdAudioFormat, std::uint64_t{dataSize});
   CallHook(RipHooks.OnTrackStart, track);
   static std::uint8_t chunk[kChunkSectors * kSectorBytes];  // one worker at a time
   for (int done = 0; done < sectors && written;) {

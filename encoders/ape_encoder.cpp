@@ -97,7 +97,7 @@ int CApeEncoder::LoadApeLibrary(const std::string& moduleName) {
 
 bool CApeEncoder::IsLibraryLoaded() const { return TableIsBound(); }
 
-void CApeEncoder::TrackFormat(const WaveFormatEx* format, int dataBytes) {
+void CApeEncoder::TrackFormat(const WaveFormatEx* format, std::uint64_t dataBytes) {
   m_pFormat = format;
   m_nDataBytes = dataBytes;
 }
@@ -117,7 +117,7 @@ bool CApeEncoder::StartCompressor() {
     UnloadLibrary();
     return false;
   }
-  const int started = g_table.Start(g_compressor, m_job.GetPath(m_nCurrentTrack).c_str(), m_pFormat, m_nDataBytes,
+  const int started = g_table.Start(g_compressor, m_job.GetPath(m_nCurrentTrack).c_str(), m_pFormat, static_cast<int>(m_nDataBytes),
                                     APE_COMPRESSION_LEVEL_HIGH, nullptr, APE_CREATE_WAV_HEADER_ON_DECOMPRESSION);
   if (started == APE_COMPRESS_SUCCESS) return true;
   DestroyCompressor();
@@ -151,7 +151,7 @@ void CApeEncoder::TrackDataEnd() {
 
 void CApeEncoder::FailTrack() { ReportTrackFailed(m_nCurrentTrack, TrackFailure::EncoderFailed); }
 
-void ApeTrackFormat(const WaveFormatEx* format, int dataBytes) {
+void ApeTrackFormat(const WaveFormatEx* format, std::uint64_t dataBytes) {
   CApeEncoder::GetInstance().TrackFormat(format, dataBytes);
 }
 

@@ -31,7 +31,7 @@ class CApeEncoder {
   CTrackJob& GetJob() { return m_job; }
 
   // The bodies of the four rip hooks below.
-  void TrackFormat(const WaveFormatEx* format, int dataBytes);
+  void TrackFormat(const WaveFormatEx* format, std::uint64_t dataBytes);
   void TrackStart(int track);
   void AudioChunk(const std::uint8_t* data, int size);
   void TrackDataEnd();
@@ -42,7 +42,7 @@ class CApeEncoder {
   void FailTrack();
 
   int m_nCurrentTrack = -1;
-  int m_nDataBytes = 0;
+  std::uint64_t m_nDataBytes = 0;
   CTrackJob m_job;
   const WaveFormatEx* m_pFormat = nullptr;
   bool m_bDataRefused = false;  // the compressor refused a piece of this track
@@ -50,7 +50,7 @@ class CApeEncoder {
 };
 
 // The rip hooks of an APE conversion.
-void ApeTrackFormat(const WaveFormatEx* format, int dataBytes);
+void ApeTrackFormat(const WaveFormatEx* format, std::uint64_t dataBytes);
 void ApeTrackStart(int track);
 void ApeAudioChunk(const std::uint8_t* data, int size);
 void ApeTrackDataEnd();

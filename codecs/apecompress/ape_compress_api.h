@@ -4,7 +4,7 @@
 // An adapter dlopens the module and binds these names with dlsym; the
 // typedefs below are the types to cast the symbols to.
 
-#include "core/rip_hooks.h"
+#include "codecs/wav/wave_format.h"
 
 extern "C" {
 

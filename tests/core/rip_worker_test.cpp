@@ -21,7 +21,7 @@ std::vector<std::string> g_events;
 std::vector<Bytes> g_doneFiles;
 int g_failTrack = 0;
 
-void OnFormat(const WaveFormatEx* format, int size) {
+void OnFormat(const WaveFormatEx* format, std::uint64_t size) {
   g_events.push_back("format " + std::to_string(format->nSamplesPerSec) + " " + std::to_string(size));
 }
 void OnStart(int track) { g_events.push_back("start " + std::to_string(track)); }

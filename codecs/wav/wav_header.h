@@ -1,0 +1,15 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "codecs/wav/wave_format.h"
+
+// The header the rip writes before a track's audio: RIFF, an 18-byte format
+// chunk and the data chunk's header.
+inline constexpr std::size_t kWavHeaderBytes = 46;
+
+// The largest audio a WAV file can announce: its RIFF size is 32 bits.
+inline constexpr std::uint64_t kMaxWavDataBytes = 0xFFFFFFFFull - (kWavHeaderBytes - 8);
+
+std::array<std::uint8_t, kWavHeaderBytes> BuildWavHeader(const WaveFormatEx& format, std::uint32_t dataSize);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+// A file written beside its final name and put in place only when complete.
+// Create makes a new hidden file in the final name's folder, exclusively and
+// never through a link; Commit renames it over the final name (a link planted
+// there is replaced, never followed); a pending file that is not committed is
+// removed when it goes. A reader never sees a part file under a final name.
+class PendingFile {
+ public:
+  PendingFile() = default;
+  ~PendingFile();
+  PendingFile(PendingFile&& other) noexcept;
+  PendingFile& operator=(PendingFile&& other) noexcept;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  // Empty (IsOpen() false) when the folder cannot take a new file; errno says why.
+  static PendingFile Create(const std::string& finalPath);
+
+  bool IsOpen() const { return !m_path.empty(); }
+  // Where to write until Commit. The file exists, empty, mode 0644 less umask.
+  const std::string& Path() const { return m_path; }
+  const std::string& FinalPath() const { return m_finalPath; }
+
+  // Renames the file over the final name; false (errno set) leaves it pending.
+  bool Commit();
+  // Removes the file now.
+  void Discard();
+
+ private:
+  std::string m_path;
+  std::string m_finalPath;
+};
