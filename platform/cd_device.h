@@ -6,7 +6,7 @@
 // One entry of a disc's table of contents: where a track (or the lead-out)
 // starts, as minute, second and frame, the 150-frame lead-in included.
 struct CdTocEntry {
-  std::uint8_t minute = 0;
+  int minute = 0;  // 99 on a real disc; more in a long image, so never 8 bits
   std::uint8_t second = 0;
   std::uint8_t frame = 0;
   bool isAudio = true;

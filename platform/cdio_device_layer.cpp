@@ -20,7 +20,7 @@ bool IsImageDriver(driver_id_t driver) {
 
 CdTocEntry EntryAt(lsn_t lsn, bool isAudio) {
   const int frames = lsn + CDIO_PREGAP_SECTORS;
-  return CdTocEntry{static_cast<std::uint8_t>(frames / (60 * 75)),
+  return CdTocEntry{frames / (60 * 75),
                     static_cast<std::uint8_t>(frames / 75 % 60),
                     static_cast<std::uint8_t>(frames % 75), isAudio};
 }
