@@ -1,10 +1,32 @@
 #include "ui/converter_app.h"
 
+#include <QLibraryInfo>
+#include <cstdio>
+
 #include "encoders/format_setup.h"
 #include "lyrics/lyrics_server.h"
 #include "ui/converter_dlg.h"
 
-CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// The dialog speaks Chinese whatever the system locale, so Qt's standard
+// buttons and file dialogs must too: the translation is chosen by name, not
+// by locale.
+void InstallQtChinese(QApplication& app, QTranslator& translator) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator.load(QStringLiteral("qtbase_zh_CN"), folder)) {
+    std::fprintf(stderr, "%s: Qt's Chinese translation qtbase_zh_CN.qm is missing from %s\n",
+                 qPrintable(QApplication::applicationName()), qPrintable(folder));
+    return;
+  }
+  app.installTranslator(&translator);
+}
+
+}  // namespace
+
+CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) {
+  InstallQtChinese(*this, m_qtChinese);
+}
 
 int CConverterApp::InitInstance() {
   CConverterDlg dialog(PrepareFormat, ConfiguredLyricsServer());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 // The application: runs the main dialog and ends when it closes. Its name,
 // the caption of every message box, is the program file's base name.
@@ -12,4 +13,8 @@ class CConverterApp : public QApplication {
 
   // Runs the main dialog; the result is the process's exit status.
   int InitInstance();
+
+ private:
+  // Qt's own texts (standard buttons, file dialogs) in Chinese.
+  QTranslator m_qtChinese;
 };
