@@ -3,8 +3,13 @@
 #include <QApplication>
 #include <QTranslator>
 
+class CConverterDlg;
+
 // The application: runs the main dialog and ends when it closes. Its name,
-// the caption of every message box, is the program file's base name.
+// the caption of every message box, is the program file's base name. A file
+// named on the command line (a disc image the desktop opens with Velbrin) is
+// selected in the dialog's drive list; anything else there, such as the
+// folder of an inserted CD, leaves the dialog to choose the drive.
 class CConverterApp : public QApplication {
   Q_OBJECT
 
@@ -15,6 +20,11 @@ class CConverterApp : public QApplication {
   int InitInstance();
 
  private:
+  void OpenGivenImage(CConverterDlg& dialog);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QString m_givenImage;
+
   // Qt's own texts (standard buttons, file dialogs) in Chinese.
   QTranslator m_qtChinese;
 };
