@@ -28,10 +28,7 @@ int ListDrives() {
 // What the dialog's controls would hold for these options.
 ConversionInput InputOf(const RipOptions& options, int trackCount, std::vector<ConversionInput::Track> tracks) {
   ConversionInput input;
-  input.mp3Checked = options.format == OutputFormat::Mp3;
-  input.phoneMp3Checked = options.format == OutputFormat::PhoneMp3;
-  input.flacChecked = options.format == OutputFormat::Flac;
-  input.apeChecked = options.format == OutputFormat::Ape;
+  for (const OutputFormatRow& row : OutputFormats()) input.*row.checkBox = options.format == row.format;
   input.savePath = options.savePath;
   input.albumName = options.albumName;
   input.lyricsChecked = options.lyrics;
@@ -114,14 +111,8 @@ int Convert(const RipOptions& options) {
 
   ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
   RipHooks.OnProgress = ProgressPrinter::OnProgress;
-  CTrackJob* job = nullptr;
   CatchStopSignals();
-  const StartResult result =
-      StartConversion(InputOf(options, trackCount, std::move(list.tracks)), [&job](OutputFormat format) {
-        FormatSetup setup = PrepareFormat(format);
-        job = setup.job;
-        return setup;
-      });
+  const StartResult result = StartConversion(InputOf(options, trackCount, std::move(list.tracks)), OutputFormats());
   if (!result.started) {
     Say(result.message);
     return g_stopSignal != 0 ? 128 + g_stopSignal : EXIT_REFUSED;
@@ -134,7 +125,7 @@ int Convert(const RipOptions& options) {
       result.lyrics ? StartLyricsDownloads(result.lyrics, ConfiguredLyricsServer()) : nullptr;
   WaitForRip();
   if (lyrics) lyrics->Wait();
-  const int failed = PrintSummary(*job, trackCount, result.lyrics);
+  const int failed = PrintSummary(*result.job, trackCount, result.lyrics);
   if (g_stopSignal != 0) return 128 + g_stopSignal;
   return failed == 0 ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
 }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <optional>
 
 #include "core/rip_worker.h"
 #include "platform/code_page.h"
@@ -17,25 +16,11 @@ const char* const kNotACdMessage = "请确保光驱中的是CD碟!";
 const char* const kNoFormatMessage = "请至少选择一种转换方式!";
 const char* const kNoFolderMessage = "请确认已经选择保存目录或者已经填写专集名称";
 
-std::optional<OutputFormat> FirstTickedFormat(const ConversionInput& input) {
-  if (input.mp3Checked) return OutputFormat::Mp3;
-  if (input.phoneMp3Checked) return OutputFormat::PhoneMp3;
-  if (input.flacChecked) return OutputFormat::Flac;
-  if (input.apeChecked) return OutputFormat::Ape;
-  return std::nullopt;
-}
-
-const char* Extension(OutputFormat format) {
-  switch (format) {
-    case OutputFormat::Mp3:
-    case OutputFormat::PhoneMp3:
-      return ".mp3";
-    case OutputFormat::Flac:
-      return ".flac";
-    case OutputFormat::Ape:
-      return ".ape";
+const OutputFormatRow* FirstTickedFormat(const ConversionInput& input, FormatTable formats) {
+  for (const OutputFormatRow& row : formats) {
+    if (input.*row.checkBox) return &row;
   }
-  return "";
+  return nullptr;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -148,20 +133,20 @@ std::string OutputPath(const std::string& savePath, const std::string& albumName
   return path.size() < kMaxPathBytes ? path : std::string();
 }
 
-StartResult StartConversion(const ConversionInput& input, const FormatPreparer& prepareFormat) {
+StartResult StartConversion(const ConversionInput& input, FormatTable formats) {
   if (input.trackCount <= 0) return Refused(kNotACdMessage);
-  const std::optional<OutputFormat> format = FirstTickedFormat(input);
-  if (!format) return Refused(kNoFormatMessage);
+  const OutputFormatRow* format = FirstTickedFormat(input, formats);
+  if (format == nullptr) return Refused(kNoFormatMessage);
   if (input.savePath.empty() || input.albumName.empty()) return Refused(kNoFolderMessage);
   if (!NamesFileInFolder(input.albumName)) {
     return Refused("专集名称不能是“.”或“..”，也不能含有“/”或控制字符，请修改专集名称");
   }
   if (std::string unwritable = UnwritableFolderMessage(input); !unwritable.empty()) return Refused(std::move(unwritable));
-  const char* extension = Extension(*format);
+  const char* extension = format->extension;
   if (std::string clash = SameOutputMessage(input, extension); !clash.empty()) return Refused(std::move(clash));
 
   ClearFormatHooks();
-  const FormatSetup setup = prepareFormat(*format);
+  const FormatSetup setup = format->prepare();
   if (!setup.missingModule.empty()) {
     ClearFormatHooks();
     return Refused("找不到编码模块“" + setup.missingModule + "”，无法开始转换");
@@ -181,7 +166,8 @@ StartResult StartConversion(const ConversionInput& input, const FormatPreparer& 
 
   StartResult result;
   result.started = true;
-  result.format = *format;
+  result.format = format->format;
+  result.job = setup.job;
   if (input.lyricsChecked) result.lyrics = MakeLyricsRecords(input);
   return result;
 }

@@ -7,7 +7,7 @@
 CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
 int CConverterApp::InitInstance() {
-  CConverterDlg dialog(PrepareFormat, ConfiguredLyricsServer());
+  CConverterDlg dialog(OutputFormats(), ConfiguredLyricsServer());
   dialog.DoModal();
   dialog.WaitForLyrics();
   return 0;

@@ -44,11 +44,22 @@ class StartConversionTest : public ::testing::Test {
   }
 
   StartResult Start() {
-    StartResult result = StartConversion(m_input, [this](OutputFormat format) {
-      m_prepared.push_back(format);
-      RipHooks.OnTrackDone = Mp3Done;
-      return FormatSetup{&m_job, m_missingModule};
-    });
+    const auto prepare = [this](OutputFormat format) {
+      return [this, format] {
+        m_prepared.push_back(format);
+        RipHooks.OnTrackDone = Mp3Done;
+        return FormatSetup{&m_job, m_missingModule};
+      };
+    };
+    // In the order of the dialog's own table, which is not the boxes' order.
+    const OutputFormatRow formats[] = {
+        {OutputFormat::Mp3, &ConversionInput::mp3Checked, "mp3", ".mp3", prepare(OutputFormat::Mp3)},
+        {OutputFormat::PhoneMp3, &ConversionInput::phoneMp3Checked, "phone-mp3", ".mp3",
+         prepare(OutputFormat::PhoneMp3)},
+        {OutputFormat::Flac, &ConversionInput::flacChecked, "flac", ".flac", prepare(OutputFormat::Flac)},
+        {OutputFormat::Ape, &ConversionInput::apeChecked, "ape", ".ape", prepare(OutputFormat::Ape)},
+    };
+    StartResult result = StartConversion(m_input, formats);
     WaitForRip();
     return result;
   }
@@ -90,7 +101,7 @@ TEST_F(StartConversionTest, InputChecksComeInOrder) {
   EXPECT_TRUE(ProgressLog::Reports().empty()) << "no rip started";
 }
 
-TEST_F(StartConversionTest, TheFirstTickedFormatInBoxOrderWins) {
+TEST_F(StartConversionTest, TheFirstTickedFormatInTableOrderWins) {
   struct Case {
     bool mp3, flac, ape, phone;
     OutputFormat format;

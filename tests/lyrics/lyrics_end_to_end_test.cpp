@@ -51,7 +51,8 @@ TEST(LyricsEndToEnd, AConversionWithLyricsLeavesOneLrcFilePerTrack) {
   input.lyricsChecked = true;
   input.trackCount = tracks;
   input.tracks = {{"月亮", "歌手"}, {"Two words", "B"}, {"3", "C"}};
-  StartResult result = StartConversion(input, [](OutputFormat) { return FormatSetup{}; });
+  const OutputFormatRow ripOnly[] = {{OutputFormat::Mp3, &ConversionInput::mp3Checked, "mp3", ".mp3", [] { return FormatSetup{}; }}};
+  StartResult result = StartConversion(input, ripOnly);
   ASSERT_TRUE(result.started);
   ASSERT_TRUE(result.lyrics);
 

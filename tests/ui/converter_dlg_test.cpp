@@ -70,9 +70,10 @@ class ConverterDlgTest : public ::testing::Test {
 
   // Hands the fake drives to the drive object (unless the test uses real
   // disc images) and shows an initialised dialog.
-  CConverterDlg& OpenDialog(FormatPreparer prepare = RipOnly, bool fakeDrives = true) {
+  CConverterDlg& OpenDialog(const std::function<FormatSetup(OutputFormat)>& prepare = RipOnly, bool fakeDrives = true) {
     if (fakeDrives) CCdDrive::GetInstance().UseDeviceLayer(std::move(m_layer));
-    m_dialog = std::make_unique<CConverterDlg>(std::move(prepare), LyricsServer{"127.0.0.1", m_lyrics.Port()});
+    m_dialog = std::make_unique<CConverterDlg>(PreparedBy(OutputFormats(), prepare),
+                                               LyricsServer{"127.0.0.1", m_lyrics.Port()});
     m_dialog->OnInitDialog();
     m_dialog->show();
     QApplication::setActiveWindow(m_dialog.get());

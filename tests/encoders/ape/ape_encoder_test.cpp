@@ -79,9 +79,9 @@ class ApeEncoderTest : public ::testing::Test {
     for (int track = 1; track <= count; ++track) m_input.tracks.push_back({TitleOf(track), "歌手"});
   }
 
-  StartResult Convert(const FormatPreparer& prepare) {
+  StartResult Convert(const std::function<FormatSetup(OutputFormat)>& prepare) {
     ProgressLog::Clear();
-    StartResult result = StartConversion(m_input, prepare);
+    StartResult result = StartConversion(m_input, PreparedBy(OutputFormats(), prepare));
     WaitForRip();
     return result;
   }

@@ -174,7 +174,7 @@ class FlacConversionTest : public ::testing::Test {
 
   void Convert() {
     ProgressLog::Clear();
-    ASSERT_TRUE(StartConversion(m_input, PrepareFormat).started);
+    ASSERT_TRUE(StartConversion(m_input, OutputFormats()).started);
     WaitForRip();
   }
 
@@ -234,7 +234,7 @@ TEST_F(FlacConversionTest, ATrackWithoutAUsableOutputPathFailsAndLeavesNothing) 
   EXPECT_EQ(FileNamesIn(m_save / "专辑"), (std::set<std::string>{kTitle1 + ".flac", "Track 3.flac"}));
 
   m_input.savePath = m_save / "missing";  // Start refuses a folder it cannot write in
-  EXPECT_FALSE(StartConversion(m_input, PrepareFormat).started);
+  EXPECT_FALSE(StartConversion(m_input, OutputFormats()).started);
   EXPECT_FALSE(std::filesystem::exists(m_save / "missing"));
 }
 

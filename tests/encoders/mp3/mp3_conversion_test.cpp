@@ -61,7 +61,7 @@ class Mp3ConversionTest : public ::testing::Test {
 
   void Convert() {
     ProgressLog::Clear();
-    ASSERT_TRUE(StartConversion(m_input, PrepareFormat).started);
+    ASSERT_TRUE(StartConversion(m_input, OutputFormats()).started);
     WaitForRip();
   }
 
