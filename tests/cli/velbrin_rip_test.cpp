@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/rip_hooks.h"
-#include "encoders/format_setup.h"
-#include "platform/code_page.h"
+#include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
@@ -24,30 +23,22 @@ struct CliRun {
 
 struct FormatCase {
   const char* name;
-  OutputFormat format;
   const char* extension;
   double minSnrDb;  // of the decoded audio against the disc's; lossless formats must match exactly
   const char* bitRate;  // of a lossy stream, as ffprobe gives it
+  std::uint8_t id3v1Genre;
 };
 
 // About 40 dB at 256 kbit/s and 21 to 25 dB at 64 kbit/s were measured on
 // the fixture's tone under noise.
 const FormatCase kFormats[] = {
-    {"mp3", OutputFormat::Mp3, ".mp3", 30, "256000"},
-    {"phone-mp3", OutputFormat::PhoneMp3, ".mp3", 15, "64000"},
-    {"flac", OutputFormat::Flac, ".flac", INFINITY, ""},
-    {"ape", OutputFormat::Ape, ".ape", INFINITY, ""},
+    {"mp3", ".mp3", 30, "256000", kId3v1GenreOther},
+    {"phone-mp3", ".mp3", 15, "64000", kId3v1GenreOther},
+    {"flac", ".flac", INFINITY, "", kId3v1GenreOther},
+    {"ape", ".ape", INFINITY, "", kId3v1GenrePop},
 };
 
 void PrintTo(const FormatCase& format, std::ostream* out) { *out << format.name; }
-
-// Whether this build has the format's adapter; until it lands a conversion
-// only rips.
-bool HasAdapter(OutputFormat format) {
-  const bool has = PrepareFormat(format).job != nullptr;
-  ClearFormatHooks();
-  return has;
-}
 
 Bytes DecodeToPcm(const std::string& path, const std::string& rawPath) {
   int status = -1;
@@ -87,31 +78,23 @@ double SnrDb(const Bytes& expected, const Bytes& decoded) {
   return 10 * std::log10(signal / std::max(noise, 1.0));
 }
 
-// The title and artist fields of the ID3v1 tag that ends a file.
-std::pair<std::string, std::string> Id3v1TitleAndArtist(const Bytes& file) {
-  if (file.size() < 128) return {};
-  const auto tag = file.end() - 128;
-  if (std::string(tag, tag + 3) != "TAG") return {};
-  const auto field = [&](int offset) {
-    std::string text(tag + offset, tag + offset + 30);
-    return text.substr(0, text.find('\0'));
-  };
-  return {field(3), field(33)};
-}
+// The ID3v1 tag that ends a file.
+Bytes Id3v1Of(const Bytes& file) { return file.size() < 128 ? Bytes() : Bytes(file.end() - 128, file.end()); }
 
 std::string CreatedFolder(const std::string& path) {
   std::filesystem::create_directory(path);
   return path;
 }
 
-class VelbrinRipTest : public ::testing::Test {
+// The fixture's TMPDIR is the child's too.
+class VelbrinRipTest : public ConversionFixture {
  protected:
   // Runs velbrin-rip with its own temporary folder; shellPrefix runs first
   // in the same shell (a limit, say).
   CliRun Run(const std::string& arguments, const std::string& shellPrefix = "") {
     CliRun run;
     const std::string errFile = m_scratch / "stderr.txt";
-    run.out = RunCommand(shellPrefix + " TMPDIR=" + ShellQuote(m_temp) + " " + VELBRIN_RIP + " " + arguments + " 2>" +
+    run.out = RunCommand(shellPrefix + " TMPDIR=" + ShellQuote(m_childTemp) + " " + VELBRIN_RIP + " " + arguments + " 2>" +
                              ShellQuote(errFile),
                          &run.status);
     const Bytes err = ReadFileBytes(errFile);
@@ -134,7 +117,7 @@ class VelbrinRipTest : public ::testing::Test {
 
   ScratchFolder m_scratch;
   std::string m_save = CreatedFolder(m_scratch / "save");
-  std::string m_temp = CreatedFolder(m_scratch / "temp");
+  std::string m_childTemp = CreatedFolder(m_scratch / "temp");  // checked for left-overs
   // Track 2 starts after a pregap that the rip gives to track 1.
   DiscImage m_disc{m_scratch.Path().string(), "disc", {{75}, {40, 10}, {13}}};
 };
@@ -213,21 +196,26 @@ class VelbrinRipFormatTest : public VelbrinRipTest, public ::testing::WithParamI
 // from its placeholders, and hold the disc's audio.
 TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
   const FormatCase& c = GetParam();
-  if (!HasAdapter(c.format)) GTEST_SKIP() << "no " << c.name << " adapter in this build";
   const std::string tracks = WriteTracksFile("tracks.txt", "Song One\tSinger A\n\n晴天\t周杰伦\n");
   const CliRun run = Run(RipArguments(c.name) + " --tracks " + ShellQuote(tracks));
   ASSERT_EQ(run.status, 0) << run.err;
 
-  const std::vector<std::pair<std::string, std::string>> named = {
-      {"Song One", "Singer A"}, {"单击此处输入歌曲名2", "单击此处输入歌手名"}, {"晴天", "周杰伦"}};
+  // The titles, and titles and singers in GBK as the tag must hold them.
+  const struct {
+    std::string title, tagTitle, tagSinger;
+  } named[] = {
+      {"Song One", "Song One", "Singer A"},
+      {"单击此处输入歌曲名2", "\xB5\xA5\xBB\xF7\xB4\xCB\xB4\xA6\xCA\xE4\xC8\xEB\xB8\xE8\xC7\xFA\xC3\xFB" "2",
+       "\xB5\xA5\xBB\xF7\xB4\xCB\xB4\xA6\xCA\xE4\xC8\xEB\xB8\xE8\xCA\xD6\xC3\xFB"},
+      {"晴天", "\xC7\xE7\xCC\xEC", "\xD6\xDC\xBD\xDC\xC2\xD7"},
+  };
   for (int track = 1; track <= 3; ++track) {
-    const auto& [title, singer] = named[static_cast<std::size_t>(track - 1)];
+    const auto& [title, tagTitle, tagSinger] = named[track - 1];
     const std::string path = m_save + "/Album/" + title + c.extension;
     SCOPED_TRACE(path);
     EXPECT_NE(run.out.find(std::to_string(track) + "  done     " + path + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("track " + std::to_string(track) + "/3"), std::string::npos);
-    EXPECT_EQ(Id3v1TitleAndArtist(ReadFileBytes(path)),
-              std::make_pair(Utf8ToTagCodePage(title), Utf8ToTagCodePage(singer)));
+    EXPECT_EQ(Id3v1Of(ReadFileBytes(path)), ExpectedId3v1(tagTitle, tagSinger, c.id3v1Genre));
     const Bytes decoded = DecodeToPcm(path, m_scratch / "decoded.raw");
     const Bytes audio = m_disc.TrackAudio(track);
     if (std::isinf(c.minSnrDb)) {
@@ -284,7 +272,7 @@ TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
     const std::string text = run.out.substr(at, run.out.find('\n', at) - at);
     EXPECT_NE(text.find(std::string("(") + c.text + ")"), std::string::npos) << c.name << ": " << text;
     EXPECT_NE(run.out.find("  done     "), std::string::npos) << c.name << ": the other tracks are written";
-    EXPECT_TRUE(std::filesystem::is_empty(m_temp)) << c.name;
+    EXPECT_TRUE(std::filesystem::is_empty(m_childTemp)) << c.name;
   }
 }
 
@@ -316,7 +304,7 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
     std::filesystem::remove_all(m_save + "/Album");
     const std::string errFile = m_scratch / "stderr.txt";
     // Signalled once track 1 is written, while track 2 is being read.
-    const std::string script = "TMPDIR=" + ShellQuote(m_temp) + " " + VELBRIN_RIP + " " +
+    const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + " " + VELBRIN_RIP + " " +
                                RipArguments("flac", disc.CuePath()) + " 2>" + ShellQuote(errFile) +
                                " & pid=$!; until grep -q 'track 1/3' " + ShellQuote(errFile) +
                                " 2>/dev/null; do sleep 0.01; done; kill -" + c.name + " $pid; wait $pid; echo \"exit $?\"";
@@ -326,7 +314,7 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
     EXPECT_NE(out.find(" 1  done     "), std::string::npos) << out;
     EXPECT_NE(out.find(" 3  failed   " + m_save + "/Album/单击此处输入歌曲名3.flac  (转换被中断)"), std::string::npos)
         << out;
-    EXPECT_TRUE(std::filesystem::is_empty(m_temp));
+    EXPECT_TRUE(std::filesystem::is_empty(m_childTemp));
     for (const auto& entry : std::filesystem::directory_iterator(m_save + "/Album")) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "单击此处输入歌曲名1.flac" || name == "单击此处输入歌曲名2.flac") << name;

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/cd_drive.h"
 #include "core/rip_worker.h"
-#include "platform/cdio_device_layer.h"
-#include "tests/fixtures/fake_cd_device_layer.h"
+#include "encoders/format_setup.h"
+#include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/progress_log.h"
 #include "tests/fixtures/scratch_folder.h"
 
@@ -17,18 +16,11 @@ namespace {
 
 void Mp3Done(int, int) {}
 
-class StartConversionTest : public ::testing::Test {
+class StartConversionTest : public ConversionFixture {
  protected:
   void SetUp() override {
-    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
-    auto layer = std::make_unique<FakeCdDeviceLayer>();
-    layer->AddDrive("/dev/fake")->toc = FakeToc(std::vector<int>(12, 3));
-    CCdDrive::GetInstance().UseDeviceLayer(std::move(layer));
-    int tracks = 0;
-    CCdDrive::GetInstance().Open("/dev/fake", tracks);
-    RipHooks = RipHookSlots{};
-    RipHooks.OnProgress = ProgressLog::Record;
-    ProgressLog::Clear();
+    ConversionFixture::SetUp();
+    UseFakeDisc(std::vector<int>(12, 3));
 
     m_input.mp3Checked = true;
     m_input.savePath = m_save.Path().string();
@@ -36,37 +28,19 @@ class StartConversionTest : public ::testing::Test {
     m_input.trackCount = 12;
     for (int row = 1; row <= 12; ++row) m_input.tracks.push_back({"Title " + std::to_string(row), "Singer"});
   }
-  void TearDown() override {
-    WaitForRip();
-    ::unsetenv("TMPDIR");
-    RipHooks = RipHookSlots{};
-    CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>());
-  }
-
   StartResult Start() {
-    const auto prepare = [this](OutputFormat format) {
-      return [this, format] {
-        m_prepared.push_back(format);
-        RipHooks.OnTrackDone = Mp3Done;
-        return FormatSetup{&m_job, m_missingModule};
-      };
-    };
-    // In the order of the dialog's own table, which is not the boxes' order.
-    const OutputFormatRow formats[] = {
-        {OutputFormat::Mp3, &ConversionInput::mp3Checked, "mp3", ".mp3", prepare(OutputFormat::Mp3)},
-        {OutputFormat::PhoneMp3, &ConversionInput::phoneMp3Checked, "phone-mp3", ".mp3",
-         prepare(OutputFormat::PhoneMp3)},
-        {OutputFormat::Flac, &ConversionInput::flacChecked, "flac", ".flac", prepare(OutputFormat::Flac)},
-        {OutputFormat::Ape, &ConversionInput::apeChecked, "ape", ".ape", prepare(OutputFormat::Ape)},
-    };
-    StartResult result = StartConversion(m_input, formats);
+    // The encoders' own table, each format prepared by the test.
+    StartResult result = StartConversion(m_input, PreparedBy(OutputFormats(), [this](OutputFormat format) {
+      m_prepared.push_back(format);
+      RipHooks.OnTrackDone = Mp3Done;
+      return FormatSetup{&m_job, m_missingModule};
+    }));
     WaitForRip();
     return result;
   }
 
   std::string Album() const { return m_input.savePath + "/A"; }
 
-  ScratchFolder m_temp;
   ScratchFolder m_save;
   ConversionInput m_input;
   CTrackJob m_job;
