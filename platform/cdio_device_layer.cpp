@@ -193,10 +193,13 @@ CdIo_t* OpenTocFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  const std::optional<std::string> rewritten =
-      TocWithAbsoluteFiles(text.str(), std::filesystem::absolute(name).parent_path());
-  if (!in || !rewritten) return nullptr;
-  std::string copy = (std::filesystem::temp_directory_path() / "velbrin-XXXXXX.toc").string();
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute(name, error).parent_path();
+  const std::optional<std::string> rewritten = TocWithAbsoluteFiles(text.str(), folder);
+  if (!in || error || !rewritten) return nullptr;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (error) temp = "/tmp";
+  std::string copy = (temp / "velbrin-XXXXXX.toc").string();
   const int fd = ::mkstemps(copy.data(), 4);
   if (fd < 0) return nullptr;
   const bool written = ::write(fd, rewritten->data(), rewritten->size()) == static_cast<ssize_t>(rewritten->size());
