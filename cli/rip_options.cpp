@@ -1,13 +1,20 @@
 #include "cli/rip_options.h"
 
-#include <map>
+#include "encoders/format_setup.h"
 
 namespace {
 
-const std::map<std::string, OutputFormat>& FormatNames() {
-  static const std::map<std::string, OutputFormat> names{
-      {"mp3", OutputFormat::Mp3}, {"phone-mp3", OutputFormat::PhoneMp3},
-      {"flac", OutputFormat::Flac}, {"ape", OutputFormat::Ape}};
+std::optional<OutputFormat> FormatNamed(const std::string& name) {
+  for (const OutputFormatRow& row : OutputFormats()) {
+    if (name == row.cliName) return row.format;
+  }
+  return std::nullopt;
+}
+
+// "mp3|phone-mp3|flac|ape", or with another separator.
+std::string FormatNames(const std::string& separator) {
+  std::string names;
+  for (const OutputFormatRow& row : OutputFormats()) names += (names.empty() ? "" : separator) + row.cliName;
   return names;
 }
 
@@ -74,9 +81,8 @@ class ArgumentReader {
       *ValueTarget(options, name) = *value;
       return;
     }
-    const auto format = FormatNames().find(*value);
-    if (format == FormatNames().end()) return Fail("unknown format '" + *value + "' (mp3, phone-mp3, flac or ape)");
-    options.format = format->second;
+    options.format = FormatNamed(*value);
+    if (!options.format) return Fail("unknown format '" + *value + "' (" + FormatNames(", ") + ")");
   }
 
   void Fail(std::string message) { m_result.error = std::move(message); }
@@ -91,7 +97,7 @@ class ArgumentReader {
 ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return ArgumentReader(args).Read(); }
 
 std::string RipUsage() {
-  return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format mp3|phone-mp3|flac|ape --save DIR --album NAME\n"
+  return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR --album NAME\n"
          "                   [--tracks FILE] [--lyrics]\n"
          "       velbrin-rip --list-drives\n"
          "\n"
@@ -99,7 +105,7 @@ std::string RipUsage() {
          "disc image) into DIR/NAME/<title>.<format>, tagged with title and singer.\n"
          "\n"
          "  --device PATH    the drive or disc image to rip\n"
-         "  --format NAME    mp3 (256 kbit/s), phone-mp3 (64 kbit/s), flac or ape\n"
+         "  --format NAME    " + FormatNames(", ") + " (mp3 at 256 kbit/s, phone-mp3 at 64)\n"
          "  --save DIR       an existing folder; the album folder is made inside it\n"
          "  --album NAME     the album, which names the folder of the files\n"
          "  --tracks FILE    one UTF-8 line per track, \"title<TAB>singer\"; a track\n"
@@ -108,6 +114,7 @@ std::string RipUsage() {
          "  --list-drives    print the CD drives, one per line\n"
          "  --help, --version\n"
          "\n"
-         "Exit status: 0 every track written, 1 some track failed, 2 bad arguments\n"
-         "or refused input.\n";
+         "Exit status: 0 every audio track written, 1 some track failed, 2 bad\n"
+         "arguments or refused input; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP\n"
+         "stopped the rip.\n";
 }

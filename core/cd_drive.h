@@ -39,6 +39,7 @@ class CCdDrive {
  private:
   CCdDrive();
   int SectorAt(int entry) const;
+  int SectorsBeforeNextTrack(int track) const;
 
   std::unique_ptr<CdDeviceLayer> m_pLayer;
   std::unique_ptr<CdDevice> m_pDevice;

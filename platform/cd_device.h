@@ -10,6 +10,12 @@ struct CdTocEntry {
   std::uint8_t second = 0;
   std::uint8_t frame = 0;
   bool isAudio = true;
+  // Sectors of the track's pregap (INDEX 00 up to this start) where the
+  // device knows them; a data track's pregap belongs to no audio track.
+  int pregapSectors = 0;
+  // Tracks of a later session follow the lead-out and lead-in of the one
+  // before, which belong to no track either.
+  int session = 1;
 };
 
 // The tracks of a disc in order, followed by the lead-out.

@@ -31,7 +31,7 @@ CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) 
 }
 
 int CConverterApp::InitInstance() {
-  CConverterDlg dialog(PrepareFormat, ConfiguredLyricsServer());
+  CConverterDlg dialog(OutputFormats(), ConfiguredLyricsServer());
   OpenGivenImage(dialog);
   dialog.DoModal();
   dialog.WaitForLyrics();

@@ -71,9 +71,9 @@ void PostProgress(int kind, int value) {
   if (dialog != nullptr) QCoreApplication::postEvent(dialog, new ConvertProgressEvent(kind, value));
 }
 
-CConverterDlg::CConverterDlg(FormatPreparer prepareFormat, LyricsServer lyricsServer, QWidget* parent)
+CConverterDlg::CConverterDlg(FormatTable formats, LyricsServer lyricsServer, QWidget* parent)
     : QDialog(parent),
-      m_prepareFormat(std::move(prepareFormat)),
+      m_formats(formats.begin(), formats.end()),
       m_lyricsServer(std::move(lyricsServer)),
       m_units(DialogFont(10)) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -321,7 +321,7 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
 }
 
 void CConverterDlg::OnStartConversion() {
-  StartResult result = StartConversion(ReadConversionInput(), m_prepareFormat);
+  StartResult result = StartConversion(ReadConversionInput(), m_formats);
   if (!result.started) {
     ShowMessage(QString::fromStdString(result.message));
     return;

@@ -28,9 +28,9 @@ class CConverterDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // prepareFormat sets up the chosen format's encoder when Start is pressed;
+  // Start prepares the chosen format's encoder from its row of formats;
   // lyrics come from lyricsServer.
-  CConverterDlg(FormatPreparer prepareFormat, LyricsServer lyricsServer, QWidget* parent = nullptr);
+  CConverterDlg(FormatTable formats, LyricsServer lyricsServer, QWidget* parent = nullptr);
   ~CConverterDlg() override;
 
   // Initialises the dialog and runs it modally.
@@ -76,7 +76,7 @@ class CConverterDlg : public QDialog {
   void OnAbout();
   void FillTrackGrid(int n);
 
-  FormatPreparer m_prepareFormat;
+  std::vector<OutputFormatRow> m_formats;
   LyricsServer m_lyricsServer;
   DialogUnits m_units;
   int m_nEditCol = -1;

@@ -38,6 +38,7 @@ TEST(TrackList, LinesTypeOverThePlaceholdersOfTheirTracks) {
       {"\nB\tY\n", {{PlaceholderTitle(1), PlaceholderSinger()}, {"B", "Y"}}},
       {"A\n\tY\n", {{"A", PlaceholderSinger()}, {PlaceholderTitle(2), "Y"}}},
       {"晴天\t周杰伦\n", {{"晴天", "周杰伦"}, second}},
+      {"\xEF\xBB\xBF" "A\tX\n", {{"A", "X"}, second}},
   };
   for (const auto& c : cases) {
     const TrackList list = ReadText(c.text, 2);

@@ -66,8 +66,9 @@ class ConverterDlgTest : public ConversionFixture {
   }
 
   // Shows an initialised dialog.
-  CConverterDlg& OpenDialog(FormatPreparer prepare = RipOnly) {
-    m_dialog = std::make_unique<CConverterDlg>(std::move(prepare), LyricsServer{"127.0.0.1", m_lyrics.Port()});
+  CConverterDlg& OpenDialog(const std::function<FormatSetup(OutputFormat)>& prepare = RipOnly) {
+    m_dialog = std::make_unique<CConverterDlg>(PreparedBy(OutputFormats(), prepare),
+                                               LyricsServer{"127.0.0.1", m_lyrics.Port()});
     m_dialog->OnInitDialog();
     m_dialog->show();
     QApplication::setActiveWindow(m_dialog.get());

@@ -203,9 +203,8 @@ TEST_F(FlacConversionTest, ATrackWithoutAUsableOutputPathFailsAndLeavesNothing) 
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 3, 3}));
   EXPECT_EQ(FileNamesIn(m_save / "专辑"), (std::set<std::string>{kTitle1 + ".flac", "Track 3.flac"}));
 
-  m_input.savePath = m_save / "missing";  // the album folder cannot be made in it
-  Convert();
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2, 3}));
+  m_input.savePath = m_save / "missing";  // Start refuses a folder it cannot write in
+  EXPECT_FALSE(StartConversion(m_input, OutputFormats()).started);
   EXPECT_FALSE(std::filesystem::exists(m_save / "missing"));
 }
 
