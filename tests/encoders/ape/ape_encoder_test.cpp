@@ -225,17 +225,18 @@ TEST_F(ApeEncoderTest, TheModuleIsToldEachTracksTrueSize) {
 }
 
 TEST_F(ApeEncoderTest, ATemporaryFileFailingMidTrackLeavesNoApeFile) {
-  // Track 1's temporary WAV cannot grow past the limit; track 2's fits.
-  UseDisc({{100}, {10}});
+  // Track 1's temporary WAV fits under the limit; the last track's cannot
+  // grow past it.
+  UseDisc({{10}, {100}});
   {
     const FileSizeLimit limit(100000);
     ASSERT_TRUE(ConvertWith("fake_ape_store.so").started);
   }
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{1});
-  EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::TempFileWrite);
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), std::vector<int>{2});
-  EXPECT_FALSE(std::filesystem::exists(OutputFile(1)));
-  EXPECT_EQ(FilesInAlbum(), 1u);
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), std::vector<int>{1});
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
+  EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::TempFileWrite);
+  EXPECT_FALSE(std::filesystem::exists(OutputFile(2)));
+  EXPECT_EQ(FilesInAlbum(), 1u) << "nothing of track 2 is left, under its name or aside";
 }
 
 TEST_F(ApeEncoderTest, ASaveFolderNameThatIsNotUtf8IsTaggedByteForByte) {
