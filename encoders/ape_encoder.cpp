@@ -55,11 +55,11 @@ CApeEncoder& CApeEncoder::GetInstance() {
 
 int CApeEncoder::LoadApeLibrary(const std::string& moduleName) {
   // Unloaded first, so that a module loaded again starts afresh.
-  UnloadLibrary();
+  UnloadApeLibrary();
   m_pModule = std::make_unique<LoadableModule>(moduleName);
   BindModule();
   if (m_strMissingPiece.empty()) return 1;
-  UnloadLibrary();
+  UnloadApeLibrary();
   return 0;
 }
 
@@ -81,7 +81,7 @@ void CApeEncoder::BindModule() {
   m_strMissingPiece = missing != nullptr ? NameModulePiece(*m_pModule, missing) : std::string();
 }
 
-void CApeEncoder::UnloadLibrary() {
+void CApeEncoder::UnloadApeLibrary() {
   AbandonTrack();
   m_entryPoints = EntryPoints{};
   m_pModule.reset();
@@ -111,7 +111,7 @@ TrackFailure CApeEncoder::StartTrack(int track) {
                                           AnnouncedBytes(m_nDataBytes), APE_COMPRESSION_LEVEL_HIGH, nullptr,
                                           APE_CREATE_WAV_HEADER_ON_DECOMPRESSION);
   const TrackFailure failure = FailureOf(started);
-  if (RefusesEveryTrack(started)) UnloadLibrary();
+  if (RefusesEveryTrack(started)) UnloadApeLibrary();
   return failure;
 }
 

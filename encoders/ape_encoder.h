@@ -34,6 +34,9 @@ class CApeEncoder {
   // name is a file beside the program or a path.
   int LoadApeLibrary(const std::string& moduleName = kApeModuleName);
   bool IsLibraryLoaded() const { return m_pModule != nullptr; }
+  // Releases the module (and any track in progress); the next conversion
+  // loads it afresh.
+  void UnloadApeLibrary();
 
   // The bodies of the rip hooks below.
   void TrackFormat(const WaveFormatEx* format, std::uint64_t dataBytes);
@@ -54,7 +57,6 @@ class CApeEncoder {
 
   CApeEncoder() = default;
   void BindModule();
-  void UnloadLibrary();
   TrackFailure StartTrack(int track);
   TrackFailure FinishTrack();
   void AbandonTrack();

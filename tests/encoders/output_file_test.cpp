@@ -2,22 +2,19 @@
 // formats with the real encoders.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "core/cd_drive.h"
 #include "core/rip_worker.h"
 #include "core/start_conversion.h"
 #include "encoders/ape_encoder.h"
 #include "encoders/flac_encoder.h"
 #include "encoders/mp3_encoder.h"
 #include "tests/encoders/file_size_limit.h"
-#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/progress_log.h"
-#include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
 namespace {
@@ -78,14 +75,11 @@ FormatSetup PrepareOnAFullDisk(OutputFormat format) {
   return setup;
 }
 
-class OutputFileTest : public ::testing::TestWithParam<Format> {
+class OutputFileTest : public ConversionFixture, public ::testing::WithParamInterface<Format> {
  protected:
   void SetUp() override {
-    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
-    RipHooks = RipHookSlots{};
-    RipHooks.OnProgress = ProgressLog::Record;
-    int tracks = 0;
-    ASSERT_EQ(CCdDrive::GetInstance().Open(m_image.CuePath(), tracks), CCdDrive::OPENED);
+    ConversionFixture::SetUp();
+    const int tracks = OpenDiscImage({{150}, {150, 20}}).TrackCount();
     m_input.mp3Checked = GetParam().format == OutputFormat::Mp3;
     m_input.flacChecked = GetParam().format == OutputFormat::Flac;
     m_input.apeChecked = GetParam().format == OutputFormat::Ape;
@@ -95,17 +89,8 @@ class OutputFileTest : public ::testing::TestWithParam<Format> {
     m_input.tracks = {{"One", "Singer"}, {"Two", "Singer"}};
     std::filesystem::create_directory(m_save.Path() / "Album");
   }
-  void TearDown() override {
-    WaitForRip();
-    ::unsetenv("TMPDIR");
-    RipHooks = RipHookSlots{};
-  }
 
-  void Convert(const FormatPreparer& prepare) {
-    ProgressLog::Clear();
-    ASSERT_TRUE(StartConversion(m_input, prepare).started);
-    WaitForRip();
-  }
+  void Convert(const FormatPreparer& prepare) { ASSERT_TRUE(RunConversion(m_input, prepare).started); }
 
   std::string OutputOf(int track) const {
     return m_save / ("Album/" + m_input.tracks[static_cast<std::size_t>(track - 1)].title + GetParam().extension);
@@ -134,9 +119,7 @@ class OutputFileTest : public ::testing::TestWithParam<Format> {
     return ::testing::AssertionSuccess();
   }
 
-  ScratchFolder m_temp;
   ScratchFolder m_save;
-  const DiscImage m_image{m_temp.Path().string(), "disc", {{150}, {150, 20}}};
   ConversionInput m_input;
 };
 
