@@ -11,9 +11,6 @@
 #include "encoders/track_output_file.h"
 #include "platform/loadable_module.h"
 
-// Our APE compressor module, found beside the program.
-inline constexpr const char* kApeModuleName = "apecompress.so";
-
 // The APE adapter: compresses each track through the compressor module while
 // the rip worker reads it, then ends the file with an ID3v1 tag. Its single
 // instance keeps the module, its entry points and the current compressor for
@@ -21,6 +18,9 @@ inline constexpr const char* kApeModuleName = "apecompress.so";
 // worker's thread.
 class CApeEncoder {
  public:
+  static constexpr const char* kModuleName = "apecompress.so";
+
+  // The one adapter of the program.
   static CApeEncoder& GetInstance();
   CApeEncoder(const CApeEncoder&) = delete;
   CApeEncoder& operator=(const CApeEncoder&) = delete;
@@ -32,7 +32,7 @@ class CApeEncoder {
   // 1 when the module is loaded, speaks our interface version and has all
   // five entry points; else 0, and MissingPiece() names what failed. The
   // name is a file beside the program or a path.
-  int LoadApeLibrary(const std::string& moduleName = kApeModuleName);
+  int LoadApeLibrary(const std::string& moduleName = kModuleName);
   bool IsLibraryLoaded() const { return m_pModule != nullptr; }
   // Releases the module (and any track in progress); the next conversion
   // loads it afresh.
@@ -84,4 +84,4 @@ void ApeTrackAbandoned(int track);
 
 // The APE case of the Start logic: loads the module, installs the hooks and
 // hands back the job, or names the missing piece.
-FormatSetup PrepareApeFormat(const std::string& moduleName = kApeModuleName);
+FormatSetup PrepareApeFormat(const std::string& moduleName = CApeEncoder::kModuleName);

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "codecs/wav/wav_reader.h"
-#include "core/rip_worker.h"
+#include "encoders/tagged_track.h"
 #include "encoders/track_output_file.h"
-#include "encoders/track_tag.h"
 
 ProgressSlot OnFlacProgress = nullptr;
 
@@ -173,7 +172,7 @@ CFlacEncoder& CFlacEncoder::GetInstance() {
 }
 
 void CFlacEncoder::EncodeTrack(int track) {
-  const TrackFailure failure = WriteTrack(track);
+  const TrackFailure failure = WriteTaggedTrack(m_job, track, EncodeWavToFlac);
   if (failure != TrackFailure::None) {
     ReportTrackFailed(track, failure);
     return;
@@ -182,16 +181,6 @@ void CFlacEncoder::EncodeTrack(int track) {
   // own slot has always carried this report, and a listener of that slot
   // must not lose it; the second report changes nothing the dialog shows.
   if (OnFlacProgress != nullptr) OnFlacProgress(PROGRESS_TRACK_DONE, track);
-}
-
-TrackFailure CFlacEncoder::WriteTrack(int track) {
-  TrackOutputFile output;
-  TrackFailure failure = output.Create(m_job.GetPath(track));
-  if (failure == TrackFailure::None) failure = EncodeWavToFlac(TempWavPath(track), output.Path());
-  if (failure == TrackFailure::None && !WriteTrackId3v1(output.Path(), m_job, track)) {
-    failure = TrackFailure::TagNotWritten;
-  }
-  return failure == TrackFailure::None ? output.Commit() : failure;
 }
 
 void FlacEncodeTrack(int track, int /*unused*/) { CFlacEncoder::GetInstance().EncodeTrack(track); }

@@ -24,7 +24,6 @@ class CFlacEncoder {
 
  private:
   CFlacEncoder() = default;
-  TrackFailure WriteTrack(int track);
 
   CTrackJob m_job;
 };

@@ -5,9 +5,8 @@
 #include <chrono>
 #include <utility>
 
-#include "core/rip_worker.h"
+#include "encoders/tagged_track.h"
 #include "encoders/track_output_file.h"
-#include "encoders/track_tag.h"
 #include "platform/module_binder.h"
 
 ProgressSlot OnMp3Progress = nullptr;
@@ -67,19 +66,12 @@ void CMp3Encoder::BindModule() {
 }
 
 void CMp3Encoder::EncodeTrack(int track) {
-  const TrackFailure failure = WriteTrack(track);
+  const auto encode = [this](const std::string& wavPath, const std::string& outputPath) {
+    return Encode(wavPath, outputPath);
+  };
+  const TrackFailure failure =
+      m_strMissingPiece.empty() ? WriteTaggedTrack(m_job, track, encode) : TrackFailure::EncoderFailed;
   if (failure != TrackFailure::None) ReportTrackFailed(track, failure);
-}
-
-TrackFailure CMp3Encoder::WriteTrack(int track) {
-  if (!m_strMissingPiece.empty()) return TrackFailure::EncoderFailed;
-  TrackOutputFile output;
-  TrackFailure failure = output.Create(m_job.GetPath(track));
-  if (failure == TrackFailure::None) failure = Encode(TempWavPath(track), output.Path());
-  if (failure == TrackFailure::None && !WriteTrackId3v1(output.Path(), m_job, track)) {
-    failure = TrackFailure::TagNotWritten;
-  }
-  return failure == TrackFailure::None ? output.Commit() : failure;
 }
 
 TrackFailure CMp3Encoder::Encode(const std::string& wavPath, const std::string& outputPath) {

@@ -56,7 +56,6 @@ class CMp3Encoder {
   };
 
   void BindModule();
-  TrackFailure WriteTrack(int track);
   TrackFailure Encode(const std::string& wavPath, const std::string& outputPath);
   bool Configure(const std::string& wavPath, const std::string& outputPath);
   TrackFailure EncodeFrames();
