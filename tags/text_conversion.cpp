@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/code_page.h"
+#include "platform/little_endian.h"
 #include "tags/terminated_text.h"
 
 namespace {
@@ -21,23 +22,16 @@ bool IsLoneSurrogate(std::u16string_view text, std::size_t i) {
 // iconv stops at a surrogate without its partner; a replacement character
 // keeps the rest of the text, and the code page turns it into its default.
 std::string WideBytes(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = IsLoneSurrogate(text, i) ? u'\uFFFD' : text[i];
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
+  std::string bytes(text.size() * 2, '\0');
+  auto* at = reinterpret_cast<std::uint8_t*>(bytes.data());
+  for (std::size_t i = 0; i < text.size(); ++i) PutLe16(at + 2 * i, IsLoneSurrogate(text, i) ? u'\uFFFD' : text[i]);
   return bytes;
 }
 
 std::u16string WideFromBytes(const std::string& bytes) {
   std::u16string wide(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    const auto low = static_cast<unsigned char>(bytes[2 * i]);
-    const auto high = static_cast<unsigned char>(bytes[2 * i + 1]);
-    wide[i] = static_cast<char16_t>(low | (high << 8));
-  }
+  const auto* at = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = GetLe16(at + 2 * i);
   return wide;
 }
 
