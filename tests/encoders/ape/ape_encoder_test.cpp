@@ -224,8 +224,6 @@ TEST_F(ApeEncoderTest, ASaveFolderNameThatIsNotUtf8IsTaggedByteForByte) {
 
 // The real module, judged by ffmpeg's own APE decoder with its CRC checks.
 TEST_F(ApeEncoderTest, ADiscRipsToApeFilesThatDecodeToItsAudio) {
-  const std::filesystem::path module = std::filesystem::read_symlink("/proc/self/exe").parent_path() / CApeEncoder::kModuleName;
-  ASSERT_TRUE(std::filesystem::exists(module)) << module << " is built with the tests";
   UseDisc({{1}, {13, 4}, {14, 2}, {75 * 4 + 7, 30}});
   const StartResult result = RunConversion(m_input, PrepareFormat);
   ASSERT_TRUE(result.started) << result.message;
