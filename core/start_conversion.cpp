@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "core/rip_worker.h"
 #include "platform/code_page.h"
@@ -97,11 +98,18 @@ std::vector<TrackFailure> UnnamedTrackFailures(const CTrackJob& job) {
   return failures;
 }
 
+// The text, then zeros; at least one, so the text is cut to the width less one.
 template <std::size_t Width>
-void FillField(char (&field)[Width], const std::string& text) {
+void FillField(char (&field)[Width], std::string_view text) {
   const std::size_t length = std::min(text.size(), Width - 1);
   std::memset(field, 0, Width);
   std::memcpy(field, text.data(), length);
+}
+
+// A title or singer in the tag code page, cut after its last whole character.
+template <std::size_t Width>
+void FillTagTextField(char (&field)[Width], const std::string& utf8) {
+  FillField(field, CutTagText(Utf8ToTagCodePage(utf8), Width - 1));
 }
 
 LyricsBlock MakeLyricsRecords(const ConversionInput& input) {
@@ -109,8 +117,8 @@ LyricsBlock MakeLyricsRecords(const ConversionInput& input) {
   for (int row = 1; row <= input.trackCount; ++row) {
     const ConversionInput::Track track = TrackOfRow(input, row);
     LyricsRequest& record = (*records)[static_cast<std::size_t>(row - 1)];
-    FillField(record.title, Utf8ToTagCodePage(track.title));
-    FillField(record.singer, Utf8ToTagCodePage(track.singer));
+    FillTagTextField(record.title, track.title);
+    FillTagTextField(record.singer, track.singer);
     // A path that does not fit is left empty rather than cut, so the lyrics
     // never land in a file of another name.
     FillField(record.path, OutputPath(input.savePath, input.albumName, track.title, ".lrc"));

@@ -209,6 +209,9 @@ TEST_F(StartConversionTest, AMissingEncoderModuleStopsEverything) {
 TEST_F(StartConversionTest, LyricsRecordsAreCutAndInTheTagCodePage) {
   m_input.lyricsChecked = true;
   m_input.tracks[0] = {std::string(40, 't'), "中"};
+  std::string fifteenCharacters;  // 30 bytes in GBK
+  for (int i = 0; i < 15; ++i) fifteenCharacters += "中";
+  m_input.tracks[1] = {fifteenCharacters, "a" + fifteenCharacters};
   const StartResult result = Start();
   ASSERT_TRUE(result.lyrics);
   ASSERT_EQ(result.lyrics->size(), 12u);
@@ -220,6 +223,12 @@ TEST_F(StartConversionTest, LyricsRecordsAreCutAndInTheTagCodePage) {
   EXPECT_EQ(first.singer[29], '\0') << "the field is zero after its text";
   EXPECT_EQ(std::string(first.path), Album() + "/" + std::string(40, 't') + ".lrc");
   EXPECT_EQ(std::string((*result.lyrics)[9].path), Album() + "/Title 10.lrc");
+  // A character that does not fit whole is left out, never cut in half.
+  std::string fourteenGbk;
+  for (int i = 0; i < 14; ++i) fourteenGbk += "\xD6\xD0";
+  const LyricsRequest& second = (*result.lyrics)[1];
+  EXPECT_EQ(std::string(second.title, sizeof second.title), fourteenGbk + std::string(2, '\0'));
+  EXPECT_EQ(std::string(second.singer, sizeof second.singer), "a" + fourteenGbk + std::string(1, '\0'));
 }
 
 }  // namespace
