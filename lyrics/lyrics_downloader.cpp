@@ -37,9 +37,9 @@ std::string PercentEncoded(std::string_view bytes) {
   return encoded;
 }
 
-// The two requests differ in spacing ("Content-Type:   ", "Connect:  " here,
-// "Connect: " in the file request) because the lyrics server has always been
-// sent them so: they are kept byte for byte rather than tidied.
+// The two requests differ in spacing ("Content-Type:   " and "Connect:  "
+// here, "Connect: " in the file request) on purpose: lyrics servers were built
+// against these exact bytes and may match on them, so neither is tidied.
 std::string SearchRequest(std::string_view host, std::string_view title, std::string_view singer) {
   std::string request = "GET /lrc/search.php?name=";
   request += PercentEncoded(title);
