@@ -34,6 +34,9 @@ class CCdDrive {
   // 1 on success, 0 on failure.
   int ReadSectors(int firstSector, std::uint8_t* buffer, int count);
   int GetTrackCount() const { return m_nTrackCount; }
+  // The opened disc's text; forcedEncoding (an iconv name) overrides the
+  // detected one. Empty when nothing is open or the disc has no text.
+  DiscMetadata GetDiscMetadata(const std::string& forcedEncoding = {}) const;
   const std::string& GetDeviceName() const { return m_strDevice; }
 
  private:
