@@ -23,3 +23,6 @@ struct TextDecodeOptions {
 // breaks ties. A forced encoding overrides all that; bytes invalid in it
 // become U+FFFD.
 DecodedText DecodeText(std::string_view bytes, const TextDecodeOptions& options = {});
+
+// Whether iconv knows an encoding by that name.
+bool IsKnownEncoding(const std::string& name);
