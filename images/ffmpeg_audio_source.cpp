@@ -37,8 +37,8 @@ bool IsLossy(AVCodecID id) {
 // decode to floats and have no bit depth of their own.
 std::string NotCdAudio(const AVCodecContext& codec) {
   if (codec.sample_rate != kCdRate || codec.ch_layout.nb_channels != 2) {
-    return "not CD audio: " + std::to_string(codec.sample_rate) + " Hz, " +
-           std::to_string(codec.ch_layout.nb_channels) + " channel(s) (only 44100 Hz stereo is accepted)";
+    return "不是CD音频：" + std::to_string(codec.sample_rate) + " Hz、" + std::to_string(codec.ch_layout.nb_channels) +
+           "声道（只接受44100 Hz立体声）";
   }
   switch (codec.sample_fmt) {
     case AV_SAMPLE_FMT_S16:
@@ -59,7 +59,7 @@ std::string NotCdAudio(const AVCodecContext& codec) {
   }
   const int bits = codec.bits_per_raw_sample > 0 ? codec.bits_per_raw_sample
                                                  : av_get_bytes_per_sample(codec.sample_fmt) * 8;
-  return "not CD audio: " + std::to_string(bits) + "-bit samples (only 16-bit is accepted)";
+  return "不是CD音频：" + std::to_string(bits) + "位采样（只接受16位）";
 }
 
 std::int16_t FromFloat(double value) {
@@ -123,7 +123,7 @@ class FfmpegAudioSource : public AudioSource {
   // Makes the next decoded frame current; false at the end or on failure.
   bool NextFrame();
   bool Fail(const std::string& what, int code) {
-    m_failure = what + " at sample " + std::to_string(m_delivered) + ": " + AvError(code);
+    m_failure = "在第" + std::to_string(m_delivered) + "个采样处" + what + "：" + AvError(code);
     return false;
   }
 
@@ -143,34 +143,34 @@ class FfmpegAudioSource : public AudioSource {
 std::string FfmpegAudioSource::Open(const std::string& path, std::string& warning) {
   QuietLibraries();
   int code = avformat_open_input(&m_format, path.c_str(), nullptr, nullptr);
-  if (code < 0) return "cannot open it as audio: " + AvError(code);
+  if (code < 0) return "无法作为音频打开：" + AvError(code);
   code = avformat_find_stream_info(m_format, nullptr);
-  if (code < 0) return "cannot read its audio: " + AvError(code);
+  if (code < 0) return "无法读取其中的音频：" + AvError(code);
   m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  if (m_stream < 0) return "it holds no audio stream";
+  if (m_stream < 0) return "其中没有音频流";
   if (std::string error = OpenDecoder(); !error.empty()) return error;
 
   const AVStream* stream = m_format->streams[m_stream];
-  if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) return "its header does not give its length";
+  if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) return "文件头中没有音频长度";
   m_announced = av_rescale_q(stream->duration, stream->time_base, AVRational{1, kCdRate});
   if (IsLossy(m_codec->codec_id)) {
-    warning = std::string(avcodec_get_name(m_codec->codec_id)) + " is lossy: the tracks keep its losses";
+    warning = std::string(avcodec_get_name(m_codec->codec_id)) + "是有损格式：转换出的音轨保留它的损失";
   }
   m_packet = av_packet_alloc();
   m_frame = av_frame_alloc();
-  return m_packet != nullptr && m_frame != nullptr ? std::string() : "out of memory";
+  return m_packet != nullptr && m_frame != nullptr ? std::string() : "内存不足";
 }
 
 std::string FfmpegAudioSource::OpenDecoder() {
   const AVCodecParameters* parameters = m_format->streams[m_stream]->codecpar;
   const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-  if (decoder == nullptr) return std::string("no decoder for ") + avcodec_get_name(parameters->codec_id);
+  if (decoder == nullptr) return std::string("没有") + avcodec_get_name(parameters->codec_id) + "的解码器";
   m_codec = avcodec_alloc_context3(decoder);
-  if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, parameters) < 0) return "out of memory";
+  if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, parameters) < 0) return "内存不足";
   // A damaged frame must fail rather than decode to noise of the right length.
   m_codec->err_recognition = AV_EF_CRCCHECK | AV_EF_EXPLODE;
   const int code = avcodec_open2(m_codec, decoder, nullptr);
-  if (code < 0) return "cannot start its decoder: " + AvError(code);
+  if (code < 0) return "无法启动解码器：" + AvError(code);
   return NotCdAudio(*m_codec);
 }
 
@@ -181,7 +181,7 @@ bool FfmpegAudioSource::NextFrame() {
       m_frameUsed = 0;
       if (m_frame->sample_rate != kCdRate || m_frame->ch_layout.nb_channels != 2 ||
           m_frame->format != m_codec->sample_fmt) {
-        m_failure = "the audio format changes at sample " + std::to_string(m_delivered);
+        m_failure = "音频格式在第" + std::to_string(m_delivered) + "个采样处改变";
         return false;
       }
       return true;
@@ -190,19 +190,19 @@ bool FfmpegAudioSource::NextFrame() {
       m_ended = true;
       return false;
     }
-    if (code != AVERROR(EAGAIN)) return Fail("decoding failed", code);
-    if (m_flushed) return Fail("decoding failed", AVERROR_EOF);
+    if (code != AVERROR(EAGAIN)) return Fail("解码失败", code);
+    if (m_flushed) return Fail("解码失败", AVERROR_EOF);
     code = av_read_frame(m_format, m_packet);
     if (code == AVERROR_EOF) {
       m_flushed = true;
       code = avcodec_send_packet(m_codec, nullptr);
     } else if (code < 0) {
-      return Fail("reading failed", code);
+      return Fail("读取失败", code);
     } else {
       if (m_packet->stream_index == m_stream) code = avcodec_send_packet(m_codec, m_packet);
       av_packet_unref(m_packet);
     }
-    if (code < 0) return Fail("decoding failed", code);
+    if (code < 0) return Fail("解码失败", code);
   }
 }
 

@@ -7,21 +7,21 @@ namespace {
 constexpr std::int64_t kSectorFrames = ImageLayout::kSectorFrames;
 
 std::string TrackAt(const CueTrack& track) {
-  std::string where = track.sheetLine > 0 ? "line " + std::to_string(track.sheetLine) + ": " : std::string();
-  return where + "track " + std::to_string(track.number);
+  std::string where = track.sheetLine > 0 ? "第" + std::to_string(track.sheetLine) + "行：" : std::string();
+  return where + "音轨" + std::to_string(track.number);
 }
 
 // Empty when every index of the track lies within its file's audio.
 std::string CheckIndexes(const CueSheet& sheet, const CueTrack& track, const std::vector<std::int64_t>& fileFrames) {
   for (const CueIndex& index : track.indexes) {
-    if (index.file >= fileFrames.size()) return TrackAt(track) + ": INDEX names no FILE";
+    if (index.file >= fileFrames.size()) return TrackAt(track) + "的INDEX不属于任何FILE";
     const std::int64_t length = fileFrames[index.file];
     if (index.frame * kSectorFrames > length) {
       char number[8];
       std::snprintf(number, sizeof number, "%02d", index.number);
-      return TrackAt(track) + ": INDEX " + number + " " + CueTime(index.frame) + " lies past the end of \"" +
-             sheet.files[index.file].name + "\", whose audio lasts " + CueTime(length / kSectorFrames) + " and " +
-             std::to_string(length % kSectorFrames) + " samples";
+      return TrackAt(track) + "的INDEX " + number + "（" + CueTime(index.frame) + "）超出了“" +
+             sheet.files[index.file].name + "”的音频（长" + CueTime(length / kSectorFrames) + "又" +
+             std::to_string(length % kSectorFrames) + "个采样）";
     }
   }
   return {};
@@ -46,7 +46,7 @@ std::string CueTime(std::int64_t frames) {
 LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>& fileFrames) {
   LaidOutImage result;
   ImageLayout& layout = result.layout;
-  if (sheet.tracks.empty()) return {{}, "the cue sheet has no tracks"};
+  if (sheet.tracks.empty()) return {{}, "CUE中没有音轨"};
   for (const std::int64_t frames : fileFrames) {
     layout.fileStarts.push_back(layout.totalFrames);
     layout.totalFrames += frames;
@@ -54,7 +54,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
   for (const CueTrack& track : sheet.tracks) {
     if (std::string error = CheckIndexes(sheet, track, fileFrames); !error.empty()) return {{}, error};
     const CueIndex* start = FindIndex01(track);
-    if (start == nullptr) return {{}, TrackAt(track) + " has no INDEX 01"};
+    if (start == nullptr) return {{}, TrackAt(track) + "没有INDEX 01"};
     const std::int64_t sample = layout.fileStarts[start->file] + start->frame * kSectorFrames;
     if (layout.trackSectors.empty()) {
       layout.hiddenFrames = sample;
@@ -62,7 +62,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
     }
     const auto sector = static_cast<int>((sample - layout.origin + kSectorFrames / 2) / kSectorFrames);
     if (!layout.trackSectors.empty() && sector <= layout.trackSectors.back()) {
-      return {{}, TrackAt(track) + " starts less than one sector after the track before it"};
+      return {{}, TrackAt(track) + "与前一音轨相距不到一个扇区"};
     }
     layout.trackSectors.push_back(sector);
     layout.trackIsAudio.push_back(track.isAudio);
@@ -70,7 +70,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
   layout.leadOutSector =
       static_cast<int>((layout.totalFrames - layout.origin + kSectorFrames - 1) / kSectorFrames);
   if (layout.leadOutSector <= layout.trackSectors.back()) {
-    return {{}, TrackAt(sheet.tracks.back()) + " holds no audio: it starts at the end of the last file"};
+    return {{}, TrackAt(sheet.tracks.back()) + "没有音频：它从最后一个文件的末尾开始"};
   }
   return result;
 }

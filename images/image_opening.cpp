@@ -57,7 +57,7 @@ ImageSheet FromCueFile(const fs::path& path, const std::string& forcedEncoding) 
   }
   std::ifstream in(path, std::ios::binary);
   image.text.cueBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  image.text.cueFolder = path.parent_path();
+  image.text.cueFolder = fs::absolute(path, error).parent_path();
   CueParseResult parsed = ParseCueSheet(image.text.cueBytes, {forcedEncoding, image.text.cueFolder});
   if (!parsed.Ok()) {
     image.error = path.filename().string() + "：" + parsed.error;

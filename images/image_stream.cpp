@@ -100,8 +100,8 @@ bool ImageStream::Decode(std::uint8_t* out, std::int64_t n) {
       const std::string failure = m_source->Failure();
       MarkBadFrom(m_file, m_position,
                   !failure.empty() ? failure
-                                   : "it ends " + std::to_string(FileEnd(m_file) - m_position) +
-                                         " samples before the length its header gives");
+                                   : "比文件头给出的长度少" + std::to_string(FileEnd(m_file) - m_position) +
+                                         "个采样");
       m_source.reset();
       return false;
     }
@@ -111,6 +111,6 @@ bool ImageStream::Decode(std::uint8_t* out, std::int64_t n) {
 
 void ImageStream::MarkBadFrom(std::size_t file, std::int64_t sample, const std::string& why) {
   m_badFrom[file] = std::min(m_badFrom[file], sample);
-  m_problems.push_back(std::filesystem::path(m_files[file].path).filename().string() + ": " + why +
-                       "; its audio from " + SampleTime(sample - m_fileStarts[file]) + " on cannot be read");
+  m_problems.push_back(std::filesystem::path(m_files[file].path).filename().string() + "：" + why + "；从" +
+                       SampleTime(sample - m_fileStarts[file]) + "起的音频无法读取");
 }
