@@ -68,7 +68,7 @@ std::size_t ImageStream::FileAt(std::int64_t sample) const {
 
 bool ImageStream::KnownBad(std::int64_t from, std::int64_t to) const {
   for (std::size_t file = 0; file < m_files.size(); ++file) {
-    if (m_badFrom[file] < to && FileEnd(file) > from) return true;
+    if (std::max(m_badFrom[file], from) < std::min(FileEnd(file), to)) return true;
   }
   return false;
 }
