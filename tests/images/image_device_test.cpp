@@ -111,6 +111,23 @@ TEST_F(ImageDeviceTest, TellsOfAHiddenTrackOnlyWhenItIsNotSilence) {
   }
 }
 
+// An MP3 header counts the encoder's padding that the decoder drops: the
+// image is as long as the audio decoded, and the user hears it is lossy.
+TEST_F(ImageDeviceTest, Mp3IsAsLongAsItsDecodedAudio) {
+  WriteCdWavFile(m_folder / "a.wav", MakeTestPcm(50 * S, 1));
+  int status = -1;
+  RunCommand("lame --silent -b 128 " + ShellQuote(m_folder / "a.wav") + " " + ShellQuote(m_folder / "a.mp3"), &status);
+  ASSERT_EQ(status, 0);
+  const std::unique_ptr<CdDevice> device = Open("a.mp3");
+  ASSERT_NE(device, nullptr) << m_layer->LastOpenError();
+  CdToc toc;
+  ASSERT_TRUE(device->ReadToc(toc));
+  ASSERT_EQ(toc.entries.size(), 2u);
+  EXPECT_EQ(toc.entries[1].second * 75 + toc.entries[1].frame, 150 + 50);
+  const Bytes sectors = ReadSectors(*device, 0, 50);
+  EXPECT_THAT(device->ReadDiscText({}).notices, ::testing::ElementsAre(HasSubstr("有损")));
+}
+
 // Sectors read backwards, skipped over, or asked for again after a failure
 // are the sectors a straight read gives, across a file seam that does not
 // fall on a sector boundary.
