@@ -26,6 +26,9 @@ class CCdDrive {
   // OPEN_FAILED when nothing by that name opens, else OPENED; trackCount is 0
   // when there is no medium or no readable table of contents.
   int Open(const std::string& device, int& trackCount);
+  // Why the last Open failed, when more is known than that nothing opened
+  // (an image refused, and for what); else empty.
+  std::string GetOpenError() const { return m_pLayer->LastOpenError(); }
 
   int GetTrackFirstSector(int track) const;
   int GetTrackLastSector(int track) const;

@@ -25,4 +25,8 @@ struct DiscMetadata {
   std::string discId;
   std::vector<TrackMetadata> tracks;  // tracks[0] is the drive's track 1
   std::string textEncoding;           // iconv name of the text's encoding; empty when there is no text
+  // What the user should be told about the disc: audio before track 1 that
+  // is not ripped (a hidden track), lossy audio, files that could not be
+  // read to their end.
+  std::vector<std::string> notices;
 };
