@@ -105,9 +105,10 @@ int Commonness(const std::string& utf8) {
   return score;
 }
 
-void KeepThoseNamingMostFiles(std::vector<DecodedText>& candidates,
+// True when the file names told the candidates apart.
+bool KeepThoseNamingMostFiles(std::vector<DecodedText>& candidates,
                               const std::function<int(std::string_view)>& countExistingFiles) {
-  if (!countExistingFiles) return;
+  if (!countExistingFiles) return false;
   std::vector<int> counts;
   for (const DecodedText& candidate : candidates) counts.push_back(countExistingFiles(candidate.utf8));
   const int most = *std::max_element(counts.begin(), counts.end());
@@ -115,21 +116,9 @@ void KeepThoseNamingMostFiles(std::vector<DecodedText>& candidates,
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (counts[i] == most) kept.push_back(std::move(candidates[i]));
   }
+  const bool decided = most > 0 && kept.size() < candidates.size();
   candidates = std::move(kept);
-}
-
-DecodedText CommonestOf(std::vector<DecodedText>& candidates, std::string_view bytes) {
-  std::vector<int> scores;
-  for (const DecodedText& candidate : candidates) scores.push_back(Commonness(candidate.utf8));
-  const int best = *std::max_element(scores.begin(), scores.end());
-  if (std::count(scores.begin(), scores.end(), best) == 1) {
-    return candidates[static_cast<std::size_t>(std::find(scores.begin(), scores.end(), best) - scores.begin())];
-  }
-  const std::string preferred = CandidateOfGuess(UchardetGuess(bytes));
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (scores[i] == best && candidates[i].encoding == preferred) return candidates[i];
-  }
-  return candidates[static_cast<std::size_t>(std::find(scores.begin(), scores.end(), best) - scores.begin())];
+  return decided;
 }
 
 // Text that is none of the candidates: whatever uchardet names, else Latin-1,
@@ -140,6 +129,23 @@ DecodedText DecodeUnknown(std::string_view bytes) {
     if (auto text = Decode(bytes, guess, OnInvalid::Replace)) return {*text, guess};
   }
   return {DecodeReplacing(bytes, "ISO-8859-1"), "ISO-8859-1"};
+}
+
+// A Chinese reading without one common character is no evidence: short
+// Latin-1 text often decodes as a few rare ideographs.
+DecodedText CommonestOf(std::vector<DecodedText>& candidates, std::string_view bytes) {
+  std::vector<int> scores;
+  for (const DecodedText& candidate : candidates) scores.push_back(Commonness(candidate.utf8));
+  const int best = *std::max_element(scores.begin(), scores.end());
+  if (best <= 0) return DecodeUnknown(bytes);
+  if (std::count(scores.begin(), scores.end(), best) == 1) {
+    return candidates[static_cast<std::size_t>(std::find(scores.begin(), scores.end(), best) - scores.begin())];
+  }
+  const std::string preferred = CandidateOfGuess(UchardetGuess(bytes));
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (scores[i] == best && candidates[i].encoding == preferred) return candidates[i];
+  }
+  return candidates[static_cast<std::size_t>(std::find(scores.begin(), scores.end(), best) - scores.begin())];
 }
 
 }  // namespace
@@ -156,8 +162,10 @@ DecodedText DecodeText(std::string_view bytes, const TextDecodeOptions& options)
     if (auto text = Decode(bytes, encoding, OnInvalid::Fail)) candidates.push_back({std::move(*text), encoding});
   }
   if (candidates.empty()) return DecodeUnknown(bytes);
-  KeepThoseNamingMostFiles(candidates, options.countExistingFiles);
-  if (candidates.size() == 1 || candidates.front().encoding == std::string("UTF-8")) return candidates.front();
+  const bool decidedByFiles = KeepThoseNamingMostFiles(candidates, options.countExistingFiles);
+  if ((decidedByFiles && candidates.size() == 1) || candidates.front().encoding == std::string("UTF-8")) {
+    return candidates.front();
+  }
   return CommonestOf(candidates, bytes);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/disc_metadata.h"
+#include "platform/raw_cd_text.h"
 
 // One entry of a disc's table of contents: where a track (or the lead-out)
 // starts, as minute, second and frame, the 150-frame lead-in included.
@@ -38,4 +39,6 @@ class CdDevice {
     (void)forcedEncoding;
     return {};
   }
+  // CD-Text bytes, for a reader of disc text to decode; empty by default.
+  virtual RawCdText ReadRawCdText() { return {}; }
 };

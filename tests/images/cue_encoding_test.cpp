@@ -86,11 +86,18 @@ TEST(CueEncoding, AForcedEncodingOverridesDetection) {
   EXPECT_FALSE(IsKnownEncoding("NO-SUCH-ENCODING"));
 }
 
-// Neither UTF-8 nor either Chinese encoding: Latin-1 text of a European
-// sheet still comes through.
+// Latin-1 text of a European sheet is not read as Chinese, even where its
+// bytes happen to be valid GB18030 (F6 74, FC 65).
 TEST(CueEncoding, OtherTextFallsBackToUchardetOrLatin1) {
-  const DecodedText text = DecodeText("TITLE \"Caf\xE9 del Mar\"\n");
-  EXPECT_NE(text.utf8.find("Caf\xC3\xA9"), std::string::npos) << text.encoding;
+  struct Case {
+    const char* bytes;
+    const char* utf8;
+  } cases[] = {{"TITLE \"Caf\xE9 del Mar\"\n", "Caf\xC3\xA9 del Mar"},
+               {"PERFORMER \"M\xF6tley Cr\xFC" "e\"\n", "M\xC3\xB6tley Cr\xC3\xBC" "e"}};
+  for (const Case& c : cases) {
+    const DecodedText text = DecodeText(c.bytes);
+    EXPECT_NE(text.utf8.find(c.utf8), std::string::npos) << text.utf8 << " read as " << text.encoding;
+  }
 }
 
 }  // namespace
