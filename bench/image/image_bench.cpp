@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/support/child_measure.h"
+#include "bench/support/corpus_folder.h"
 #include "codecs/apecompress/ape_compressor.h"
 #include "tests/fixtures/scratch_folder.h"
 
@@ -32,14 +32,6 @@ constexpr std::int64_t kBytesPerSecond = 44100 * 4;
 constexpr std::int64_t kSectorBytes = 2352;
 const WaveFormatEx kCdFormat{1, 2, 44100, 176400, 4, 16, 0};
 
-fs::path CorpusFolder() {
-  std::stringstream folders(VELBRIN_CORPUS_DIRS);
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    if (fs::exists(fs::path(folder) / "SHA256SUMS")) return folder;
-  }
-  return {};
-}
-
 std::vector<char> ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -50,7 +42,7 @@ std::vector<char> ReadAll(const fs::path& path) {
 std::vector<std::vector<char>> Pieces() {
   std::vector<fs::path> raws;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(CorpusFolder(), error)) {
+  for (const auto& entry : fs::directory_iterator(CorpusFolder(VELBRIN_CORPUS_DIRS), error)) {
     if (entry.path().extension() == ".raw") raws.push_back(entry.path());
   }
   std::sort(raws.begin(), raws.end());
@@ -146,7 +138,7 @@ std::size_t FlacFiles(const fs::path& folder) {
 int main() {
   ScratchFolder folder;
   const std::vector<std::vector<char>> pieces = Pieces();
-  const bool corpus = !CorpusFolder().empty();
+  const bool corpus = !CorpusFolder(VELBRIN_CORPUS_DIRS).empty();
   const int tracks = WriteImage(folder.Path(), "long", 3600, pieces);
   const int shortTracks = WriteImage(folder.Path(), "short", 360, pieces);
   if (tracks == 0 || shortTracks == 0) {
