@@ -3,9 +3,10 @@
 // cue sheet of one track per corpus piece, converted by velbrin-rip against
 // Debian's tools doing the same job: ffmpeg decoding the APE to WAV, then
 // shnsplit cutting it by the sheet with `flac -0` as its encoder. Median
-// wall time of three runs each, taken in turn; and our peak memory beside
-// that of the same conversion of a 6-minute image (it must not grow with
-// the image's length).
+// CPU time (all threads and child processes, so that other work on a shared
+// machine does not count) of three runs each, taken in turn, wall time
+// beside; and our peak memory beside that of the same conversion of a
+// 6-minute image (it must not grow with the image's length).
 #include <unistd.h>
 
 #include <algorithm>
@@ -173,9 +174,9 @@ int main() {
               ours.MedianCpu(), ours.MedianMegabytes(), oursShort.MedianMegabytes());
   std::printf("ffmpeg + shnsplit + flac -0: median %.2f s wall (%.2f s CPU), peak %.1f MB\n", reference.MedianWall(),
               reference.MedianCpu(), reference.MedianMegabytes());
-  std::printf("RESULT\tAPE+cue image to FLAC tracks vs ffmpeg | shnsplit + flac -0, wall time\t%.2f s\t%.2f s\t%.2f\t"
-              "%.1f MB (6-minute image: %.1f MB)\t%s\n",
-              ours.MedianWall(), reference.MedianWall(), ours.MedianWall() / reference.MedianWall(),
-              ours.MedianMegabytes(), oursShort.MedianMegabytes(), input);
+  std::printf("RESULT\tAPE+cue image to FLAC tracks vs ffmpeg to WAV + shnsplit with flac -0, CPU time (wall)\t"
+              "%.2f s (%.2f s)\t%.2f s (%.2f s)\t%.2f\t%.1f MB (6-minute image: %.1f MB)\t%s\n",
+              ours.MedianCpu(), ours.MedianWall(), reference.MedianCpu(), reference.MedianWall(),
+              ours.MedianCpu() / reference.MedianCpu(), ours.MedianMegabytes(), oursShort.MedianMegabytes(), input);
   return 0;
 }
