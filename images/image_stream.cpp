@@ -1,11 +1,13 @@
 #include "images/image_stream.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "images/ffmpeg_audio_source.h"
 #include "images/raw_pcm_source.h"
+#include "images/read_ahead_source.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ bool ImageStream::MoveTo(std::size_t file, std::int64_t sample) {
       MarkBadFrom(file, m_fileStarts[file], opened.error);
       return false;
     }
-    m_source = std::move(opened.source);
+    m_source = std::make_unique<ReadAheadSource>(std::move(opened.source));
     m_file = file;
     m_position = m_fileStarts[file];
   }
