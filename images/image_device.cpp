@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "images/cue_parser.h"
+#include "images/disc_text.h"
 
 namespace {
 
@@ -15,23 +16,6 @@ CdTocEntry EntryAt(int sector, bool isAudio) {
   const int frames = sector + kLeadInFrames;
   return CdTocEntry{frames / (60 * 75), static_cast<std::uint8_t>(frames / 75 % 60),
                     static_cast<std::uint8_t>(frames % 75), isAudio};
-}
-
-DiscMetadata MetadataOf(const CueSheet& sheet, const std::string& encoding) {
-  DiscMetadata metadata;
-  metadata.albumTitle = sheet.disc.title;
-  metadata.performer = sheet.disc.performer;
-  metadata.songwriter = sheet.disc.songwriter;
-  metadata.date = sheet.date;
-  metadata.genre = sheet.genre;
-  metadata.comment = sheet.comment;
-  metadata.catalog = sheet.catalog;
-  metadata.discId = sheet.discId;
-  for (const CueTrack& track : sheet.tracks) {
-    metadata.tracks.push_back({track.text.title, track.text.performer, track.text.songwriter, track.isrc});
-  }
-  metadata.textEncoding = encoding;
-  return metadata;
 }
 
 bool IsSilence(const std::uint8_t* bytes, std::size_t size) {
@@ -103,10 +87,10 @@ void ImageDevice::CheckForHiddenTrack() {
 }
 
 DiscMetadata ImageDevice::ReadDiscText(const std::string& forcedEncoding) {
-  DiscMetadata metadata = MetadataOf(m_text.sheet, m_text.encoding);
+  DiscMetadata metadata = DiscMetadataFromCueSheet(m_text.sheet, m_text.encoding);
   if (!m_text.cueBytes.empty() && !forcedEncoding.empty()) {
     const CueParseResult parsed = ParseCueSheet(m_text.cueBytes, {forcedEncoding, m_text.cueFolder});
-    if (parsed.Ok()) metadata = MetadataOf(parsed.sheet, parsed.encoding);
+    if (parsed.Ok()) metadata = DiscMetadataFromCueSheet(parsed.sheet, parsed.encoding);
   }
   metadata.notices = m_notices;
   const auto& problems = m_stream.Problems();
