@@ -28,6 +28,10 @@ std::optional<RipOptions::Action> ActionOf(const std::string& name) {
   return std::nullopt;
 }
 
+bool NeedsDevice(RipOptions::Action action) {
+  return action == RipOptions::Action::Rip || action == RipOptions::Action::ListTracks;
+}
+
 class ArgumentReader {
  public:
   explicit ArgumentReader(const std::vector<std::string>& args) : m_args(args) {}
@@ -53,7 +57,7 @@ class ArgumentReader {
     if (!m_result.error.empty() || m_result.options.action == RipOptions::Action::Help) return m_result;
     if (m_result.options.action == RipOptions::Action::ListDrives && ripOptionSeen) {
       Fail("--list-drives takes no other option");
-    } else if (m_result.options.action != RipOptions::Action::ListDrives && m_result.options.device.empty()) {
+    } else if (NeedsDevice(m_result.options.action) && m_result.options.device.empty()) {
       Fail("--device is required");
     }
     return m_result;
