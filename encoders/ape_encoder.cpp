@@ -97,6 +97,8 @@ int CApeEncoder::LoadApeLibrary(const std::string& moduleName) {
 
 bool CApeEncoder::IsLibraryLoaded() const { return TableIsBound(); }
 
+void CApeEncoder::UnloadApeLibrary() { UnloadLibrary(); }
+
 void CApeEncoder::TrackFormat(const WaveFormatEx* format, std::uint64_t dataBytes) {
   m_pFormat = format;
   m_nDataBytes = dataBytes;

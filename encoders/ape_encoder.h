@@ -26,6 +26,8 @@ class CApeEncoder {
   // name is a file beside the program or a path.
   int LoadApeLibrary(const std::string& moduleName = kApeModuleName);
   bool IsLibraryLoaded() const;
+  // Releases the module; the next conversion loads it afresh.
+  void UnloadApeLibrary();
   const std::string& MissingPiece() const { return m_strMissingPiece; }
 
   CTrackJob& GetJob() { return m_job; }

@@ -7,11 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/rip_hooks.h"
-#include "encoders/format_setup.h"
-#include "platform/code_page.h"
 #include "tests/fixtures/album_image.h"
+#include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
@@ -25,30 +24,22 @@ struct CliRun {
 
 struct FormatCase {
   const char* name;
-  OutputFormat format;
   const char* extension;
   double minSnrDb;  // of the decoded audio against the disc's; lossless formats must match exactly
   const char* bitRate;  // of a lossy stream, as ffprobe gives it
+  std::uint8_t id3v1Genre;
 };
 
 // About 40 dB at 256 kbit/s and 21 to 25 dB at 64 kbit/s were measured on
 // the fixture's tone under noise.
 const FormatCase kFormats[] = {
-    {"mp3", OutputFormat::Mp3, ".mp3", 30, "256000"},
-    {"phone-mp3", OutputFormat::PhoneMp3, ".mp3", 15, "64000"},
-    {"flac", OutputFormat::Flac, ".flac", INFINITY, ""},
-    {"ape", OutputFormat::Ape, ".ape", INFINITY, ""},
+    {"mp3", ".mp3", 30, "256000", kId3v1GenreOther},
+    {"phone-mp3", ".mp3", 15, "64000", kId3v1GenreOther},
+    {"flac", ".flac", INFINITY, "", kId3v1GenreOther},
+    {"ape", ".ape", INFINITY, "", kId3v1GenrePop},
 };
 
 void PrintTo(const FormatCase& format, std::ostream* out) { *out << format.name; }
-
-// Whether this build has the format's adapter; until it lands a conversion
-// only rips.
-bool HasAdapter(OutputFormat format) {
-  const bool has = PrepareFormat(format).job != nullptr;
-  ClearFormatHooks();
-  return has;
-}
 
 Bytes DecodeToPcm(const std::string& path, const std::string& rawPath) {
   int status = -1;
@@ -88,24 +79,16 @@ double SnrDb(const Bytes& expected, const Bytes& decoded) {
   return 10 * std::log10(signal / std::max(noise, 1.0));
 }
 
-// The title and artist fields of the ID3v1 tag that ends a file.
-std::pair<std::string, std::string> Id3v1TitleAndArtist(const Bytes& file) {
-  if (file.size() < 128) return {};
-  const auto tag = file.end() - 128;
-  if (std::string(tag, tag + 3) != "TAG") return {};
-  const auto field = [&](int offset) {
-    std::string text(tag + offset, tag + offset + 30);
-    return text.substr(0, text.find('\0'));
-  };
-  return {field(3), field(33)};
-}
+// The ID3v1 tag that ends a file.
+Bytes Id3v1Of(const Bytes& file) { return file.size() < 128 ? Bytes() : Bytes(file.end() - 128, file.end()); }
 
 std::string CreatedFolder(const std::string& path) {
   std::filesystem::create_directory(path);
   return path;
 }
 
-class VelbrinRipTest : public ::testing::Test {
+// The fixture's TMPDIR is the child's too.
+class VelbrinRipTest : public ConversionFixture {
  protected:
   CliRun Run(const std::string& arguments) {
     CliRun run;
@@ -204,21 +187,26 @@ class VelbrinRipFormatTest : public VelbrinRipTest, public ::testing::WithParamI
 // from its placeholders, and hold the disc's audio.
 TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
   const FormatCase& c = GetParam();
-  if (!HasAdapter(c.format)) GTEST_SKIP() << "no " << c.name << " adapter in this build";
   const std::string tracks = WriteTracksFile("tracks.txt", "Song One\tSinger A\n\n晴天\t周杰伦\n");
   const CliRun run = Run(RipArguments(c.name) + " --tracks " + ShellQuote(tracks));
   ASSERT_EQ(run.status, 0) << run.err;
 
-  const std::vector<std::pair<std::string, std::string>> named = {
-      {"Song One", "Singer A"}, {"单击此处输入歌曲名2", "单击此处输入歌手名"}, {"晴天", "周杰伦"}};
+  // The titles, and titles and singers in GBK as the tag must hold them.
+  const struct {
+    std::string title, tagTitle, tagSinger;
+  } named[] = {
+      {"Song One", "Song One", "Singer A"},
+      {"单击此处输入歌曲名2", "\xB5\xA5\xBB\xF7\xB4\xCB\xB4\xA6\xCA\xE4\xC8\xEB\xB8\xE8\xC7\xFA\xC3\xFB" "2",
+       "\xB5\xA5\xBB\xF7\xB4\xCB\xB4\xA6\xCA\xE4\xC8\xEB\xB8\xE8\xCA\xD6\xC3\xFB"},
+      {"晴天", "\xC7\xE7\xCC\xEC", "\xD6\xDC\xBD\xDC\xC2\xD7"},
+  };
   for (int track = 1; track <= 3; ++track) {
-    const auto& [title, singer] = named[static_cast<std::size_t>(track - 1)];
+    const auto& [title, tagTitle, tagSinger] = named[track - 1];
     const std::string path = m_save + "/Album/" + title + c.extension;
     SCOPED_TRACE(path);
     EXPECT_NE(run.out.find(std::to_string(track) + "  done    " + path + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("track " + std::to_string(track) + "/3"), std::string::npos);
-    EXPECT_EQ(Id3v1TitleAndArtist(ReadFileBytes(path)),
-              std::make_pair(Utf8ToTagCodePage(title), Utf8ToTagCodePage(singer)));
+    EXPECT_EQ(Id3v1Of(ReadFileBytes(path)), ExpectedId3v1(tagTitle, tagSinger, c.id3v1Genre));
     const Bytes decoded = DecodeToPcm(path, m_scratch / "decoded.raw");
     const Bytes audio = m_disc.TrackAudio(track);
     if (std::isinf(c.minSnrDb)) {
@@ -241,7 +229,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, VelbrinRipFormatTest, ::testing::ValuesIn(kFor
 
 // A title that cannot name a file fails its track alone, and the exit status says so.
 TEST_F(VelbrinRipTest, ATrackThatCannotBeWrittenExitsOne) {
-  if (!HasAdapter(OutputFormat::Flac)) GTEST_SKIP() << "no flac adapter in this build";
   const CliRun run = Run(RipArguments("flac") + " --tracks " + WriteTracksFile("tracks.txt", "a/b\n"));
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.out.find(" 1  failed  -\n"), std::string::npos) << run.out;
@@ -265,7 +252,6 @@ TEST_F(VelbrinRipTest, AnAlbumImageNamesItsOwnTracks) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("unknown text encoding 'NO-SUCH'"), std::string::npos) << unknown.err;
 
-  if (!HasAdapter(OutputFormat::Flac)) GTEST_SKIP() << "no flac adapter in this build";
   const CliRun named = Run("--device " + cue + " --format flac --save " + ShellQuote(m_save));
   ASSERT_EQ(named.status, 0) << named.err;
   for (const char* file : {"海阔天空.flac", "AC／DC.flac", "单击此处输入歌曲名3.flac"}) {
@@ -275,8 +261,8 @@ TEST_F(VelbrinRipTest, AnAlbumImageNamesItsOwnTracks) {
   const CliRun typed = Run("--device " + cue + " --format flac --save " + ShellQuote(m_save) + " --album Mine --tracks " +
                            ShellQuote(tracks));
   ASSERT_EQ(typed.status, 0) << typed.err;
-  EXPECT_EQ(Id3v1TitleAndArtist(ReadFileBytes(m_save + "/Mine/海阔天空.flac")),
-            std::make_pair(Utf8ToTagCodePage("海阔天空"), std::string("Singer A")));
+  EXPECT_EQ(Id3v1Of(ReadFileBytes(m_save + "/Mine/海阔天空.flac")),
+            ExpectedId3v1("\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5", "Singer A", kId3v1GenreOther));
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "core/cd_drive.h"
-#include "platform/cdio_device_layer.h"
-#include "tests/fixtures/disc_image.h"
-#include "tests/fixtures/fake_cd_device_layer.h"
+#include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/progress_log.h"
 #include "tests/fixtures/scratch_folder.h"
 
@@ -39,35 +37,14 @@ Bytes ExpectedWav(const Bytes& audio) {
   return ReadFileBytes(folder / "expected.wav");
 }
 
-class RipWorkerTest : public ::testing::Test {
+class RipWorkerTest : public ConversionFixture {
  protected:
   void SetUp() override {
-    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
+    ConversionFixture::SetUp();
     RipHooks = RipHookSlots{OnFormat, OnStart, OnChunk, OnDataEnd, OnDone, ProgressLog::Record, nullptr};
-    ProgressLog::Clear();
     g_events.clear();
     g_doneFiles.clear();
     g_failTrack = 0;
-  }
-  void TearDown() override {
-    ::unsetenv("TMPDIR");
-    RipHooks = RipHookSlots{};
-    CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>());
-  }
-
-  std::shared_ptr<FakeDrive> UseFakeDisc(const std::vector<int>& trackSectors) {
-    auto layer = std::make_unique<FakeCdDeviceLayer>();
-    auto drive = layer->AddDrive("/dev/fake");
-    drive->toc = FakeToc(trackSectors);
-    CCdDrive::GetInstance().UseDeviceLayer(std::move(layer));
-    int tracks = 0;
-    CCdDrive::GetInstance().Open("/dev/fake", tracks);
-    return drive;
-  }
-
-  static void Rip() {
-    EXPECT_EQ(StartRip(), 1);
-    WaitForRip();
   }
 
   // The test's own scratch folders live there too; only the worker's count.
@@ -77,15 +54,10 @@ class RipWorkerTest : public ::testing::Test {
     }
     return true;
   }
-
-  ScratchFolder m_temp;
 };
 
 TEST_F(RipWorkerTest, EachTemporaryFileHoldsHeaderAndTrackAudio) {
-  ScratchFolder folder;
-  const DiscImage image(folder.Path().string(), "disc", {{13}, {14, 4}, {40}});
-  int tracks = 0;
-  ASSERT_EQ(CCdDrive::GetInstance().Open(image.CuePath(), tracks), CCdDrive::OPENED);
+  const DiscImage& image = OpenDiscImage({{13}, {14, 4}, {40}});
   Rip();
   ASSERT_EQ(g_doneFiles.size(), 3u);
   for (int track = 1; track <= 3; ++track) {

@@ -5,10 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/cd_drive.h"
 #include "core/rip_worker.h"
-#include "platform/cdio_device_layer.h"
-#include "tests/fixtures/fake_cd_device_layer.h"
+#include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/progress_log.h"
 #include "tests/fixtures/scratch_folder.h"
 
@@ -16,18 +14,11 @@ namespace {
 
 void Mp3Done(int, int) {}
 
-class StartConversionTest : public ::testing::Test {
+class StartConversionTest : public ConversionFixture {
  protected:
   void SetUp() override {
-    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
-    auto layer = std::make_unique<FakeCdDeviceLayer>();
-    layer->AddDrive("/dev/fake")->toc = FakeToc(std::vector<int>(12, 3));
-    CCdDrive::GetInstance().UseDeviceLayer(std::move(layer));
-    int tracks = 0;
-    CCdDrive::GetInstance().Open("/dev/fake", tracks);
-    RipHooks = RipHookSlots{};
-    RipHooks.OnProgress = ProgressLog::Record;
-    ProgressLog::Clear();
+    ConversionFixture::SetUp();
+    UseFakeDisc(std::vector<int>(12, 3));
 
     m_input.mp3Checked = true;
     m_input.savePath = m_save.Path().string();
@@ -35,13 +26,6 @@ class StartConversionTest : public ::testing::Test {
     m_input.trackCount = 12;
     for (int row = 1; row <= 12; ++row) m_input.tracks.push_back({"Title " + std::to_string(row), "Singer"});
   }
-  void TearDown() override {
-    WaitForRip();
-    ::unsetenv("TMPDIR");
-    RipHooks = RipHookSlots{};
-    CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>());
-  }
-
   StartResult Start() {
     StartResult result = StartConversion(m_input, [this](OutputFormat format) {
       m_prepared.push_back(format);
@@ -54,7 +38,6 @@ class StartConversionTest : public ::testing::Test {
 
   std::string Album() const { return m_input.savePath + "/A"; }
 
-  ScratchFolder m_temp;
   ScratchFolder m_save;
   ConversionInput m_input;
   CTrackJob m_job;

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "core/cd_drive.h"
 #include "core/rip_worker.h"
 #include "core/start_conversion.h"
 #include "lyrics/lyrics_thread.h"
-#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/progress_log.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
@@ -33,16 +30,11 @@ LoopbackHttpServer::Reply ServeByName(const std::string& request) {
                           lyrics)}};
 }
 
-TEST(LyricsEndToEnd, AConversionWithLyricsLeavesOneLrcFilePerTrack) {
-  ScratchFolder temp;
+using LyricsEndToEnd = ConversionFixture;
+
+TEST_F(LyricsEndToEnd, AConversionWithLyricsLeavesOneLrcFilePerTrack) {
   ScratchFolder save;
-  ::setenv("TMPDIR", temp.Path().c_str(), 1);
-  const DiscImage image(temp.Path().string(), "disc", {{20}, {15, 3}, {10}});
-  int tracks = 0;
-  ASSERT_EQ(CCdDrive::GetInstance().Open(image.CuePath(), tracks), CCdDrive::OPENED);
-  RipHooks = RipHookSlots{};
-  RipHooks.OnProgress = ProgressLog::Record;
-  ProgressLog::Clear();
+  const int tracks = OpenDiscImage({{20}, {15, 3}, {10}}).TrackCount();
 
   ConversionInput input;
   input.mp3Checked = true;
@@ -61,7 +53,6 @@ TEST(LyricsEndToEnd, AConversionWithLyricsLeavesOneLrcFilePerTrack) {
       StartLyricsDownloads(std::move(result.lyrics), LyricsServer{"127.0.0.1", server.Port()});
   batch->Wait();
   WaitForRip();
-  ::unsetenv("TMPDIR");
 
   EXPECT_TRUE(records.expired()) << "the last thread released the records";
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_ALL_DONE).size(), 1u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tags/text_conversion.h"
+#include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
@@ -282,17 +283,6 @@ TEST(ApeTag, ItemOperations) {
   EXPECT_EQ(tag.ItemCount(), 0);
 }
 
-Bytes ExpectedAppendedTag(const std::string& title, const std::string& singer) {
-  Bytes tag;
-  Append(tag, "TAG");
-  const Bytes titleField = Field(title, 30), singerField = Field(singer, 30);
-  tag.insert(tag.end(), titleField.begin(), titleField.end());
-  tag.insert(tag.end(), singerField.begin(), singerField.end());
-  tag.resize(127, 0);
-  tag.push_back(13);
-  return tag;
-}
-
 TEST(ApeTag, AppendId3v1AddsATagBehindWhatever) {
   const Bytes audio(1000, 0x42);
   const Bytes id3 = FileWithId3v1({"Old", "Tag", "", "", "", 1, 2});
@@ -315,7 +305,7 @@ TEST(ApeTag, AppendId3v1AddsATagBehindWhatever) {
     const Bytes result = ReadFileBytes(file.Path());
     ASSERT_EQ(result.size(), c.file.size() + 128);
     EXPECT_EQ(Bytes(result.begin(), result.begin() + static_cast<long>(c.file.size())), c.file);
-    EXPECT_EQ(Bytes(result.end() - 128, result.end()), ExpectedAppendedTag(c.storedTitle, c.singer));
+    EXPECT_EQ(Bytes(result.end() - 128, result.end()), ExpectedId3v1(c.storedTitle, c.singer, kId3v1GenrePop));
   }
 }
 

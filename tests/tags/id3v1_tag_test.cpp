@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
@@ -17,15 +18,7 @@ Bytes Filler(std::size_t size) {
 
 // The 128 bytes our writer leaves: marker, the two fields, zeros, genre 12.
 Bytes ExpectedTag(const std::string& title, const std::string& artist) {
-  Bytes tag(128, 0);
-  tag[0] = 'T';
-  tag[1] = 'A';
-  tag[2] = 'G';
-  std::copy(title.begin(), title.begin() + static_cast<long>(std::min<std::size_t>(title.size(), 30)), tag.begin() + 3);
-  std::copy(artist.begin(), artist.begin() + static_cast<long>(std::min<std::size_t>(artist.size(), 30)),
-            tag.begin() + 33);
-  tag[127] = 12;
-  return tag;
+  return ExpectedId3v1(title, artist, kId3v1GenreOther);
 }
 
 Bytes Tail(const Bytes& bytes, std::size_t count) { return Bytes(bytes.end() - static_cast<long>(count), bytes.end()); }

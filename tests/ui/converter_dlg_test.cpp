@@ -21,9 +21,9 @@
 #include "core/cd_drive.h"
 #include "core/rip_worker.h"
 #include "encoders/format_setup.h"
-#include "platform/cdio_device_layer.h"
+#include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
-#include "tests/fixtures/fake_cd_device_layer.h"
+#include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 #include "tests/lyrics/loopback_http_server.h"
@@ -49,29 +49,24 @@ LoopbackHttpServer::Reply ServeLyricsByTitle(const std::string& request) {
       {HttpReply("200 OK", {"Content-Type: text/plain", "Content-Length: " + std::to_string(lyrics.size())}, lyrics)}};
 }
 
-class ConverterDlgTest : public ::testing::Test {
+class ConverterDlgTest : public ConversionFixture {
  protected:
-  void SetUp() override { ::setenv("TMPDIR", m_temp.Path().c_str(), 1); }
-
   void TearDown() override {
     WaitForRip();
     QCoreApplication::processEvents();
     m_dialog.reset();
-    RipHooks = RipHookSlots{};
-    CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>());
-    ::unsetenv("TMPDIR");
+    ConversionFixture::TearDown();
   }
 
+  // A fake drive; once there is one, the dialog sees fake drives only.
   std::shared_ptr<FakeDrive> AddDisc(const std::string& name, int tracks, bool listed = true) {
-    auto drive = m_layer->AddDrive(name, listed);
+    auto drive = FakeDrives().AddDrive(name, listed);
     drive->toc = FakeToc(std::vector<int>(static_cast<std::size_t>(tracks), 20));
     return drive;
   }
 
-  // Hands the fake drives to the drive object (unless the test uses real
-  // disc images) and shows an initialised dialog.
-  CConverterDlg& OpenDialog(FormatPreparer prepare = RipOnly, bool fakeDrives = true) {
-    if (fakeDrives) CCdDrive::GetInstance().UseDeviceLayer(std::move(m_layer));
+  // Shows an initialised dialog.
+  CConverterDlg& OpenDialog(FormatPreparer prepare = RipOnly) {
     m_dialog = std::make_unique<CConverterDlg>(std::move(prepare), LyricsServer{"127.0.0.1", m_lyrics.Port()});
     m_dialog->OnInitDialog();
     m_dialog->show();
@@ -124,9 +119,7 @@ class ConverterDlgTest : public ::testing::Test {
 
   QApplication& m_application = TestApplication();
   ModalCatcher m_boxes;
-  ScratchFolder m_temp;
   ScratchFolder m_save;
-  std::unique_ptr<FakeCdDeviceLayer> m_layer = std::make_unique<FakeCdDeviceLayer>();
   LoopbackHttpServer m_lyrics{ServeLyricsByTitle};
   std::unique_ptr<CConverterDlg> m_dialog;
 };
@@ -392,7 +385,7 @@ TEST_F(ConverterDlgTest, CloseIsRefusedWhileConverting) {
 
 TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30, 10}, {25}});
-  OpenDialog(PrepareFormat, false);
+  OpenDialog(PrepareFormat);
   m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
   ASSERT_EQ(Grid().GetRows(), 4);
 
@@ -416,8 +409,11 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   }
   const Bytes tagged = ReadFileBytes((album / "第一首.flac").string());
   ASSERT_GT(tagged.size(), 128u);
-  const std::string tag(tagged.end() - 128, tagged.end() - 128 + 9);
-  EXPECT_EQ(tag, "TAG\xB5\xDA\xD2\xBB\xCA\xD7");  // the title in GBK
+  // The title and the singer's placeholder in GBK.
+  EXPECT_EQ(Bytes(tagged.end() - 128, tagged.end()),
+            ExpectedId3v1("\xB5\xDA\xD2\xBB\xCA\xD7",
+                          "\xB5\xA5\xBB\xF7\xB4\xCB\xB4\xA6\xCA\xE4\xC8\xEB\xB8\xE8\xCA\xD6\xC3\xFB",
+                          kId3v1GenreOther));
 
   m_dialog->WaitForLyrics();
   const std::pair<const char*, std::string> lyrics[] = {

@@ -3,39 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/cd_drive.h"
 #include "core/rip_worker.h"
 #include "encoders/format_setup.h"
 #include "platform/loadable_module.h"
-#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/conversion_fixture.h"
+#include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/progress_log.h"
-#include "tests/fixtures/scratch_folder.h"
 
 namespace {
 
 // GBK of "中文" and "歌手": what the tag must hold for these UTF-8 texts.
-const Bytes kGbkTitle = {0xD6, 0xD0, 0xCE, 0xC4};
-const Bytes kGbkSinger = {0xB8, 0xE8, 0xCA, 0xD6};
+const std::string kGbkTitle = "\xD6\xD0\xCE\xC4";
+const std::string kGbkSinger = "\xB8\xE8\xCA\xD6";
 
 // Track 4's title holds a character beyond 16 bits, which GBK lacks: the tag
 // must still find the file the compressor wrote.
 std::string TitleOf(int track) { return "中文" + std::to_string(track) + (track == 4 ? "🎵" : ""); }
 
 Bytes Id3v1Tag(int track) {
-  Bytes tag(128, 0);
-  tag[0] = 'T', tag[1] = 'A', tag[2] = 'G';
-  Bytes title = kGbkTitle;
-  title.push_back(static_cast<std::uint8_t>('0' + track));
-  if (track == 4) title.push_back('?');
-  std::copy(title.begin(), title.end(), tag.begin() + 3);
-  std::copy(kGbkSinger.begin(), kGbkSinger.end(), tag.begin() + 33);
-  tag[127] = 13;
-  return tag;
+  return ExpectedId3v1(kGbkTitle + std::to_string(track) + (track == 4 ? "?" : ""), kGbkSinger, kId3v1GenrePop);
 }
 
 Bytes Concat(Bytes head, const Bytes& tail) {
@@ -53,24 +43,10 @@ Bytes Concat(Bytes head, const Bytes& tail) {
 
 // A disc image of five short tracks, ripped through the Start logic into
 // <save>/Album/<title>.ape.
-class ApeEncoderTest : public ::testing::Test {
+class ApeEncoderTest : public ConversionFixture {
  protected:
-  void SetUp() override {
-    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
-    RipHooks = RipHookSlots{};
-    RipHooks.OnProgress = ProgressLog::Record;
-    ProgressLog::Clear();
-  }
-  void TearDown() override {
-    WaitForRip();
-    ::unsetenv("TMPDIR");
-    RipHooks = RipHookSlots{};
-  }
-
   void UseDisc(std::vector<DiscImage::Track> tracks) {
-    m_image = std::make_unique<DiscImage>(m_temp.Path().string(), "disc", std::move(tracks));
-    int count = 0;
-    ASSERT_EQ(CCdDrive::GetInstance().Open(m_image->CuePath(), count), CCdDrive::OPENED);
+    const int count = OpenDiscImage(std::move(tracks)).TrackCount();
     m_input = ConversionInput{};
     m_input.apeChecked = true;
     m_input.savePath = m_save.Path().string();
@@ -79,15 +55,8 @@ class ApeEncoderTest : public ::testing::Test {
     for (int track = 1; track <= count; ++track) m_input.tracks.push_back({TitleOf(track), "歌手"});
   }
 
-  StartResult Convert(const FormatPreparer& prepare) {
-    ProgressLog::Clear();
-    StartResult result = StartConversion(m_input, prepare);
-    WaitForRip();
-    return result;
-  }
-
   StartResult ConvertWith(const std::string& module) {
-    return Convert([module](OutputFormat) { return PrepareApeFormat(module); });
+    return RunConversion(m_input, [module](OutputFormat) { return PrepareApeFormat(module); });
   }
 
   std::string OutputFile(int track) const { return m_save / ("Album/" + TitleOf(track) + ".ape"); }
@@ -98,9 +67,7 @@ class ApeEncoderTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(begin(files), end(files)));
   }
 
-  ScratchFolder m_temp;
   ScratchFolder m_save;
-  std::unique_ptr<DiscImage> m_image;
   ConversionInput m_input;
 };
 
@@ -181,7 +148,7 @@ TEST_F(ApeEncoderTest, FailedTracksAreReportedAndTheRestAreComplete) {
     EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), c.done);
     EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), c.failed);
     for (int track : c.done) {
-      EXPECT_TRUE(SameBytes(ReadFileBytes(OutputFile(track)), Concat(m_image->TrackAudio(track), Id3v1Tag(track))))
+      EXPECT_TRUE(SameBytes(ReadFileBytes(OutputFile(track)), Concat(Image().TrackAudio(track), Id3v1Tag(track))))
           << "track " << track;
     }
     EXPECT_EQ(FilesInAlbum(), c.done.size()) << "a failed track leaves no file";
@@ -193,7 +160,7 @@ TEST_F(ApeEncoderTest, ADiscRipsToApeFilesThatDecodeToItsAudio) {
   const std::filesystem::path module = std::filesystem::read_symlink("/proc/self/exe").parent_path() / kApeModuleName;
   if (!std::filesystem::exists(module)) GTEST_SKIP() << module << " is not built";
   UseDisc({{1}, {13, 4}, {14, 2}, {75 * 4 + 7, 30}});
-  const StartResult result = Convert(PrepareFormat);
+  const StartResult result = RunConversion(m_input, PrepareFormat);
   ASSERT_TRUE(result.started) << result.message;
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_TRUE(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED).empty());
@@ -208,7 +175,7 @@ TEST_F(ApeEncoderTest, ADiscRipsToApeFilesThatDecodeToItsAudio) {
     EXPECT_EQ(status, 0);
     const Bytes complaints = ReadFileBytes(errors);
     EXPECT_TRUE(complaints.empty()) << std::string(complaints.begin(), complaints.end());
-    EXPECT_TRUE(SameBytes(Bytes(pcm.begin(), pcm.end()), m_image->TrackAudio(track)));
+    EXPECT_TRUE(SameBytes(Bytes(pcm.begin(), pcm.end()), Image().TrackAudio(track)));
     const Bytes bytes = ReadFileBytes(file);
     ASSERT_GE(bytes.size(), 128u);
     EXPECT_TRUE(SameBytes(Bytes(bytes.end() - 128, bytes.end()), Id3v1Tag(track)));

@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
 
-#include "core/cd_drive.h"
 #include "core/rip_worker.h"
 #include "core/start_conversion.h"
 #include "encoders/format_setup.h"
-#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/conversion_fixture.h"
+#include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/progress_log.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
@@ -79,18 +78,8 @@ Bytes DecodeWithFfmpeg(const std::string& path) {
   return Bytes(out.begin(), out.end());
 }
 
-Bytes Field(std::string_view text, std::size_t width) {
-  Bytes field(text.begin(), text.end());
-  field.resize(width, 0);
-  return field;
-}
-
 Bytes ExpectedTag(std::string_view title, std::string_view artist) {
-  Bytes tag = Field("TAG", 3);
-  for (const Bytes& field : {Field(title, 30), Field(artist, 30), Field("", 30 + 4 + 30), Field("\x0C", 1)}) {
-    tag.insert(tag.end(), field.begin(), field.end());
-  }
-  return tag;
+  return ExpectedId3v1(title, artist, kId3v1GenreOther);
 }
 
 Bytes Head(const Bytes& file, std::size_t tail) { return Bytes(file.begin(), file.end() - static_cast<long>(tail)); }
@@ -149,34 +138,19 @@ const std::string kSinger1Gbk = "\xB5\xCB\xC0\xF6\xBE\xFD";
 const std::string kSinger2 = "王菲";
 const std::string kSinger2Gbk = "\xCD\xF5\xB7\xC6";
 
-class FlacConversionTest : public ::testing::Test {
+class FlacConversionTest : public ConversionFixture {
  protected:
   void SetUp() override {
-    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
-    RipHooks = RipHookSlots{};
-    RipHooks.OnProgress = ProgressLog::Record;
-    ProgressLog::Clear();
-    int tracks = 0;
-    ASSERT_EQ(CCdDrive::GetInstance().Open(m_image.CuePath(), tracks), CCdDrive::OPENED);
-    ASSERT_EQ(tracks, 3);
+    ConversionFixture::SetUp();
+    // Under a second; with a pregap and not a whole number of blocks; longer.
+    OpenDiscImage({{40}, {257, 30}, {1000}});
     m_input.flacChecked = true;
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "专辑";
     m_input.trackCount = 3;
     m_input.tracks = {{kTitle1, kSinger1}, {"Track 2", kSinger1}, {"Track 3", ""}};
   }
-  void TearDown() override {
-    WaitForRip();
-    ::unsetenv("TMPDIR");
-    RipHooks = RipHookSlots{};
-    OnFlacProgress = nullptr;
-  }
-
-  void Convert() {
-    ProgressLog::Clear();
-    ASSERT_TRUE(StartConversion(m_input, PrepareFormat).started);
-    WaitForRip();
-  }
+  void Convert() { ASSERT_TRUE(RunConversion(m_input, PrepareFormat).started); }
 
   std::string OutputOf(int track) const {
     return m_input.savePath + "/专辑/" + m_input.tracks[static_cast<std::size_t>(track - 1)].title + ".flac";
@@ -188,11 +162,7 @@ class FlacConversionTest : public ::testing::Test {
     return names;
   }
 
-  ScratchFolder m_temp;
-  ScratchFolder m_discFolder;
   ScratchFolder m_save;
-  // Under a second; with a pregap and not a whole number of blocks; longer.
-  const DiscImage m_image{m_discFolder.Path().string(), "disc", {{40}, {257, 30}, {1000}}};
   ConversionInput m_input;
 };
 
@@ -202,8 +172,8 @@ TEST_F(FlacConversionTest, EachTrackIsFlacLevelZeroOfItsAudioEndingInItsTag) {
     SCOPED_TRACE("track " + std::to_string(track));
     const Bytes file = ReadFileBytes(OutputOf(track));
     ASSERT_GT(file.size(), 128u);
-    EXPECT_TRUE(Head(file, 128) == ReferenceFlacOfCdAudio(m_image.TrackAudio(track)));
-    EXPECT_TRUE(DecodeWithFfmpeg(OutputOf(track)) == m_image.TrackAudio(track));
+    EXPECT_TRUE(Head(file, 128) == ReferenceFlacOfCdAudio(Image().TrackAudio(track)));
+    EXPECT_TRUE(DecodeWithFfmpeg(OutputOf(track)) == Image().TrackAudio(track));
   }
   EXPECT_EQ(Tail(ReadFileBytes(OutputOf(1)), 128), ExpectedTag(kTitle1Gbk, kSinger1Gbk));
   EXPECT_EQ(Tail(ReadFileBytes(OutputOf(3)), 128), ExpectedTag("Track 3", ""));

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "core/cd_drive.h"
 #include "core/rip_worker.h"
 #include "core/start_conversion.h"
 #include "encoders/format_setup.h"
 #include "encoders/mp3_encoder.h"
-#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/conversion_fixture.h"
+#include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/progress_log.h"
 #include "tests/fixtures/scratch_folder.h"
 
@@ -28,49 +27,28 @@ const std::vector<DiscTrack> kTracks = {
     {"Three, with a title longer than the thirty bytes of the field", "", "Three, with a title longer tha", ""},
 };
 
-Bytes ExpectedTag(const DiscTrack& track) {
-  Bytes tag(128, 0);
-  std::copy_n("TAG", 3, tag.begin());
-  std::copy(track.tagTitle.begin(), track.tagTitle.end(), tag.begin() + 3);
-  std::copy(track.tagSinger.begin(), track.tagSinger.end(), tag.begin() + 33);
-  tag[127] = 12;
-  return tag;
-}
+Bytes ExpectedTag(const DiscTrack& track) { return ExpectedId3v1(track.tagTitle, track.tagSinger, kId3v1GenreOther); }
 
 // Rips a disc image through the Start logic, as the dialog's Start button does.
-class Mp3ConversionTest : public ::testing::Test {
+class Mp3ConversionTest : public ConversionFixture {
  protected:
   void SetUp() override {
-    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
-    int tracks = 0;
-    ASSERT_EQ(CCdDrive::GetInstance().Open(m_image.CuePath(), tracks), CCdDrive::OPENED);
-    ASSERT_EQ(tracks, 3);
-    RipHooks = RipHookSlots{};
-    RipHooks.OnProgress = ProgressLog::Record;
-    ProgressLog::Clear();
+    ConversionFixture::SetUp();
+    // Odd lengths and a pregap, so no track is a whole number of MP3 frames.
+    OpenDiscImage({{150}, {201, 30}, {101}});
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "Album";
     m_input.trackCount = 3;
     for (const DiscTrack& track : kTracks) m_input.tracks.push_back({track.title, track.singer});
   }
-  void TearDown() override {
-    ::unsetenv("TMPDIR");
-    RipHooks = RipHookSlots{};
-    OnMp3Progress = nullptr;
-  }
-
-  void Convert() {
-    ProgressLog::Clear();
-    ASSERT_TRUE(StartConversion(m_input, PrepareFormat).started);
-    WaitForRip();
-  }
+  void Convert() { ASSERT_TRUE(RunConversion(m_input, PrepareFormat).started); }
 
   std::string OutputOf(int track) const { return m_save / ("Album/" + std::string(kTracks[track - 1].title) + ".mp3"); }
 
   Bytes LameOutput(int track, const std::string& options) const {
     const std::string wav = m_scratch / "reference.wav";
     const std::string mp3 = m_scratch / "reference.mp3";
-    WriteCdWavFile(wav, m_image.TrackAudio(track));
+    WriteCdWavFile(wav, Image().TrackAudio(track));
     int status = -1;
     RunCommand("lame --quiet " + options + " " + ShellQuote(wav) + " " + ShellQuote(mp3), &status);
     EXPECT_EQ(status, 0);
@@ -81,11 +59,8 @@ class Mp3ConversionTest : public ::testing::Test {
     return RunCommand("ffmpeg -v error -i " + ShellQuote(mp3) + " -f s16le -acodec pcm_s16le -").size();
   }
 
-  ScratchFolder m_temp;
   ScratchFolder m_save;
   ScratchFolder m_scratch;
-  // Odd lengths and a pregap, so no track is a whole number of MP3 frames.
-  DiscImage m_image{m_scratch.Path().string(), "disc", {{150}, {201, 30}, {101}}};
   ConversionInput m_input;
 };
 
@@ -109,7 +84,7 @@ TEST_F(Mp3ConversionTest, EachTrackIsLameOutputWithItsTag) {
       EXPECT_TRUE(Bytes(file.begin(), file.end() - 128) == LameOutput(track, c.lameOptions));
       EXPECT_EQ(Bytes(file.end() - 128, file.end()), ExpectedTag(kTracks[track - 1]));
       // Gapless: the info frame tells the decoder the delay and padding.
-      EXPECT_EQ(DecodedBytes(OutputOf(track)), m_image.TrackAudio(track).size());
+      EXPECT_EQ(DecodedBytes(OutputOf(track)), Image().TrackAudio(track).size());
     }
   }
 }

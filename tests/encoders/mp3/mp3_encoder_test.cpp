@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "core/cd_drive.h"
 #include "core/rip_worker.h"
-#include "platform/cdio_device_layer.h"
 #include "tests/encoders/mp3/scripted_mp3_module.h"
-#include "tests/fixtures/fake_cd_device_layer.h"
+#include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/progress_log.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
@@ -30,26 +27,15 @@ void RecordMp3Progress(int kind, int value) {
 }
 
 // Runs the adapter on a one-track rip of a fake disc, as the worker would.
-class Mp3EncoderTest : public ::testing::Test {
+class Mp3EncoderTest : public ConversionFixture {
  protected:
   void SetUp() override {
-    ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
-    auto layer = std::make_unique<FakeCdDeviceLayer>();
-    layer->AddDrive("/dev/fake")->toc = FakeToc({13});
-    CCdDrive::GetInstance().UseDeviceLayer(std::move(layer));
-    int tracks = 0;
-    CCdDrive::GetInstance().Open("/dev/fake", tracks);
+    ConversionFixture::SetUp();
+    UseFakeDisc({13});
     *m_script = Mp3ModuleScript{};
     m_script->frames = 3;
-    ProgressLog::Clear();
     g_mp3Progress.clear();
     OnMp3Progress = RecordMp3Progress;
-  }
-  void TearDown() override {
-    ::unsetenv("TMPDIR");
-    RipHooks = RipHookSlots{};
-    OnMp3Progress = nullptr;
-    CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>());
   }
 
   // True when the worker reported the track done, false when failed.
@@ -59,9 +45,7 @@ class Mp3EncoderTest : public ::testing::Test {
     encoder.Job().SetTrack(1, outputPath, "Singer", "Title");
     g_encoder = &encoder;
     RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, EncodeWithTestEncoder, ProgressLog::Record, nullptr};
-    ProgressLog::Clear();
-    StartRip();
-    WaitForRip();
+    Rip();
     const bool done = ProgressLog::ValuesOf(PROGRESS_TRACK_DONE) == std::vector<int>{1};
     EXPECT_NE(done, ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED) == std::vector<int>{1});
     return done;
@@ -69,7 +53,6 @@ class Mp3EncoderTest : public ::testing::Test {
 
   std::string Output() const { return m_out / "Title.mp3"; }
 
-  ScratchFolder m_temp;
   ScratchFolder m_out;
   LoadableModule m_module{kScriptedModule};
   Mp3ModuleScript* m_script =
