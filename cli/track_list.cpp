@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "core/track_placeholders.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -20,9 +19,10 @@ void TypeOver(ConversionInput::Track& track, const std::string& line) {
 
 }  // namespace
 
-TrackList ReadTrackList(const std::string& path, int trackCount) {
+TrackList ReadTrackList(const std::string& path, std::vector<ConversionInput::Track> rows) {
   TrackList list;
-  for (int track = 1; track <= trackCount; ++track) list.tracks.push_back({PlaceholderTitle(track), PlaceholderSinger()});
+  const int trackCount = static_cast<int>(rows.size());
+  list.tracks = std::move(rows);
   if (path.empty()) return list;
 
   std::ifstream file(path, std::ios::binary);

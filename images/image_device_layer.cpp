@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "images/cd_text_device.h"
 #include "images/image_opening.h"
 
 ImageDeviceLayer::ImageDeviceLayer(std::unique_ptr<CdDeviceLayer> drives) : m_drives(std::move(drives)) {}
@@ -13,7 +14,8 @@ std::unique_ptr<CdDevice> ImageDeviceLayer::OpenDevice(const std::string& name) 
   if (!std::filesystem::is_regular_file(path, error) || !(IsCueSheetName(path) || IsAudioFileName(path))) {
     std::unique_ptr<CdDevice> device = m_drives->OpenDevice(name);
     m_lastError = device ? std::string() : m_drives->LastOpenError();
-    return device;
+    if (!device) return device;
+    return std::make_unique<CdTextDevice>(std::move(device));
   }
   OpenedImage opened = OpenImage(path, m_cueEncoding);
   m_lastError = opened.error;
