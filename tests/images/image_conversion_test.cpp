@@ -108,7 +108,7 @@ const ImageCase kCases[] = {
      {0}},
 };
 
-class ImageConversionTest : public ::testing::TestWithParam<ImageCase> {
+class ImageConversion : public ::testing::Test {
  protected:
   struct Run {
     int status = -1;
@@ -136,6 +136,8 @@ class ImageConversionTest : public ::testing::TestWithParam<ImageCase> {
   ScratchFolder m_images;
   ScratchFolder m_work;
 };
+
+class ImageConversionTest : public ImageConversion, public ::testing::WithParamInterface<ImageCase> {};
 
 TEST_P(ImageConversionTest, EveryTrackIsExactlyItsStretchOfTheImage) {
   const ImageCase& c = GetParam();
@@ -170,32 +172,22 @@ INSTANTIATE_TEST_SUITE_P(Images, ImageConversionTest, ::testing::ValuesIn(kCases
 
 // A file cut short fails the tracks it no longer holds whole; the tracks
 // before the cut are still exact, and the message names the file.
-TEST(ImageConversion, TruncatedFileFailsTheTracksItCuts) {
-  ScratchFolder folder;
+TEST_F(ImageConversion, TruncatedFileFailsTheTracksItCuts) {
   const Bytes audio = MakeTestPcm(300 * S, 9);
-  WriteFlacFile(folder / "image.flac", audio);
-  Bytes flac = ReadFileBytes(folder / "image.flac");
+  WriteFlacFile(m_images / "image.flac", audio);
+  Bytes flac = ReadFileBytes(m_images / "image.flac");
   flac.resize(flac.size() * 4 / 5);  // the cut lies in track 3, after sector 200
-  WriteFileBytes(folder / "image.flac", flac);
-  WriteText(folder / "image.cue",
+  WriteFileBytes(m_images / "image.flac", flac);
+  WriteText(m_images / "image.cue",
             "FILE \"image.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
             "  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n  TRACK 03 AUDIO\n    INDEX 01 00:02:50\n");
-  std::filesystem::create_directory(folder / "save");
-  WriteText(folder / "tracks.txt", "t1\tS\nt2\tS\nt3\tS\n");
 
-  int status = -1;
-  const std::string out = RunCommand(std::string(VELBRIN_RIP) + " --device " + ShellQuote(folder / "image.cue") +
-                                         " --format flac --save " + ShellQuote(folder / "save") +
-                                         " --album A --tracks " + ShellQuote(folder / "tracks.txt") + " 2>" +
-                                         ShellQuote(folder / "err.txt"),
-                                     &status);
-  const Bytes errBytes = ReadFileBytes(folder / "err.txt");
-  const std::string err(errBytes.begin(), errBytes.end());
-  EXPECT_EQ(status, 1) << out << err;
-  EXPECT_NE(out.find(" 3  failed"), std::string::npos) << out;
-  EXPECT_NE(err.find("image.flac"), std::string::npos) << err;
-  EXPECT_TRUE(DecodeWithFfmpeg(folder / "save/A/t1.flac") == Stretch(audio, 0, 100 * S));
-  EXPECT_TRUE(DecodeWithFfmpeg(folder / "save/A/t2.flac") == Stretch(audio, 100 * S, 200 * S));
+  const Run run = Convert(m_images / "image.cue", 3);
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find(" 3  failed"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("image.flac"), std::string::npos) << run.err;
+  EXPECT_TRUE(DecodeWithFfmpeg(Track(1)) == Stretch(audio, 0, 100 * S));
+  EXPECT_TRUE(DecodeWithFfmpeg(Track(2)) == Stretch(audio, 100 * S, 200 * S));
 }
 
 }  // namespace
