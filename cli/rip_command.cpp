@@ -9,9 +9,11 @@
 #include "cli/progress_printer.h"
 #include "cli/track_list.h"
 #include "core/cd_drive.h"
+#include "core/disc_text_prefill.h"
 #include "core/drive_messages.h"
 #include "core/rip_worker.h"
 #include "encoders/format_setup.h"
+#include "images/text_decoder.h"
 #include "lyrics/lyrics_thread.h"
 
 namespace {
@@ -35,6 +37,54 @@ ConversionInput InputOf(const RipOptions& options, int trackCount, std::vector<C
   input.trackCount = trackCount;
   input.tracks = std::move(tracks);
   return input;
+}
+
+// Opens the drive or image; its track count, 0 after saying why nothing can
+// be ripped.
+int OpenDisc(const std::string& device) {
+  CCdDrive& drive = CCdDrive::GetInstance();
+  int trackCount = 0;
+  if (drive.Open(device, trackCount) == CCdDrive::OPEN_FAILED || trackCount == 0) {
+    const std::string why = drive.GetOpenError();
+    Say(device + ": " + (why.empty() ? std::string(kNoDiscMessage) : why));
+  }
+  return trackCount;
+}
+
+// The disc's text in the encoding asked for, its notices said; false when
+// that encoding is unknown.
+bool ReadDiscText(const RipOptions& options, DiscMetadata& text) {
+  if (!options.cueEncoding.empty() && !IsKnownEncoding(options.cueEncoding)) {
+    Say("unknown text encoding '" + options.cueEncoding + "'");
+    return false;
+  }
+  text = CCdDrive::GetInstance().GetDiscMetadata(options.cueEncoding);
+  for (const std::string& notice : text.notices) Say(notice);
+  return true;
+}
+
+std::string Duration(int sectors) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", sectors / 75 / 60, sectors / 75 % 60);
+  return text;
+}
+
+// One line a track, "number<TAB>length<TAB>title<TAB>singer", after the
+// text encoding and album: the rows a rip would start from.
+int ListTracks(const RipOptions& options) {
+  const int trackCount = OpenDisc(options.device);
+  DiscMetadata text;
+  if (trackCount == 0 || !ReadDiscText(options, text)) return EXIT_REFUSED;
+  std::printf("encoding\t%s\n", text.textEncoding.empty() ? "-" : text.textEncoding.c_str());
+  std::printf("album\t%s\n", PrefilledAlbumName(text).c_str());
+  const std::vector<ConversionInput::Track> rows = PrefilledTracks(text, trackCount);
+  const CCdDrive& drive = CCdDrive::GetInstance();
+  for (int track = 1; track <= trackCount; ++track) {
+    const ConversionInput::Track& row = rows[static_cast<std::size_t>(track - 1)];
+    const int sectors = drive.GetTrackLastSector(track) - drive.GetTrackFirstSector(track) + 1;
+    std::printf("%d\t%s\t%s\t%s\n", track, Duration(sectors).c_str(), row.title.c_str(), row.singer.c_str());
+  }
+  return EXIT_ALL_WRITTEN;
 }
 
 bool IsFile(const std::string& path) {
@@ -97,12 +147,13 @@ void CatchStopSignals() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-int Convert(const RipOptions& options) {
-  int trackCount = 0;
-  if (CCdDrive::GetInstance().Open(options.device, trackCount) == CCdDrive::OPEN_FAILED || trackCount == 0) {
-    Say(options.device + ": " + kNoDiscMessage);
-  }
-  TrackList list = ReadTrackList(options.tracksFile, trackCount);
+int Convert(RipOptions options) {
+  const int trackCount = OpenDisc(options.device);
+  DiscMetadata text;
+  if (!ReadDiscText(options, text)) return EXIT_REFUSED;
+  // What the command line gives wins over the disc's text.
+  if (options.albumName.empty()) options.albumName = PrefilledAlbumName(text);
+  TrackList list = ReadTrackList(options.tracksFile, PrefilledTracks(text, trackCount));
   if (!list.error.empty()) {
     Say(list.error);
     return EXIT_REFUSED;
@@ -142,6 +193,8 @@ int RunRipCommand(const RipOptions& options) {
     case RipOptions::Action::Version:
       std::printf("velbrin-rip %s\n", VELBRIN_VERSION);
       return EXIT_ALL_WRITTEN;
+    case RipOptions::Action::ListTracks:
+      return ListTracks(options);
     case RipOptions::Action::Rip:
       return Convert(options);
   }

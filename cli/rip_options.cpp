@@ -24,6 +24,7 @@ std::string* ValueTarget(RipOptions& options, const std::string& name) {
   if (name == "--save") return &options.savePath;
   if (name == "--album") return &options.albumName;
   if (name == "--tracks") return &options.tracksFile;
+  if (name == "--cue-encoding") return &options.cueEncoding;
   return nullptr;
 }
 
@@ -32,6 +33,10 @@ std::optional<RipOptions::Action> ActionOf(const std::string& name) {
   if (name == "--help" || name == "-h") return RipOptions::Action::Help;
   if (name == "--version") return RipOptions::Action::Version;
   return std::nullopt;
+}
+
+bool NeedsDevice(RipOptions::Action action) {
+  return action == RipOptions::Action::Rip || action == RipOptions::Action::ListTracks;
 }
 
 class ArgumentReader {
@@ -59,7 +64,7 @@ class ArgumentReader {
     if (!m_result.error.empty() || m_result.options.action == RipOptions::Action::Help) return m_result;
     if (m_result.options.action == RipOptions::Action::ListDrives && ripOptionSeen) {
       Fail("--list-drives takes no other option");
-    } else if (m_result.options.action == RipOptions::Action::Rip && m_result.options.device.empty()) {
+    } else if (NeedsDevice(m_result.options.action) && m_result.options.device.empty()) {
       Fail("--device is required");
     }
     return m_result;
@@ -70,6 +75,10 @@ class ArgumentReader {
     RipOptions& options = m_result.options;
     if (name == "--lyrics" && !inlineValue) {
       options.lyrics = true;
+      return;
+    }
+    if (name == "--list-tracks" && !inlineValue) {
+      options.action = RipOptions::Action::ListTracks;
       return;
     }
     const bool takesValue = name == "--format" || ValueTarget(options, name) != nullptr;
@@ -97,20 +106,29 @@ class ArgumentReader {
 ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return ArgumentReader(args).Read(); }
 
 std::string RipUsage() {
-  return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR --album NAME\n"
-         "                   [--tracks FILE] [--lyrics]\n"
+  return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
+         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics]\n"
+         "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
          "       velbrin-rip --list-drives\n"
          "\n"
-         "Rips every track of a CD (a device such as /dev/sr0, or a .cue/.toc/.nrg\n"
-         "disc image) into DIR/NAME/<title>.<format>, tagged with title and singer.\n"
+         "Rips every track of a CD (a device such as /dev/sr0, a .cue/.toc/.nrg disc\n"
+         "image, or an album image: a .cue sheet with its .ape/.flac/.wav/.wv/.tta\n"
+         "audio, or the audio file alone) into DIR/NAME/<title>.<format>, tagged with\n"
+         "title and singer. Text the disc or image carries (cue sheet, CD-Text) fills\n"
+         "the album and the tracks that --album and --tracks leave out.\n"
          "\n"
-         "  --device PATH    the drive or disc image to rip\n"
+         "  --device PATH    the drive or image to rip\n"
          "  --format NAME    " + FormatNames(", ") + " (mp3 at 256 kbit/s, phone-mp3 at 64)\n"
          "  --save DIR       an existing folder; the album folder is made inside it\n"
          "  --album NAME     the album, which names the folder of the files\n"
          "  --tracks FILE    one UTF-8 line per track, \"title<TAB>singer\"; a track\n"
-         "                   without a line, or an empty field, keeps its placeholder\n"
+         "                   without a line, or an empty field, keeps the disc's text\n"
+         "                   or else its placeholder\n"
+         "  --cue-encoding NAME  read the disc's text in this encoding (GBK, BIG5,\n"
+         "                   UTF-8...) instead of the detected one\n"
          "  --lyrics         fetch each track's .lrc lyrics file too\n"
+         "  --list-tracks    print each track's number, length, title and singer,\n"
+         "                   and the text encoding; rips nothing\n"
          "  --list-drives    print the CD drives, one per line\n"
          "  --help, --version\n"
          "\n"

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/track_placeholders.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -49,17 +48,13 @@ std::string ReadWhole(const std::string& path, std::string& error) {
   return text;
 }
 
-std::vector<ConversionInput::Track> Placeholders(int trackCount) {
-  std::vector<ConversionInput::Track> tracks;
-  for (int track = 1; track <= trackCount; ++track) tracks.push_back({PlaceholderTitle(track), PlaceholderSinger()});
-  return tracks;
-}
-
 }  // namespace
 
-TrackList ParseTrackList(const std::string& text, const std::string& name, int trackCount) {
+TrackList ParseTrackList(const std::string& text, const std::string& name,
+                         std::vector<ConversionInput::Track> rows) {
   TrackList list;
-  list.tracks = Placeholders(trackCount);
+  const int trackCount = static_cast<int>(rows.size());
+  list.tracks = std::move(rows);
   std::size_t at = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
   int lineNumber = 0;
   while (at < text.size()) {
@@ -85,10 +80,10 @@ TrackList ParseTrackList(const std::string& text, const std::string& name, int t
   return list;
 }
 
-TrackList ReadTrackList(const std::string& path, int trackCount) {
-  if (path.empty()) return TrackList{Placeholders(trackCount), {}, {}};
+TrackList ReadTrackList(const std::string& path, std::vector<ConversionInput::Track> rows) {
+  if (path.empty()) return TrackList{std::move(rows), {}, {}};
   std::string error;
   const std::string text = ReadWhole(path, error);
-  if (!error.empty()) return TrackList{Placeholders(trackCount), error, {}};
-  return ParseTrackList(text, path, trackCount);
+  if (!error.empty()) return TrackList{std::move(rows), error, {}};
+  return ParseTrackList(text, path, std::move(rows));
 }

@@ -78,3 +78,7 @@ bool CCdDrive::IsAudioTrack(int track) const {
 int CCdDrive::ReadSectors(int firstSector, std::uint8_t* buffer, int count) {
   return m_pDevice && m_pDevice->ReadAudioSectors(firstSector, buffer, count) ? 1 : 0;
 }
+
+DiscMetadata CCdDrive::GetDiscMetadata(const std::string& forcedEncoding) const {
+  return m_pDevice ? m_pDevice->ReadDiscText(forcedEncoding) : DiscMetadata{};
+}

@@ -49,6 +49,33 @@ bool Covers(const std::vector<SectorRange>& held, lsn_t first, lsn_t end) {
   return true;
 }
 
+// libcdio hands CD-Text as UTF-8 made from Latin-1: every character below
+// U+0100 goes back to its byte. Text of any other character was decoded from
+// a declared encoding (Shift-JIS) and stays as it is.
+std::string DiscBytes(const char* utf8) {
+  if (utf8 == nullptr) return {};
+  std::string bytes;
+  for (const char* c = utf8; *c != '\0'; ++c) {
+    const auto lead = static_cast<unsigned char>(*c);
+    if (lead < 0x80) {
+      bytes += *c;
+    } else if ((lead == 0xC2 || lead == 0xC3) && (static_cast<unsigned char>(c[1]) & 0xC0) == 0x80) {
+      bytes += static_cast<char>((lead & 0x03) << 6 | (static_cast<unsigned char>(c[1]) & 0x3F));
+      ++c;
+    } else {
+      return utf8;
+    }
+  }
+  return bytes;
+}
+
+RawCdTextFields TextFields(const cdtext_t* text, track_t track) {
+  return {DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_TITLE, track)),
+          DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_PERFORMER, track)),
+          DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_SONGWRITER, track)),
+          DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_ISRC, track))};
+}
+
 class CdioDevice : public CdDevice {
  public:
   explicit CdioDevice(CdIo_t* cdio) : m_cdio(cdio) {}
@@ -99,6 +126,20 @@ class CdioDevice : public CdDevice {
     if (firstSector < 0 || count <= 0 || !Covers(m_held, firstSector, firstSector + count)) return false;
     return cdio_read_audio_sectors(m_cdio, buffer, firstSector, static_cast<std::uint32_t>(count)) ==
            DRIVER_OP_SUCCESS;
+  }
+
+  RawCdText ReadRawCdText() override {
+    RawCdText raw;
+    const cdtext_t* text = cdio_get_cdtext(m_cdio);
+    const track_t first = cdio_get_first_track_num(m_cdio);
+    const track_t count = cdio_get_num_tracks(m_cdio);
+    if (text == nullptr || first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK) return raw;
+    raw.disc = TextFields(text, 0);
+    raw.catalog = DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_UPC_EAN, 0));
+    raw.genre = DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_GENRE, 0));
+    raw.discId = DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_DISCID, 0));
+    for (int n = first; n < first + count; ++n) raw.tracks.push_back(TextFields(text, static_cast<track_t>(n)));
+    return raw;
   }
 
  private:

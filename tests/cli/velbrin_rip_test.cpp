@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/fixtures/album_image.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/expected_id3v1.h"
@@ -320,6 +321,36 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
       EXPECT_TRUE(name == "单击此处输入歌曲名1.flac" || name == "单击此处输入歌曲名2.flac") << name;
     }
   }
+}
+
+// An album image's cue sheet names the album and the tracks; what the
+// command line gives still wins.
+TEST_F(VelbrinRipTest, AnAlbumImageNamesItsOwnTracks) {
+  const std::string cue = ShellQuote(WriteGbkAlbumImage(m_scratch.Path().string()));
+  const CliRun list = Run("--device " + cue + " --list-tracks");
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "encoding\tGB18030\nalbum\t光辉岁月\n1\t00:01\t海阔天空\t黄家驹\n2\t00:01\tAC／DC\tBeyond\n"
+            "3\t00:01\t单击此处输入歌曲名3\tBeyond\n");
+  EXPECT_TRUE(std::filesystem::is_empty(m_save));
+
+  const CliRun forced = Run("--device " + cue + " --list-tracks --cue-encoding BIG5");
+  EXPECT_NE(forced.out.find("encoding\tBIG5\nalbum\t嫖閩呡堎\n"), std::string::npos) << forced.out;
+  const CliRun unknown = Run("--device " + cue + " --list-tracks --cue-encoding NO-SUCH");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown text encoding 'NO-SUCH'"), std::string::npos) << unknown.err;
+
+  const CliRun named = Run("--device " + cue + " --format flac --save " + ShellQuote(m_save));
+  ASSERT_EQ(named.status, 0) << named.err;
+  for (const char* file : {"海阔天空.flac", "AC／DC.flac", "单击此处输入歌曲名3.flac"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_save + "/光辉岁月/" + file)) << file << "\n" << named.out;
+  }
+  const std::string tracks = WriteTracksFile("tracks.txt", "\tSinger A\n");
+  const CliRun typed = Run("--device " + cue + " --format flac --save " + ShellQuote(m_save) + " --album Mine --tracks " +
+                           ShellQuote(tracks));
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  EXPECT_EQ(Id3v1Of(ReadFileBytes(m_save + "/Mine/海阔天空.flac")),
+            ExpectedId3v1("\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5", "Singer A", kId3v1GenreOther));
 }
 
 }  // namespace

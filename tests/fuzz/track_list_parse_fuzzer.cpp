@@ -5,11 +5,12 @@
 #include <string>
 
 #include "cli/track_list.h"
+#include "core/disc_text_prefill.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr int kTracks = 12;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const TrackList list = ParseTrackList(text, "fuzz", kTracks);
+  const TrackList list = ParseTrackList(text, "fuzz", PrefilledTracks(DiscMetadata{}, kTracks));
   // Every track keeps a title and a singer, whatever the file held.
   if (list.tracks.size() != kTracks) std::abort();
   for (const ConversionInput::Track& track : list.tracks) {
