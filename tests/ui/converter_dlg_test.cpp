@@ -498,7 +498,7 @@ TEST_F(ConverterDlgTest, TheLastConversionsChoicesAreRemembered) {
   EXPECT_NE(text.find("format=phone-mp3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("lyrics=false\n"), std::string::npos) << text;
   m_dialog.reset();
-  OpenDialog(RipOnly, false);  // the fake drives stay in place
+  OpenDialog();  // the fake drives stay in place
   EXPECT_EQ(Find<QLineEdit>("editSavePath")->text().toStdString(), (m_save.Path() / "新").string());
   EXPECT_TRUE(Find<QCheckBox>("checkPhoneMp3")->isChecked());
   EXPECT_FALSE(Find<QCheckBox>("checkLyrics")->isChecked());
