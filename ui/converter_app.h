@@ -10,6 +10,7 @@ class CConverterApp : public QApplication {
  public:
   CConverterApp(int& argc, char** argv);
 
-  // Runs the main dialog; the result is the process's exit status.
+  // Runs the main dialog, with the image the first argument names opened;
+  // the result is the process's exit status.
   int InitInstance();
 };
