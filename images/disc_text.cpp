@@ -33,7 +33,7 @@ std::vector<std::pair<std::string*, const std::string*>> FieldPairs(DiscMetadata
 DiscMetadata DiscMetadataFromCueSheet(const CueSheet& sheet, const std::string& encoding) {
   DiscMetadata metadata{sheet.disc.title, sheet.disc.performer, sheet.disc.songwriter, sheet.date,
                         sheet.genre,      sheet.comment,        sheet.catalog,         sheet.discId,
-                        {},               encoding};
+                        {},               encoding,             {}};
   std::transform(sheet.tracks.begin(), sheet.tracks.end(), std::back_inserter(metadata.tracks), TrackOfSheet);
   return metadata;
 }

@@ -10,6 +10,7 @@ extern "C" {
 #include <bit>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -115,6 +116,8 @@ class FfmpegAudioSource : public AudioSource {
   std::string Open(const std::string& path, std::string& warning);
 
   std::int64_t AnnouncedFrames() const override { return m_announced; }
+  bool LengthUnknown() const { return m_lengthUnknown; }
+  void SetLength(std::int64_t frames) { m_announced = frames; }
   std::int64_t Read(std::uint8_t* out, std::int64_t frames) override;
   const std::string& Failure() const override { return m_failure; }
 
@@ -135,6 +138,7 @@ class FfmpegAudioSource : public AudioSource {
   std::int64_t m_announced = 0;
   std::int64_t m_delivered = 0;
   int m_frameUsed = 0;  // samples of m_frame already given out
+  bool m_lengthUnknown = false;
   bool m_flushed = false;
   bool m_ended = false;
   std::string m_failure;
@@ -151,8 +155,12 @@ std::string FfmpegAudioSource::Open(const std::string& path, std::string& warnin
   if (std::string error = OpenDecoder(); !error.empty()) return error;
 
   const AVStream* stream = m_format->streams[m_stream];
-  if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) return "文件头中没有音频长度";
-  m_announced = av_rescale_q(stream->duration, stream->time_base, AVRational{1, kCdRate});
+  // A length guessed from the bit rate is no announcement, and a lossy
+  // file's counts its encoder's padding, which the decoder drops: such a
+  // file is measured by decoding it once.
+  m_lengthUnknown = stream->duration == AV_NOPTS_VALUE || stream->duration <= 0 ||
+                    m_format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE || IsLossy(m_codec->codec_id);
+  if (!m_lengthUnknown) m_announced = av_rescale_q(stream->duration, stream->time_base, AVRational{1, kCdRate});
   if (IsLossy(m_codec->codec_id)) {
     warning = std::string(avcodec_get_name(m_codec->codec_id)) + "是有损格式：转换出的音轨保留它的损失";
   }
@@ -220,12 +228,28 @@ std::int64_t FfmpegAudioSource::Read(std::uint8_t* out, std::int64_t frames) {
   return given;
 }
 
+// The length of a file that does not announce it, by decoding it whole.
+std::int64_t MeasuredLength(const std::string& path, std::string& error) {
+  FfmpegAudioSource source;
+  std::string warning;
+  error = source.Open(path, warning);
+  std::vector<std::uint8_t> piece(4096 * AudioSource::kFrameBytes);
+  std::int64_t frames = 0;
+  for (std::int64_t got = 1; error.empty() && got > 0;) {
+    got = source.Read(piece.data(), 4096);
+    frames += got;
+  }
+  if (error.empty()) error = source.Failure();
+  return frames;
+}
+
 }  // namespace
 
 OpenedSource OpenFfmpegSource(const std::string& path) {
   auto source = std::make_unique<FfmpegAudioSource>();
   OpenedSource opened;
   opened.error = source->Open(path, opened.warning);
+  if (opened.error.empty() && source->LengthUnknown()) source->SetLength(MeasuredLength(path, opened.error));
   if (opened.error.empty()) opened.source = std::move(source);
   return opened;
 }

@@ -95,7 +95,9 @@ ImageSheet FromAudioFile(const fs::path& path, const std::string& forcedEncoding
     image.text.sheet = std::move(embedded.sheet);
   } else {
     image.text.sheet.files.push_back({"", "WAVE"});
-    image.text.sheet.tracks.push_back({});
+    CueTrack whole;
+    whole.indexes.push_back({1, 0, 0});
+    image.text.sheet.tracks.push_back(whole);
   }
   if (!image.text.sheet.files.empty()) image.text.sheet.files.front().name = path.filename().string();
   return image;

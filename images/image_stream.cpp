@@ -1,11 +1,13 @@
 #include "images/image_stream.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "images/ffmpeg_audio_source.h"
 #include "images/raw_pcm_source.h"
+#include "images/read_ahead_source.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ std::size_t ImageStream::FileAt(std::int64_t sample) const {
 
 bool ImageStream::KnownBad(std::int64_t from, std::int64_t to) const {
   for (std::size_t file = 0; file < m_files.size(); ++file) {
-    if (m_badFrom[file] < to && FileEnd(file) > from) return true;
+    if (std::max(m_badFrom[file], from) < std::min(FileEnd(file), to)) return true;
   }
   return false;
 }
@@ -81,7 +83,7 @@ bool ImageStream::MoveTo(std::size_t file, std::int64_t sample) {
       MarkBadFrom(file, m_fileStarts[file], opened.error);
       return false;
     }
-    m_source = std::move(opened.source);
+    m_source = std::make_unique<ReadAheadSource>(std::move(opened.source));
     m_file = file;
     m_position = m_fileStarts[file];
   }
