@@ -139,7 +139,7 @@ std::filesystem::path CorpusFolder() {
 
 TEST(ApeModuleTest, CorpusMusicDecodesExactly) {
   const std::filesystem::path corpus = CorpusFolder();
-  if (corpus.empty()) GTEST_SKIP() << "no corpus music in " << VELBRIN_CORPUS_DIRS;
+  ASSERT_FALSE(corpus.empty()) << "no corpus music in " << VELBRIN_CORPUS_DIRS << ": scripts/corpus builds it";
   int tracks = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (entry.path().extension() != ".raw") continue;

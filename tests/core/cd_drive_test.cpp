@@ -115,7 +115,7 @@ TEST_F(CdioImageTest, CorpusImages) {
                {"isofs-m1.cue", 1, false, 0}};
   for (const Case& c : cases) {
     int tracks = 0;
-    if (m_drive.Open(images + c.file, tracks) == CCdDrive::OPEN_FAILED) GTEST_SKIP() << "no corpus at " << images;
+    ASSERT_EQ(m_drive.Open(images + c.file, tracks), CCdDrive::OPENED) << images << c.file;
     EXPECT_EQ(tracks, c.tracks) << c.file;
     EXPECT_EQ(m_drive.IsAudioTrack(1), c.firstIsAudio) << c.file;
     EXPECT_EQ(m_drive.GetTrackFirstSector(1), c.firstSector) << c.file;

@@ -352,7 +352,7 @@ TEST(ApeTag, ReadsRealTags) {
         {u"Track", "11"}, {u"Genre", "Rock"}}},
   };
   for (const auto& c : cases) {
-    if (!std::filesystem::exists(CORPUS + c.file)) GTEST_SKIP() << "corpus file missing: " << c.file;
+    ASSERT_TRUE(std::filesystem::exists(CORPUS + c.file)) << "corpus file missing: " << c.file;
     CApeTag tag(Wide(CORPUS + c.file), true);
     EXPECT_EQ(ItemsOf(tag), c.items) << c.file;
   }

@@ -157,8 +157,6 @@ TEST_F(ApeEncoderTest, FailedTracksAreReportedAndTheRestAreComplete) {
 
 // The real module, judged by ffmpeg's own APE decoder with its CRC checks.
 TEST_F(ApeEncoderTest, ADiscRipsToApeFilesThatDecodeToItsAudio) {
-  const std::filesystem::path module = std::filesystem::read_symlink("/proc/self/exe").parent_path() / kApeModuleName;
-  if (!std::filesystem::exists(module)) GTEST_SKIP() << module << " is not built";
   UseDisc({{1}, {13, 4}, {14, 2}, {75 * 4 + 7, 30}});
   const StartResult result = RunConversion(m_input, PrepareFormat);
   ASSERT_TRUE(result.started) << result.message;
