@@ -13,7 +13,6 @@ namespace {
 // Extensions of the audio an album image is found in, lossless first.
 constexpr std::array<std::string_view, 12> kAudioExtensions = {
     ".flac", ".ape", ".wav", ".wv", ".tta", ".aiff", ".aif", ".bin", ".mp3", ".ogg", ".m4a", ".opus"};
-constexpr std::array<std::string_view, 4> kLossyExtensions = {".mp3", ".ogg", ".m4a", ".opus"};
 
 std::string AsciiLower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -92,9 +91,4 @@ ResolvedCueFiles ResolveCueFiles(const fs::path& cueFolder, const std::vector<Cu
     resolved.paths.push_back(found.path);
   }
   return resolved;
-}
-
-bool IsLossyAudioFile(const fs::path& path) {
-  const std::string extension = AsciiLower(path.extension().string());
-  return std::find(kLossyExtensions.begin(), kLossyExtensions.end(), extension) != kLossyExtensions.end();
 }

@@ -31,7 +31,3 @@ struct ResolvedCueFiles {
   bool Ok() const { return error.empty(); }
 };
 ResolvedCueFiles ResolveCueFiles(const std::filesystem::path& cueFolder, const std::vector<CueFile>& files);
-
-// Whether a file is lossy audio (MP3, Ogg, AAC...), whose tracks callers
-// should warn are not CD quality, by its extension.
-bool IsLossyAudioFile(const std::filesystem::path& path);

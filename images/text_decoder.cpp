@@ -27,8 +27,8 @@ constexpr std::array<ByteOrderMark, 3> kByteOrderMarks = {{
     {"\xFE\xFF", "UTF-16BE"},
 }};
 
-// The encodings a sheet without a byte-order mark is tried in, in the order
-// that wins a tie of the file names.
+// The encodings text without a byte-order mark is tried in. Valid UTF-8 wins
+// unless the file names say otherwise; the other two are weighed.
 constexpr std::array<const char*, 3> kCandidateEncodings = {"UTF-8", "GB18030", "BIG5"};
 
 enum class OnInvalid { Fail, Replace };
@@ -136,16 +136,15 @@ DecodedText DecodeUnknown(std::string_view bytes) {
 DecodedText CommonestOf(std::vector<DecodedText>& candidates, std::string_view bytes) {
   std::vector<int> scores;
   for (const DecodedText& candidate : candidates) scores.push_back(Commonness(candidate.utf8));
-  const int best = *std::max_element(scores.begin(), scores.end());
-  if (best <= 0) return DecodeUnknown(bytes);
-  if (std::count(scores.begin(), scores.end(), best) == 1) {
-    return candidates[static_cast<std::size_t>(std::find(scores.begin(), scores.end(), best) - scores.begin())];
-  }
+  const auto best = std::max_element(scores.begin(), scores.end());
+  if (*best <= 0) return DecodeUnknown(bytes);
+  const std::size_t first = static_cast<std::size_t>(best - scores.begin());
+  if (std::count(scores.begin(), scores.end(), *best) == 1) return candidates[first];
   const std::string preferred = CandidateOfGuess(UchardetGuess(bytes));
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (scores[i] == best && candidates[i].encoding == preferred) return candidates[i];
+  for (std::size_t i = first; i < candidates.size(); ++i) {
+    if (scores[i] == *best && candidates[i].encoding == preferred) return candidates[i];
   }
-  return candidates[static_cast<std::size_t>(std::find(scores.begin(), scores.end(), best) - scores.begin())];
+  return candidates[first];
 }
 
 }  // namespace

@@ -48,6 +48,25 @@ TEST(CdText, ChineseTextOfALibcdioImageIsDecoded) {
   EXPECT_EQ(device.ReadDiscText("BIG5").albumTitle, ConvertCodePage(ConvertCodePage("光辉岁月", "UTF-8", "GBK"), "BIG5", "UTF-8"));
 }
 
+// The CD-Text of real images (a cdrdao TOC file and a Nero image) as their
+// makers wrote it.
+TEST(CdText, TheCorpusImagesKeepTheirText) {
+  const std::string images = std::string(VELBRIN_SHARED_DIR) + "/corpus/images/libcdio/";
+  struct Case {
+    const char* image;
+    const char* album;
+    const char* performer;
+  } cases[] = {{"cdtext.toc", "CD Title", "Performer"}, {"p1.nrg", "Join us now we have the software", "Richard Stallman"}};
+  for (const Case& c : cases) {
+    std::unique_ptr<CdDevice> libcdio = CdioDeviceLayer().OpenDevice(images + c.image);
+    ASSERT_TRUE(libcdio) << c.image;
+    const DiscMetadata metadata = CdTextDevice(std::move(libcdio)).ReadDiscText("");
+    EXPECT_EQ(metadata.albumTitle, c.album) << c.image;
+    EXPECT_EQ(metadata.performer, c.performer) << c.image;
+    EXPECT_EQ(metadata.textEncoding, "UTF-8") << c.image;
+  }
+}
+
 TEST(CdText, ADiscWithoutTextHasNone) {
   ScratchFolder folder;
   const DiscImage image(folder.Path().string(), "disc", {{100}});

@@ -49,11 +49,4 @@ TEST(CueFileResolver, TheOnlyAudioFileServesASheetOfOneFile) {
   EXPECT_THAT(two.error, HasSubstr("1.wav"));
 }
 
-TEST(CueFileResolver, LossyFilesAreKnownByExtension) {
-  EXPECT_TRUE(IsLossyAudioFile("a/专辑.MP3"));
-  EXPECT_TRUE(IsLossyAudioFile("x.ogg"));
-  EXPECT_FALSE(IsLossyAudioFile("x.flac"));
-  EXPECT_FALSE(IsLossyAudioFile("x.ape"));
-}
-
 }  // namespace
