@@ -12,10 +12,10 @@ namespace {
 constexpr std::int64_t kSectorFrames = ImageLayout::kSectorFrames;
 constexpr int kLeadInFrames = 150;
 
-CdTocEntry EntryAt(int sector, bool isAudio) {
+CdTocEntry EntryAt(int sector, bool isAudio, int pregapSectors = 0) {
   const int frames = sector + kLeadInFrames;
   return CdTocEntry{frames / (60 * 75), static_cast<std::uint8_t>(frames / 75 % 60),
-                    static_cast<std::uint8_t>(frames % 75), isAudio};
+                    static_cast<std::uint8_t>(frames % 75), isAudio, pregapSectors};
 }
 
 bool IsSilence(const std::uint8_t* bytes, std::size_t size) {
@@ -37,7 +37,7 @@ bool ImageDevice::ReadToc(CdToc& toc) {
   toc.firstTrackNumber = m_text.sheet.tracks.front().number;
   toc.entries.clear();
   for (std::size_t t = 0; t < m_layout.trackSectors.size(); ++t) {
-    toc.entries.push_back(EntryAt(m_layout.trackSectors[t], m_layout.trackIsAudio[t]));
+    toc.entries.push_back(EntryAt(m_layout.trackSectors[t], m_layout.trackIsAudio[t], m_layout.trackPregapSectors[t]));
   }
   toc.entries.push_back(EntryAt(m_layout.leadOutSector, false));
   return true;

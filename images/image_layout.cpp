@@ -27,11 +27,24 @@ std::string CheckIndexes(const CueSheet& sheet, const CueTrack& track, const std
   return {};
 }
 
-const CueIndex* FindIndex01(const CueTrack& track) {
+const CueIndex* FindIndex(const CueTrack& track, int number) {
   for (const CueIndex& index : track.indexes) {
-    if (index.number == 1) return &index;
+    if (index.number == number) return &index;
   }
   return nullptr;
+}
+
+std::int64_t StreamSample(const ImageLayout& layout, const CueIndex& index) {
+  return layout.fileStarts[index.file] + index.frame * kSectorFrames;
+}
+
+// A data track's pregap belongs to no audio track, so the drive object needs
+// its length; INDEX 00 may sit in the previous file.
+int PregapSectors(const ImageLayout& layout, const CueTrack& track, std::int64_t start) {
+  const CueIndex* pregap = FindIndex(track, 0);
+  if (pregap == nullptr) return 0;
+  const std::int64_t frames = start - StreamSample(layout, *pregap);
+  return frames > 0 ? static_cast<int>(frames / kSectorFrames) : 0;
 }
 
 }  // namespace
@@ -53,9 +66,9 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
   }
   for (const CueTrack& track : sheet.tracks) {
     if (std::string error = CheckIndexes(sheet, track, fileFrames); !error.empty()) return {{}, error};
-    const CueIndex* start = FindIndex01(track);
+    const CueIndex* start = FindIndex(track, 1);
     if (start == nullptr) return {{}, TrackAt(track) + "没有INDEX 01"};
-    const std::int64_t sample = layout.fileStarts[start->file] + start->frame * kSectorFrames;
+    const std::int64_t sample = StreamSample(layout, *start);
     if (layout.trackSectors.empty()) {
       layout.hiddenFrames = sample;
       layout.origin = sample % kSectorFrames;
@@ -66,6 +79,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
     }
     layout.trackSectors.push_back(sector);
     layout.trackIsAudio.push_back(track.isAudio);
+    layout.trackPregapSectors.push_back(PregapSectors(layout, track, sample));
   }
   layout.leadOutSector =
       static_cast<int>((layout.totalFrames - layout.origin + kSectorFrames - 1) / kSectorFrames);

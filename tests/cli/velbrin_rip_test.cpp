@@ -95,6 +95,8 @@ class VelbrinRipTest : public ConversionFixture {
   CliRun Run(const std::string& arguments, const std::string& shellPrefix = "") {
     CliRun run;
     const std::string errFile = m_scratch / "stderr.txt";
+    // The last case's lines must not be taken for this one's.
+    std::filesystem::remove(errFile);
     run.out = RunCommand(shellPrefix + " TMPDIR=" + ShellQuote(m_childTemp) + " " + VELBRIN_RIP + " " + arguments + " 2>" +
                              ShellQuote(errFile),
                          &run.status);
@@ -240,9 +242,15 @@ INSTANTIATE_TEST_SUITE_P(Formats, VelbrinRipFormatTest, ::testing::ValuesIn(kFor
 // Each reason a track can fail for from outside shows its own text in the
 // summary; the other tracks are written and the exit status says 1.
 TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
-  // An image whose .bin ends in the middle of its cue's track 2.
-  const DiscImage cut(m_scratch.Path().string(), "cut", {{75}, {40}, {13}});
-  std::filesystem::resize_file(m_scratch / "cut.bin", 100 * 2352);
+  // An album image whose FLAC file ends in the middle of its track 3.
+  const DiscImage cut(m_scratch.Path().string(), "cut", {{75}, {75}, {150}});
+  const std::string cutFlac = m_scratch / "cut.flac";
+  RunCommand("flac -s -0 --force-raw-format --endian=little --sign=signed --channels=2 --bps=16 "
+             "--sample-rate=44100 -o " + ShellQuote(cutFlac) + " " + ShellQuote(m_scratch / "cut.bin"));
+  std::filesystem::resize_file(cutFlac, std::filesystem::file_size(cutFlac) * 4 / 5);
+  const std::string cutCue = m_scratch / "cut-flac.cue";
+  std::ofstream(cutCue) << "FILE \"cut.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                           "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n  TRACK 03 AUDIO\n    INDEX 01 00:02:00\n";
   // A track whose WAV would pass 4 GiB; a sparse file takes no room.
   const DiscImage huge(m_scratch.Path().string(), "huge", {{75}, {13}});
   std::filesystem::resize_file(m_scratch / "huge.bin", (std::uintmax_t{1} << 32) + 2 * 75 * 2352);
@@ -259,7 +267,7 @@ TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
        "文件名不允许"},
       {"title with a control character",
        RipArguments("flac") + " --tracks " + WriteTracksFile("control.txt", "\n\nbell\a\n"), "", 3, "文件名不允许"},
-      {"sectors the image does not hold", RipArguments("flac", cut.CuePath()), "", 2, "有无法读取的扇区"},
+      {"image file cut short", RipArguments("flac", cutCue), "", 3, "有无法读取的扇区"},
       {"temporary file cannot grow", RipArguments("flac"), smallFiles, 1, "无法写入临时文件"},
       {"track too long for a WAV file", RipArguments("flac", huge.CuePath()), "", 2, "曲目太长"},
   };
@@ -304,6 +312,8 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
   for (const auto& c : cases) {
     std::filesystem::remove_all(m_save + "/Album");
     const std::string errFile = m_scratch / "stderr.txt";
+    // The last case's lines must not be taken for this one's.
+    std::filesystem::remove(errFile);
     // Signalled once track 1 is written, while track 2 is being read.
     const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + " " + VELBRIN_RIP + " " +
                                RipArguments("flac", disc.CuePath()) + " 2>" + ShellQuote(errFile) +
