@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -25,6 +25,12 @@ std::int32_t PlainAdaptAndDot(std::int16_t* coefficients, const std::int16_t* de
 }
 
 #if defined(__SSE2__)
+std::int32_t SumOfLanes(__m128i sum) {
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(sum);
+}
+
 // Orders are multiples of 16. The deltas are negated or cleared with masks,
 // not by branching on the output's sign, which is close to random; pmaddwd
 // sums wrap exactly like the plain loop.
@@ -48,33 +54,70 @@ std::int32_t Sse2AdaptAndDot(std::int16_t* coefficients, const std::int16_t* del
     sum0 = _mm_add_epi32(sum0, _mm_madd_epi16(_mm_loadu_si128(in), co0));
     sum1 = _mm_add_epi32(sum1, _mm_madd_epi16(_mm_loadu_si128(in + 1), co1));
   }
-  __m128i sum = _mm_add_epi32(sum0, sum1);
-  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-  return _mm_cvtsi128_si32(sum);
+  return SumOfLanes(_mm_add_epi32(sum0, sum1));
+}
+
+// Built for AVX2 alone, so that the rest of the encoder keeps the baseline
+// instructions; called only where the processor has AVX2. Sixteen
+// coefficients a step, so that order 16 is one step. psignw multiplies each
+// delta by the sign of `direction` (-1, 0 or +1) in one instruction.
+__attribute__((target("avx2"))) std::int32_t Avx2AdaptAndDot(std::int16_t* coefficients, const std::int16_t* deltas,
+                                                              const std::int16_t* inputs, int order, int direction) {
+  const __m256i sign = _mm256_set1_epi16(static_cast<std::int16_t>(direction));
+  __m256i sum = _mm256_setzero_si256();
+  for (int j = 0; j < order; j += 16) {
+    auto* co = reinterpret_cast<__m256i*>(coefficients + j);
+    const __m256i step = _mm256_sign_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(deltas + j)), sign);
+    const __m256i updated = _mm256_add_epi16(_mm256_loadu_si256(co), step);
+    _mm256_storeu_si256(co, updated);
+    sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(inputs + j)), updated));
+  }
+  return SumOfLanes(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)));
 }
 #endif
 
 }  // namespace
 
-NNFilterPath FastestNNFilterPath() {
+bool IsNNFilterPathAvailable(NNFilterPath path) {
+  switch (path) {
+    case NNFilterPath::Plain: return true;
 #if defined(__SSE2__)
-  return NNFilterPath::Sse2;
-#else
-  return NNFilterPath::Plain;
+    case NNFilterPath::Sse2: return true;
+    case NNFilterPath::Avx2:
+      // Detection may not have run yet when asked during static initialisation.
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2");
 #endif
+    default: return false;
+  }
+}
+
+std::vector<NNFilterPath> AvailableNNFilterPaths() {
+  std::vector<NNFilterPath> paths;
+  for (const NNFilterPath path : {NNFilterPath::Plain, NNFilterPath::Sse2, NNFilterPath::Avx2}) {
+    if (IsNNFilterPathAvailable(path)) paths.push_back(path);
+  }
+  return paths;
+}
+
+NNFilterPath FastestNNFilterPath() { return AvailableNNFilterPaths().back(); }
+
+const char* NNFilterPathName(NNFilterPath path) {
+  switch (path) {
+    case NNFilterPath::Plain: return "plain";
+    case NNFilterPath::Sse2: return "SSE2";
+    case NNFilterPath::Avx2: return "AVX2";
+  }
+  return "?";
 }
 
 CNNFilter::CNNFilter(int order, int shift, NNFilterPath path)
     : m_order(order),
       m_shift(shift),
-      m_path(path),
+      m_path(IsNNFilterPathAvailable(path) ? path : NNFilterPath::Plain),
       m_coefficients(static_cast<std::size_t>(order)),
       m_inputs(static_cast<std::size_t>(WINDOW + order)),
       m_deltas(static_cast<std::size_t>(WINDOW + order)) {
-#if !defined(__SSE2__)
-  m_path = NNFilterPath::Plain;
-#endif
   Reset();
 }
 
@@ -89,9 +132,8 @@ void CNNFilter::Reset() {
 
 std::int32_t CNNFilter::AdaptAndDot(const std::int16_t* deltas, const std::int16_t* inputs, int direction) {
 #if defined(__SSE2__)
-  if (m_path == NNFilterPath::Sse2) {
-    return Sse2AdaptAndDot(m_coefficients.data(), deltas, inputs, m_order, direction);
-  }
+  if (m_path == NNFilterPath::Avx2) return Avx2AdaptAndDot(m_coefficients.data(), deltas, inputs, m_order, direction);
+  if (m_path == NNFilterPath::Sse2) return Sse2AdaptAndDot(m_coefficients.data(), deltas, inputs, m_order, direction);
 #endif
   return PlainAdaptAndDot(m_coefficients.data(), deltas, inputs, m_order, direction);
 }

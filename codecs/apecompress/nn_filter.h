@@ -3,17 +3,24 @@
 #include <cstdint>
 #include <vector>
 
-// How the NN filter computes its inner loops; both give the same results.
-enum class NNFilterPath { Plain, Sse2 };
+// How the NN filter computes its inner loops; all give the same results.
+enum class NNFilterPath { Plain, Sse2, Avx2 };
 
-// SSE2 where the build targets it (always on x86-64), else plain.
+// Whether this build and this processor can run `path`.
+bool IsNNFilterPathAvailable(NNFilterPath path);
+// The paths this build and this processor can run, plain first, widest last.
+std::vector<NNFilterPath> AvailableNNFilterPaths();
+// AVX2 where the processor has it, else SSE2 where the build targets it
+// (always on x86-64), else plain.
 NNFilterPath FastestNNFilterPath();
+const char* NNFilterPathName(NNFilterPath path);
 
 // One adaptive FIR stage of the NN cascade (the 3980+ adaptation rule):
 // subtracts a prediction from the last `order` inputs and adapts its int16
 // coefficients by sign.
 class CNNFilter {
  public:
+  // An unavailable `path` runs plain.
   CNNFilter(int order, int shift, NNFilterPath path);
 
   // Starts a new frame.

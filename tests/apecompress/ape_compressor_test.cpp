@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "ape_file_checks.h"
 #include "ape_test_signals.h"
 #include "tests/fixtures/scratch_folder.h"
@@ -47,14 +49,15 @@ Pcm GoldenVector(const std::string& name) {
   return GoldenSegments();
 }
 
-class GoldenVectorTest : public testing::TestWithParam<GoldenCase> {};
+// Every NN filter path this machine runs must write the reference's bytes.
+class GoldenVectorTest : public testing::TestWithParam<std::tuple<GoldenCase, NNFilterPath>> {};
 
 TEST_P(GoldenVectorTest, FileIsTheReferenceEncodersByteForByte) {
-  const GoldenCase& golden = GetParam();
+  const auto& [golden, nnFilterPath] = GetParam();
   const Pcm pcm = GoldenVector(golden.vector);
   ScratchFolder folder;
   const std::string path = folder / "golden.ape";
-  ASSERT_EQ(EncodeWithCompressor(pcm, golden.level, path), APE_COMPRESS_SUCCESS);
+  ASSERT_EQ(EncodeWithCompressor(pcm, golden.level, path, ODD_PIECES, nnFilterPath), APE_COMPRESS_SUCCESS);
 
   const Bytes file = ReadFileBytes(path);
   const std::size_t frameDataOffset = file.size() - golden.frameDataBytes;
@@ -64,11 +67,14 @@ TEST_P(GoldenVectorTest, FileIsTheReferenceEncodersByteForByte) {
   ExpectWellFormedApe(file, pcm, golden.level);
 }
 
-std::string GoldenCaseName(const testing::TestParamInfo<GoldenCase>& golden) {
-  return std::string(golden.param.vector) + "_" + std::to_string(golden.param.level);
+std::string GoldenCaseName(const testing::TestParamInfo<std::tuple<GoldenCase, NNFilterPath>>& info) {
+  const auto& [golden, nnFilterPath] = info.param;
+  return std::string(golden.vector) + "_" + std::to_string(golden.level) + "_" + NNFilterPathName(nnFilterPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, GoldenVectorTest, testing::ValuesIn(GOLDEN_CASES), GoldenCaseName);
+INSTANTIATE_TEST_SUITE_P(AllLevelsAndPaths, GoldenVectorTest,
+                         testing::Combine(testing::ValuesIn(GOLDEN_CASES), testing::ValuesIn(AvailableNNFilterPaths())),
+                         GoldenCaseName);
 
 TEST(ApeCompressorTest, PieceSizesDoNotChangeTheFile) {
   const Pcm pcm = MixedFrames();

@@ -90,9 +90,9 @@ void ExpectWellFormedApe(const std::vector<std::uint8_t>& file, const Pcm& pcm, 
 }
 
 int EncodeWithCompressor(const Pcm& pcm, int level, const std::string& path,
-                         const std::vector<std::size_t>& pieceSizes) {
+                         const std::vector<std::size_t>& pieceSizes, NNFilterPath nnFilterPath) {
   const WaveFormatEx format{1, 2, 44100, 176400, 4, 16, 0};
-  CApeCompressor compressor;
+  CApeCompressor compressor(nnFilterPath);
   int result = compressor.Start(path.c_str(), format, static_cast<std::int64_t>(pcm.size()), level);
   std::size_t done = 0;
   for (std::size_t i = 0; result == APE_COMPRESS_SUCCESS && done < pcm.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ape_test_signals.h"
+#include "codecs/apecompress/nn_filter.h"
 
 // What a 3990 file's front says, read back independently of the encoder.
 struct ApeFileLayout {
@@ -26,6 +27,9 @@ ApeFileLayout ReadApeLayout(const std::vector<std::uint8_t>& file);
 // flush tail, the pad to a word, every frame's CRC, the stored MD5.
 void ExpectWellFormedApe(const std::vector<std::uint8_t>& file, const Pcm& pcm, int level);
 
+inline const std::vector<std::size_t> ODD_PIECES = {1, 1023, 7, 4096, 333};
+
 // Encodes `pcm` with CApeCompressor fed in pieces of the given sizes (cycled).
 int EncodeWithCompressor(const Pcm& pcm, int level, const std::string& path,
-                         const std::vector<std::size_t>& pieceSizes = {1, 1023, 7, 4096, 333});
+                         const std::vector<std::size_t>& pieceSizes = ODD_PIECES,
+                         NNFilterPath nnFilterPath = FastestNNFilterPath());

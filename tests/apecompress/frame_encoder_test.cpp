@@ -58,14 +58,16 @@ TEST(FrameEncoderTest, SilentFrameCodesNothing) {
             (std::vector<std::uint8_t>{0, 0, 0, 7, 0x00, 0x01, 0x00, 0x00, 0x00}));
 }
 
-TEST(FrameEncoderTest, Sse2AndPlainPathsWriteTheSameBytesAtEveryLevel) {
-  if (FastestNNFilterPath() != NNFilterPath::Sse2) GTEST_SKIP() << "no SSE2 on this machine";
+TEST(FrameEncoderTest, EveryPathWritesThePlainPathsBytesAtEveryLevel) {
   const std::uint32_t blocks = 60000;
-  for (const Pcm& pcm : {FullScaleNoise(blocks), FullScaleSquare(blocks), Sine(blocks), MonoSine(blocks)}) {
-    for (const int level : {2000, 3000, 4000, 5000}) {
-      CFrameEncoder plain(level, NNFilterPath::Plain);
-      CFrameEncoder sse2(level, NNFilterPath::Sse2);
-      EXPECT_EQ(plain.EncodeFrame(pcm.data(), blocks), sse2.EncodeFrame(pcm.data(), blocks)) << "level " << level;
+  for (const NNFilterPath path : AvailableNNFilterPaths()) {
+    for (const Pcm& pcm : {FullScaleNoise(blocks), FullScaleSquare(blocks), Sine(blocks), MonoSine(blocks)}) {
+      for (const int level : {2000, 3000, 4000, 5000}) {
+        CFrameEncoder plain(level, NNFilterPath::Plain);
+        CFrameEncoder vector(level, path);
+        EXPECT_EQ(plain.EncodeFrame(pcm.data(), blocks), vector.EncodeFrame(pcm.data(), blocks))
+            << NNFilterPathName(path) << " at level " << level;
+      }
     }
   }
 }

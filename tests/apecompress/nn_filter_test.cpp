@@ -30,19 +30,21 @@ TEST(NNFilterTest, FirstOutputsAreTheHandWorkedOnes) {
   EXPECT_EQ(outputs, (std::vector<std::int32_t>{1000, 1000, 984}));
 }
 
-TEST(NNFilterTest, Sse2AndPlainPathsAgreeForEveryOrderAndAcrossReset) {
-  if (FastestNNFilterPath() != NNFilterPath::Sse2) GTEST_SKIP() << "no SSE2 on this machine";
+TEST(NNFilterTest, EveryPathAgreesWithPlainForEveryOrderAndAcrossReset) {
   const std::vector<std::int32_t> input = HardInput();
-  for (const int level : {2000, 3000, 4000, 5000}) {
-    for (const NNFilterShape& shape : NNFilterShapes(level)) {
-      CNNFilter plain(shape.order, shape.shift, NNFilterPath::Plain);
-      CNNFilter sse2(shape.order, shape.shift, NNFilterPath::Sse2);
-      for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < input.size(); ++i) {
-          ASSERT_EQ(sse2.Compress(input[i]), plain.Compress(input[i])) << "order " << shape.order << " step " << i;
+  for (const NNFilterPath path : AvailableNNFilterPaths()) {
+    for (const int level : {2000, 3000, 4000, 5000}) {
+      for (const NNFilterShape& shape : NNFilterShapes(level)) {
+        CNNFilter plain(shape.order, shape.shift, NNFilterPath::Plain);
+        CNNFilter vector(shape.order, shape.shift, path);
+        for (int pass = 0; pass < 2; ++pass) {
+          for (std::size_t i = 0; i < input.size(); ++i) {
+            ASSERT_EQ(vector.Compress(input[i]), plain.Compress(input[i]))
+                << NNFilterPathName(path) << " order " << shape.order << " step " << i;
+          }
+          plain.Reset();
+          vector.Reset();
         }
-        plain.Reset();
-        sse2.Reset();
       }
     }
   }
