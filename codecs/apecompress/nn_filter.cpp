@@ -60,7 +60,8 @@ std::int32_t Sse2AdaptAndDot(std::int16_t* coefficients, const std::int16_t* del
 // Built for AVX2 alone, so that the rest of the encoder keeps the baseline
 // instructions; called only where the processor has AVX2. Sixteen
 // coefficients a step, so that order 16 is one step. psignw multiplies each
-// delta by the sign of `direction` (-1, 0 or +1) in one instruction.
+// delta by the sign of `direction` (-1, 0 or +1) in one instruction; the
+// sums wrap as in the SSE2 loop.
 __attribute__((target("avx2"))) std::int32_t Avx2AdaptAndDot(std::int16_t* coefficients, const std::int16_t* deltas,
                                                               const std::int16_t* inputs, int order, int direction) {
   const __m256i sign = _mm256_set1_epi16(static_cast<std::int16_t>(direction));
