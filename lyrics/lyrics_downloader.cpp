@@ -1,6 +1,12 @@
 #include "lyrics/lyrics_downloader.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "lyrics/http_reply_head.h"
+#include "platform/pending_file.h"
 
 namespace {
 
@@ -31,6 +37,9 @@ std::string PercentEncoded(std::string_view bytes) {
   return encoded;
 }
 
+// The two requests differ in spacing ("Content-Type:   " and "Connect:  "
+// here, "Connect: " in the file request) on purpose: lyrics servers were built
+// against these exact bytes and may match on them, so neither is tidied.
 std::string SearchRequest(std::string_view host, std::string_view title, std::string_view singer) {
   std::string request = "GET /lrc/search.php?name=";
   request += PercentEncoded(title);
@@ -91,6 +100,16 @@ std::optional<std::string> LyricsFilePath(std::string_view reply, std::string_vi
   return SpacesEscaped(path);
 }
 
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
 }  // namespace
 
 int CLyricsDownloader::SearchAndDownload(std::string_view title, std::string_view singer,
@@ -102,6 +121,9 @@ int CLyricsDownloader::SearchAndDownload(std::string_view title, std::string_vie
 int CLyricsDownloader::DownloadLyrics(std::string_view searchRequest, const std::string& path) const {
   const std::optional<std::string> reply = FetchReply(searchRequest);
   if (!reply) return -1;
+  // An error page may well name the host and a ".lrc": it is never followed.
+  const std::optional<HttpReplyHead> head = HttpReplyHead::Parse(*reply);
+  if (!head || !head->IsSuccess()) return -1;
   const std::optional<std::string> filePath = LyricsFilePath(*reply, m_server.host);
   if (!filePath) return -1;
   const std::string fileRequest = FileRequest(m_server.host, *filePath);
@@ -112,9 +134,11 @@ int CLyricsDownloader::DownloadLyrics(std::string_view searchRequest, const std:
 }
 
 int CLyricsDownloader::SaveText(std::string_view text, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (file == nullptr) return -1;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool closed = std::fclose(file) == 0;
-  return written && closed ? 1 : -1;
+  PendingFile pending = PendingFile::Create(path);
+  if (!pending.IsOpen()) return -1;
+  const int fd = ::open(pending.Path().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const bool written = WriteAll(fd, text);
+  const bool closed = ::close(fd) == 0;
+  return written && closed && pending.Commit() ? 1 : -1;
 }

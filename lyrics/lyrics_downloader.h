@@ -10,8 +10,8 @@
 #include "lyrics/tcp_connection.h"
 
 // One track's lyrics download: asks the lyrics server for the track by title
-// and singer, fetches the ".lrc" file the answer names and appends its text
-// to the track's lyrics file. Each thread has its own; they share nothing.
+// and singer, fetches the ".lrc" file the answer names and saves it as the
+// track's lyrics file. Each thread has its own; they share nothing.
 class CLyricsDownloader {
  public:
   // Search replies are held to this many bytes; more is cut off.
@@ -28,20 +28,23 @@ class CLyricsDownloader {
   // first. Nothing when no connection could be made or the send failed.
   std::optional<std::string> FetchReply(std::string_view request) const;
 
-  // Sends the request on a new connection, reads the whole header block and
-  // gives the body, when the headers hold both "Content-Length:" and
-  // "Content-Type:" (exact case): up to its Content-Length, or to the end of
-  // the connection. Nothing when the headers do not arrive complete or lack a
-  // name, or the body is cut short or longer than LYRICS_LIMIT.
+  // Sends the request on a new connection and gives the body of a reply that
+  // carries a document (ReceiveDocumentBody): a 2xx status, Content-Length
+  // and Content-Type headers and a body of at least one byte, up to its
+  // Content-Length or the end of the connection. Nothing for an error page,
+  // an empty body, or a body cut short or longer than LYRICS_LIMIT.
   std::optional<std::string> FetchAfterHeaders(std::string_view request) const;
 
   // Title and singer are bytes in the tag code page, the path UTF-8. An
   // empty path (one that did not fit) means there is nothing to download.
   int SearchAndDownload(std::string_view title, std::string_view singer, const std::string& path) const;
-  // 1 when the lyrics were fetched and saved, -1 otherwise.
+  // 1 when the lyrics were fetched and saved, -1 otherwise. Only a search
+  // reply with a 2xx status is followed.
   int DownloadLyrics(std::string_view searchRequest, const std::string& path) const;
-  // Appends the bytes as received (there is no text mode to translate line
-  // ends on this platform): 1 when written, -1 otherwise.
+  // Writes the bytes as received (there is no text mode to translate line
+  // ends on this platform) to a new file beside the path and renames it over
+  // the path once complete: a file there is replaced, a link there is
+  // replaced and never followed. 1 when written, -1 otherwise (nothing left).
   static int SaveText(std::string_view text, const std::string& path);
 
  private:

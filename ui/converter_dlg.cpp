@@ -20,9 +20,11 @@
 #include "core/cd_drive.h"
 #include "core/drive_messages.h"
 #include "core/rip_hooks.h"
+#include "core/rip_worker.h"
 #include "core/track_placeholders.h"
 #include "lyrics/lyrics_batch.h"
 #include "lyrics/lyrics_thread.h"
+#include "settings/settings_store.h"
 #include "ui/about_dlg.h"
 #include "ui/app_icon.h"
 #include "ui/link_label.h"
@@ -50,6 +52,13 @@ std::atomic<CConverterDlg*> g_pConverterDlg{nullptr};
 
 constexpr int kStatusColumn = 3;
 const char* const kWebAddress = VELBRIN_WEB_ADDRESS;
+
+// "失败：磁盘已满"; a failure without a known reason shows "失败" alone.
+QString FailedStatusText(TrackFailure reason) {
+  const QString failed = QStringLiteral("失败");
+  if (reason == TrackFailure::None) return failed;
+  return failed + QStringLiteral("：") + QString::fromUtf8(TrackFailureText(reason));
+}
 
 bool IsSwallowedKey(const QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
@@ -133,8 +142,8 @@ void CConverterDlg::CreateFormatBoxes() {
   m_checkWma = addBox("checkWma", QStringLiteral("WMA"), 180);
   m_checkWma->hide();
   m_checkWma->setEnabled(false);
-  for (QCheckBox* box : {m_checkMp3, m_checkFlac, m_checkApe, m_checkPhoneMp3}) {
-    connect(box, &QCheckBox::clicked, this, [this, box] { OnCheckFormat(box); });
+  for (const FormatBox& format : FormatBoxes()) {
+    connect(format.box, &QCheckBox::clicked, this, [this, box = format.box] { OnCheckFormat(box); });
   }
 }
 
@@ -174,6 +183,7 @@ void CConverterDlg::CreateTrackControls() {
   m_grid = Place(new CMSFlexGrid(this), 4, 136, 300, 200);
   m_grid->setObjectName(QStringLiteral("grid"));
   connect(m_grid, &CMSFlexGrid::Click, this, &CConverterDlg::OnClickGrid);
+  connect(m_grid, &CMSFlexGrid::Scrolled, this, &CConverterDlg::OnScrollGrid);
   m_editCell = Place(new QLineEdit(this), 232, 7, 53, 12);
   m_editCell->setObjectName(QStringLiteral("editCell"));
   m_link = Place(new CLinkLabel(this), 166, 7, 58, 11);
@@ -207,6 +217,7 @@ void CConverterDlg::OnInitDialog() {
   m_nEditRow = -1;
   m_nEditCol = -1;
   m_editCell->hide();
+  RestoreSettings();
   m_nTrackCount = 0;
   SetStatus(QStringLiteral("正在检查系统中的光驱..."));
   m_pDrive = &CCdDrive::GetInstance();
@@ -219,7 +230,7 @@ void CConverterDlg::OnInitDialog() {
   } else {
     for (const std::string& drive : drives) {
       m_comboDrive->setCurrentIndex(AddDriveEntry(QString::fromStdString(drive)));
-      OnSelchangeDrive();
+      OpenSelectedDrive();
     }
     SetStatus(QStringLiteral("光驱准备就绪."));
   }
@@ -247,6 +258,14 @@ void CConverterDlg::EnableDriveChoice(bool enable) {
 }
 
 void CConverterDlg::OnSelchangeDrive() {
+  // Picking the drive that is open again keeps the typed titles and singers;
+  // a drive that showed no disc is read again, as a disc may have gone in.
+  const bool sameDrive = m_comboDrive->currentText().toStdString() == m_pDrive->GetDeviceName();
+  if (sameDrive && m_nTrackCount > 0) return;
+  OpenSelectedDrive();
+}
+
+void CConverterDlg::OpenSelectedDrive() {
   // The rip worker reads the open drive: no reopening while it runs.
   if (m_bRunning) return;
   m_comboDrive->setToolTip(m_comboDrive->currentText());
@@ -265,7 +284,7 @@ void CConverterDlg::OnSelchangeDrive() {
 void CConverterDlg::OpenDiscImage(const QString& path) {
   if (m_bRunning || path.isEmpty()) return;
   m_comboDrive->setCurrentIndex(AddDriveEntry(path));
-  OnSelchangeDrive();
+  OpenSelectedDrive();
   m_btnStart->setEnabled(true);
 }
 
@@ -293,11 +312,38 @@ void CConverterDlg::FillTrackGrid(int n) {
   }
 }
 
+std::array<CConverterDlg::FormatBox, 4> CConverterDlg::FormatBoxes() const {
+  return {{{m_checkMp3, OutputFormat::Mp3, "mp3"},
+           {m_checkFlac, OutputFormat::Flac, "flac"},
+           {m_checkApe, OutputFormat::Ape, "ape"},
+           {m_checkPhoneMp3, OutputFormat::PhoneMp3, "phone-mp3"}}};
+}
+
 void CConverterDlg::OnCheckFormat(QCheckBox* box) {
   if (!box->isChecked()) return;
-  for (QCheckBox* other : {m_checkMp3, m_checkFlac, m_checkApe, m_checkPhoneMp3}) {
-    if (other != box) other->setChecked(false);
+  for (const FormatBox& other : FormatBoxes()) {
+    if (other.box != box) other.box->setChecked(false);
   }
+}
+
+void CConverterDlg::RestoreSettings() {
+  const SettingsStore settings;
+  m_editSavePath->setText(settings.SaveFolder());
+  for (const FormatBox& format : FormatBoxes()) {
+    format.box->setChecked(settings.Format() == QLatin1String(format.settingsName));
+  }
+  m_checkLyrics->setChecked(settings.Lyrics());
+}
+
+void CConverterDlg::StoreSettings(OutputFormat chosen) const {
+  SettingsStore settings;
+  settings.SetSaveFolder(m_editSavePath->text());
+  for (const FormatBox& format : FormatBoxes()) {
+    if (format.format == chosen) settings.SetFormat(QLatin1String(format.settingsName));
+  }
+  settings.SetLyrics(m_checkLyrics->isChecked());
+  // A store that cannot be written has said so; the conversion goes on.
+  settings.Save();
 }
 
 void CConverterDlg::OnBrowse() {
@@ -326,6 +372,7 @@ void CConverterDlg::OnStartConversion() {
     ShowMessage(QString::fromStdString(result.message));
     return;
   }
+  StoreSettings(result.format);
   m_failedTracks.clear();
   m_btnStart->setEnabled(false);
   m_bRunning = true;
@@ -348,8 +395,11 @@ void CConverterDlg::OnConvertProgress(int kind, int value) {
       break;
     case PROGRESS_TRACK_FAILED:
       m_failedTracks.insert(value);
-      m_grid->SetCellText(value, kStatusColumn, QStringLiteral("失败"));
+      m_grid->SetCellText(value, kStatusColumn, FailedStatusText(GetTrackStatus(value).reason));
       m_progress->setValue(0);
+      break;
+    case PROGRESS_TRACK_SKIPPED:
+      m_grid->SetCellText(value, kStatusColumn, QStringLiteral("跳过"));
       break;
     case PROGRESS_ALL_DONE:
       SetStatus(m_failedTracks.empty() ? QStringLiteral("转换完成!")
@@ -370,27 +420,53 @@ void CConverterDlg::OnClickGrid() {
   const int row = m_grid->GetRow();
   const int col = m_grid->GetCol();
   if (row < 1 || row > m_nTrackCount || (col != 1 && col != 2)) return;
+  // The grid would scroll a cell it shows only in part into view a moment
+  // after the click; it scrolls now, so the editor is placed where the cell stays.
+  m_grid->ScrollToCell(row, col);
+  m_nEditRow = row;
+  m_nEditCol = col;
+  m_editCell->show();
+  m_editCell->raise();
+  m_editCell->clear();
+  PlaceCellEditor();
+  m_editCell->setFocus(Qt::MouseFocusReason);
+  m_editCell->end(false);
+}
+
+void CConverterDlg::PlaceCellEditor() {
+  m_grid->SetRow(m_nEditRow);
+  m_grid->SetCol(m_nEditCol);
   const QRect grid = m_grid->geometry();
   const int dpiX = logicalDpiX();
   const int dpiY = logicalDpiY();
+  // Inside the grid's 1-pixel frame, then 3 pixels up and left and one taller
+  // so that the editor's own frame covers the cell's grid lines and the text
+  // sits where the cell's text does.
   const int left = grid.left() + 1 + m_grid->GetCellLeft() * dpiX / 1440 - 3;
   const int top = grid.top() + 1 + m_grid->GetCellTop() * dpiY / 1440 - 3;
   const int width = m_grid->GetCellWidth() * dpiX / 1440;
   const int height = m_grid->GetCellHeight() * dpiY / 1440 + 1;
-  m_editCell->show();
-  m_editCell->raise();
-  m_editCell->clear();
   m_editCell->setGeometry(left, top, width, height);
-  m_editCell->setFocus(Qt::MouseFocusReason);
-  m_editCell->end(false);
-  m_nEditRow = row;
-  m_nEditCol = col;
+}
+
+// The editor follows its cell as the grid scrolls (wheel, scroll bars, keys);
+// once the cell is no longer wholly in view the edit is committed, so text
+// never goes to a row other than the one it was typed over.
+void CConverterDlg::OnScrollGrid() {
+  if (m_nEditRow == -1 || m_nEditCol == -1) return;
+  if (m_grid->IsCellVisible(m_nEditRow, m_nEditCol)) {
+    PlaceCellEditor();
+  } else {
+    OnKillfocusCellEdit();
+  }
 }
 
 void CConverterDlg::OnKillfocusCellEdit() {
   if (m_nEditRow == -1 || m_nEditCol == -1) return;
   const QString text = m_editCell->text();
   if (!text.isEmpty()) m_grid->SetCellText(m_nEditRow, m_nEditCol, text);
+  m_nEditRow = -1;
+  m_nEditCol = -1;
   m_editCell->hide();
 }
 

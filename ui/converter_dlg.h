@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <memory>
 #include <set>
 #include <vector>
@@ -35,8 +36,8 @@ class CConverterDlg : public QDialog {
 
   // Initialises the dialog and runs it modally.
   int DoModal();
-  // Looks for the drives, reads the last one's disc and installs the
-  // progress poster.
+  // Restores the last conversion's settings, looks for the drives, reads the
+  // last one's disc and installs the progress poster.
   void OnInitDialog();
   // Adds a disc image (.cue, .toc, .nrg) to the drive list as if it were a
   // drive, and selects it.
@@ -52,6 +53,13 @@ class CConverterDlg : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // A format's box, in template order, and its name in the settings.
+  struct FormatBox {
+    QCheckBox* box;
+    OutputFormat format;
+    const char* settingsName;
+  };
+
   void CreateControls();
   void CreateFormatBoxes();
   void CreateDiscControls();
@@ -63,14 +71,21 @@ class CConverterDlg : public QDialog {
   int AddDriveEntry(const QString& entry);
   void EnableDriveChoice(bool enable);
   ConversionInput ReadConversionInput() const;
+  std::array<FormatBox, 4> FormatBoxes() const;
+  // The save folder, format and lyrics box of the last conversion started.
+  void RestoreSettings();
+  void StoreSettings(OutputFormat chosen) const;
 
   void OnSelchangeDrive();
+  void OpenSelectedDrive();
   void OnOpenDiscImage();
   void OnCheckFormat(QCheckBox* box);
   void OnBrowse();
   void OnStartConversion();
   void OnConvertProgress(int kind, int value);
   void OnClickGrid();
+  void PlaceCellEditor();
+  void OnScrollGrid();
   void OnKillfocusCellEdit();
   void OnLinkClicked();
   void OnAbout();

@@ -1,6 +1,7 @@
 #include "ui/ms_flex_grid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace {
 
@@ -32,6 +33,9 @@ CMSFlexGrid::CMSFlexGrid(QWidget* parent) : QTableWidget(parent) {
 
   connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { OnCellClicked(row + 1, col); });
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { OnCellClicked(0, col); });
+  // After the view has moved its contents, which it does on the same signals.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CMSFlexGrid::Scrolled);
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &CMSFlexGrid::Scrolled);
 }
 
 void CMSFlexGrid::OnCellClicked(int row, int col) {
@@ -42,13 +46,21 @@ void CMSFlexGrid::OnCellClicked(int row, int col) {
 
 void CMSFlexGrid::SetRows(int rows) { setRowCount(qMax(rows - 1, 0)); }
 
-QRect CMSFlexGrid::ClickedCellRect() const {
+QRect CMSFlexGrid::CellRect(int row, int col) const {
   const QPoint viewportOrigin = viewport()->geometry().topLeft();
-  const int left = viewportOrigin.x() + columnViewportPosition(m_nCol);
-  if (m_nRow == 0) {
-    return QRect(left, horizontalHeader()->geometry().top(), columnWidth(m_nCol), horizontalHeader()->height());
+  const int left = viewportOrigin.x() + columnViewportPosition(col);
+  if (row == 0) {
+    return QRect(left, horizontalHeader()->geometry().top(), columnWidth(col), horizontalHeader()->height());
   }
-  return QRect(left, viewportOrigin.y() + rowViewportPosition(m_nRow - 1), columnWidth(m_nCol), rowHeight(m_nRow - 1));
+  return QRect(left, viewportOrigin.y() + rowViewportPosition(row - 1), columnWidth(col), rowHeight(row - 1));
+}
+
+void CMSFlexGrid::ScrollToCell(int row, int col) {
+  if (row >= 1) scrollTo(model()->index(row - 1, col), QAbstractItemView::EnsureVisible);
+}
+
+bool CMSFlexGrid::IsCellVisible(int row, int col) const {
+  return row >= 1 && viewport()->geometry().contains(CellRect(row, col));
 }
 
 void CMSFlexGrid::SetColWidth(int col, int twips) { setColumnWidth(col, PixelsX(twips)); }

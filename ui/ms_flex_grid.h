@@ -17,7 +17,10 @@ class CMSFlexGrid : public QTableWidget {
   int GetRows() const { return rowCount() + 1; }
   int GetRow() const { return m_nRow; }
   int GetCol() const { return m_nCol; }
-  // The clicked cell's rectangle, relative to the grid's outer edge.
+  // Makes a cell the current one, as a click does, without Click().
+  void SetRow(int row) { m_nRow = row; }
+  void SetCol(int col) { m_nCol = col; }
+  // The current cell's rectangle, relative to the grid's outer edge.
   int GetCellLeft() const { return TwipsX(ClickedCellRect().left()); }
   int GetCellTop() const { return TwipsY(ClickedCellRect().top()); }
   int GetCellWidth() const { return TwipsX(ClickedCellRect().width()); }
@@ -30,13 +33,20 @@ class CMSFlexGrid : public QTableWidget {
   void SetCellText(int row, int col, const QString& text);
   // Empties every cell's text; the numbers of rows and columns stay.
   void Clear();
+  // Scrolls the least needed to show a cell of rows 1 and up whole.
+  void ScrollToCell(int row, int col);
+  // Whether a cell of rows 1 and up lies wholly inside the visible area.
+  bool IsCellVisible(int row, int col) const;
 
  signals:
   void Click();
+  // The visible part of the grid has moved.
+  void Scrolled();
 
  private:
   void OnCellClicked(int row, int col);
-  QRect ClickedCellRect() const;
+  QRect ClickedCellRect() const { return CellRect(m_nRow, m_nCol); }
+  QRect CellRect(int row, int col) const;
   int TwipsX(int pixels) const { return pixels * 1440 / logicalDpiX(); }
   int TwipsY(int pixels) const { return pixels * 1440 / logicalDpiY(); }
   int PixelsX(int twips) const { return (twips * logicalDpiX() + 720) / 1440; }

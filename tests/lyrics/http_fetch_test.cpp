@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "lyrics/http_reply_head.h"
 #include "lyrics/lyrics_downloader.h"
 #include "tests/lyrics/loopback_http_server.h"
 
@@ -14,6 +15,32 @@ const std::string kRequest = "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
 CLyricsDownloader DownloaderFor(const LoopbackHttpServer& server, std::chrono::milliseconds timeout) {
   return CLyricsDownloader(LyricsServer{"127.0.0.1", server.Port(), timeout});
+}
+
+TEST(HttpReplyHead, ReadsStatusAndFramingOfTheHeaderBlock) {
+  struct Case {
+    std::string head;
+    int status;
+    std::optional<std::size_t> contentLength;
+  } cases[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n", 200, 12},
+      {"HTTP/1.1 404\r\ncOnTeNt-LeNgTh:\t7 \r\n\r\n", 404, 7},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 5abc\r\n\r\n", 200, std::nullopt},
+      {"HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", 200, std::nullopt},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n", 200, std::nullopt},
+      {"HTTP/1.1 200 OK\r\nContent-Length : 5\r\n\r\n", 200, std::nullopt},
+      {"HTTP/1.1 2000 OK\r\n\r\n", 0, std::nullopt},
+      {"HTTP/1.1 20x OK\r\n\r\n", 0, std::nullopt},
+      {"Content-Length: 5\r\n\r\n", 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<HttpReplyHead> head = HttpReplyHead::Parse(c.head + "body");
+    ASSERT_TRUE(head.has_value()) << c.head;
+    EXPECT_EQ(head->Status(), c.status) << c.head;
+    EXPECT_EQ(head->ContentLength(), c.contentLength) << c.head;
+    EXPECT_EQ(head->BodyStart(), c.head.size()) << c.head;
+  }
+  EXPECT_FALSE(HttpReplyHead::Parse("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n").has_value()) << "head not ended";
 }
 
 TEST(FetchReply, EndsWithTheBodyWhileTheServerKeepsTheConnectionOpen) {
@@ -52,9 +79,10 @@ TEST(FetchAfterHeaders, ReadsTheHeadersWholeHoweverTheyAreSplit) {
       {"Content-Type first, body later, connection kept open",
        {{HttpReply("200 OK", {"Content-Type: text/plain", "Content-Length: 5"}, ""), "hello"}, true},
        "hello"},
-      {"a 404 that carries both names",
-       {{HttpReply("404 Not Found", {"Content-Length: 8", "Content-Type: text/html"}, "not here")}},
-       "not here"},
+      {"header names in any case",
+       {{HttpReply("200 OK", {"content-length: 5", "CONTENT-TYPE: text/plain"}, "hello")}},
+       "hello"},
+      {"an HTTP/1.0 reply", {{"HTTP/1.0 203 Non-Authoritative\r\nContent-Length: 2\r\nContent-Type: x\r\n\r\nok"}}, "ok"},
       {"bytes beyond the Content-Length",
        {{HttpReply("200 OK", {"Content-Length: 2", "Content-Type: text/plain"}, "okHTTP/1.1")}},
        "ok"},
@@ -68,8 +96,20 @@ TEST(FetchAfterHeaders, ReadsTheHeadersWholeHoweverTheyAreSplit) {
        {{HttpReply("200 OK", {"Content-Length: 1048577", "Content-Type: text/plain"}, longBody)}},
        std::nullopt},
       {"no Content-Type", {{HttpReply("200 OK", {"Content-Length: 5"}, "hello")}}, std::nullopt},
-      {"content-length in lower case",
-       {{HttpReply("200 OK", {"content-length: 5", "Content-Type: text/plain"}, "hello")}},
+      {"a 404 that carries both names",
+       {{HttpReply("404 Not Found", {"Content-Length: 8", "Content-Type: text/html"}, "not here")}},
+       std::nullopt},
+      {"a 500 that carries both names",
+       {{HttpReply("500 Internal Server Error", {"Content-Length: 5", "Content-Type: text/html"}, "oops!")}},
+       std::nullopt},
+      {"a 301", {{HttpReply("301 Moved", {"Content-Length: 3", "Content-Type: text/html"}, "see")}}, std::nullopt},
+      {"no status line", {{"Content-Length: 5\r\nContent-Type: text/plain\r\n\r\nhello"}}, std::nullopt},
+      {"an empty body", {{HttpReply("200 OK", {"Content-Length: 0", "Content-Type: text/plain"}, "")}}, std::nullopt},
+      {"an empty body to the end of the connection",
+       {{HttpReply("200 OK", {"Content-Length: none", "Content-Type: text/plain"}, "")}},
+       std::nullopt},
+      {"a name only inside another header's value",
+       {{HttpReply("200 OK", {"Content-Length: 5", "X-Note: Content-Type: text/plain"}, "hello")}},
        std::nullopt},
       {"a body cut short",
        {{HttpReply("200 OK", {"Content-Length: 10", "Content-Type: text/plain"}, "hello")}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/fixtures/scratch_folder.h"
@@ -26,6 +27,13 @@ std::string SearchReply(const std::string& body) {
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find("\r\n")); }
 
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string FileContents(const std::string& path) {
   const Bytes bytes = ReadFileBytes(path);
   return std::string(bytes.begin(), bytes.end());
@@ -38,7 +46,7 @@ class LyricsDownloaderTest : public ::testing::Test {
   LoopbackHttpServer::Handler Route() {
     return [this](const std::string& request) {
       if (request.starts_with("GET /lrc/search.php")) return m_searchReply;
-      return Reply{{FileReply(kLyrics)}, true};
+      return m_fileReply;
     };
   }
 
@@ -47,17 +55,19 @@ class LyricsDownloaderTest : public ::testing::Test {
   }
 
   Reply m_searchReply{{SearchReply("<a href=\"http://127.0.0.1/lrc/a b.lrc\">lyrics</a>")}, true};
+  Reply m_fileReply{{FileReply(kLyrics)}, true};
   LoopbackHttpServer m_server{Route()};
   ScratchFolder m_folder;
   std::string m_path = m_folder / "title.lrc";
 };
 
-TEST_F(LyricsDownloaderTest, SendsBothRequestsAsGivenAndAppendsTheLyrics) {
+TEST_F(LyricsDownloaderTest, SendsBothRequestsAsGivenAndReplacesTheLyricsFile) {
   WriteFileBytes(m_path, Bytes{'o', 'l', 'd', '\n'});
   EXPECT_EQ(Downloader().SearchAndDownload("Moon", "Singer", m_path), 1);
   EXPECT_EQ(Downloader().SearchAndDownload("Moon", "Singer", m_path), 1);
 
-  EXPECT_EQ(FileContents(m_path), "old\n" + kLyrics + kLyrics);
+  EXPECT_EQ(FileContents(m_path), kLyrics) << "a second run does not add a second copy";
+  EXPECT_EQ(FilesIn(m_folder.Path()), std::vector<std::string>{"title.lrc"}) << "no part file is left";
   const std::vector<std::string> requests = m_server.Requests();
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(requests[0],
@@ -119,6 +129,48 @@ TEST_F(LyricsDownloaderTest, SearchRepliesWithoutAUsablePathWriteNothing) {
     EXPECT_EQ(m_server.Requests().size(), asked + 1) << c.name << ": only the search was sent";
   }
   EXPECT_FALSE(std::filesystem::exists(m_path));
+}
+
+TEST_F(LyricsDownloaderTest, OnlyASuccessfulReplyWithABodyIsSaved) {
+  const std::string found = "http://127.0.0.1/lrc/a.lrc";
+  struct Case {
+    const char* name;
+    std::string search;
+    std::string file;
+    std::size_t requests;  // sent for this case
+  } cases[] = {
+      {"a search that failed names a file",
+       HttpReply("500 Internal Server Error", {"Content-Type: text/html"}, found), FileReply(kLyrics), 1},
+      {"a search that was not found names a file", HttpReply("404 Not Found", {"Content-Type: text/html"}, found),
+       FileReply(kLyrics), 1},
+      {"the lyrics file is missing", SearchReply(found),
+       HttpReply("404 Not Found", {"Content-Length: 9", "Content-Type: text/html"}, "not found"), 2},
+      {"the lyrics server failed", SearchReply(found),
+       HttpReply("500 Internal Server Error", {"Content-Length: 5", "Content-Type: text/html"}, "error"), 2},
+      {"the lyrics file is empty", SearchReply(found), FileReply(""), 2},
+  };
+  WriteFileBytes(m_path, Bytes{'o', 'l', 'd'});
+  for (const Case& c : cases) {
+    const std::size_t asked = m_server.Requests().size();
+    m_searchReply = Reply{{c.search}};
+    m_fileReply = Reply{{c.file}};
+    EXPECT_EQ(Downloader().SearchAndDownload("t", "s", m_path), -1) << c.name;
+    EXPECT_EQ(m_server.Requests().size(), asked + c.requests) << c.name;
+    EXPECT_EQ(FileContents(m_path), "old") << c.name << ": the old lyrics stay";
+  }
+  std::filesystem::remove(m_path);
+  EXPECT_EQ(Downloader().SearchAndDownload("t", "s", m_path), -1);
+  EXPECT_TRUE(FilesIn(m_folder.Path()).empty()) << "an empty body creates no file";
+}
+
+TEST_F(LyricsDownloaderTest, APlantedLinkIsReplacedNotFollowed) {
+  const std::string victim = m_folder / "victim";
+  WriteFileBytes(victim, Bytes{'k', 'e', 'e', 'p'});
+  std::filesystem::create_symlink("victim", m_path);
+  EXPECT_EQ(Downloader().SearchAndDownload("t", "s", m_path), 1);
+  EXPECT_FALSE(std::filesystem::is_symlink(m_path));
+  EXPECT_EQ(FileContents(m_path), kLyrics);
+  EXPECT_EQ(FileContents(victim), "keep");
 }
 
 TEST_F(LyricsDownloaderTest, PathsThatFitAreFetched) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextLayout>
+#include <QWheelEvent>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -51,10 +52,16 @@ LoopbackHttpServer::Reply ServeLyricsByTitle(const std::string& request) {
 
 class ConverterDlgTest : public ConversionFixture {
  protected:
+  void SetUp() override {
+    ConversionFixture::SetUp();
+    ::setenv("VELBRIN_CONFIG_DIR", m_config.Path().c_str(), 1);
+  }
+
   void TearDown() override {
     WaitForRip();
     QCoreApplication::processEvents();
     m_dialog.reset();
+    ::unsetenv("VELBRIN_CONFIG_DIR");
     ConversionFixture::TearDown();
   }
 
@@ -120,6 +127,7 @@ class ConverterDlgTest : public ConversionFixture {
   QApplication& m_application = TestApplication();
   ModalCatcher m_boxes;
   ScratchFolder m_save;
+  ScratchFolder m_config;
   LoopbackHttpServer m_lyrics{ServeLyricsByTitle};
   std::unique_ptr<CConverterDlg> m_dialog;
 };
@@ -197,6 +205,28 @@ TEST_F(ConverterDlgTest, SelectingADriveRefillsOrEmptiesTheGrid) {
   EXPECT_EQ(Status(), insertDisc);
 }
 
+TEST_F(ConverterDlgTest, PickingTheOpenDriveAgainKeepsTypedText) {
+  AddDisc("/dev/sr0", 5);
+  AddDisc("/dev/sr1", 12);
+  OpenDialog();
+  auto* drives = Find<QComboBox>("comboDrive");
+  ClickCell(2, 1);
+  TypeText(&Editor(), QStringLiteral("月亮"));
+  ClickCell(2, 2);
+  TypeText(&Editor(), QStringLiteral("歌手"));
+  ClickCell(1, 0);
+
+  emit drives->activated(drives->currentIndex());  // the open drive picked again
+  EXPECT_EQ(drives->currentText(), QStringLiteral("/dev/sr1"));
+  EXPECT_EQ(Grid().GetCellText(2, 1), QStringLiteral("月亮"));
+  EXPECT_EQ(Grid().GetCellText(2, 2), QStringLiteral("歌手"));
+
+  drives->setCurrentIndex(0);
+  emit drives->activated(0);
+  EXPECT_EQ(Grid().GetRows(), 6);
+  EXPECT_EQ(Grid().GetCellText(2, 1), QStringLiteral("单击此处输入歌曲名2"));
+}
+
 TEST_F(ConverterDlgTest, OnlyTitleAndSingerCellsOpenTheEditor) {
   AddDisc("/dev/sr0", 12);
   OpenDialog();
@@ -235,6 +265,52 @@ TEST_F(ConverterDlgTest, AnEditIsCommittedWhenTheFocusMovesOnly) {
   ClickCell(1, 0);  // leaves the edit empty
   EXPECT_FALSE(Editor().isVisible());
   EXPECT_EQ(Grid().GetCellText(4, 2), QStringLiteral("单击此处输入歌手名"));
+}
+
+// Text typed over a cell goes to that cell, however the grid moves under the
+// editor: the grid's own scroll of a cell it showed in part, and the wheel.
+TEST_F(ConverterDlgTest, TheEditorStaysOverTheCellItEdits) {
+  AddDisc("/dev/sr0", 40);
+  OpenDialog();
+  CMSFlexGrid& grid = Grid();
+  const QRect view = grid.viewport()->rect();
+  int partial = 1;
+  while (view.contains(grid.visualRect(grid.model()->index(partial - 1, 1)))) ++partial;
+  ASSERT_TRUE(view.intersects(grid.visualRect(grid.model()->index(partial - 1, 1)))) << "a row shown in part";
+  const auto editorOver = [this](int row, int col) {
+    return Editor().isVisible() && CellInDialog(row, col).contains(Editor().geometry().center());
+  };
+
+  ClickCell(partial, 1);
+  QTest::qWait(QApplication::doubleClickInterval() + 300);  // the grid's own scroll after a click
+  EXPECT_TRUE(editorOver(partial, 1));
+  TypeText(&Editor(), QStringLiteral("半行"));
+  ClickCell(partial, 0);
+  EXPECT_EQ(grid.GetCellText(partial, 1), QStringLiteral("半行"));
+
+  const auto wheelDown = [&grid](int notches) {
+    const QPointF centre = grid.viewport()->rect().center();
+    QWheelEvent wheel(centre, grid.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &wheel);
+  };
+  grid.scrollToTop();
+  ClickCell(6, 2);
+  TypeText(&Editor(), QStringLiteral("歌手六"));
+  const int top = grid.rowAt(0);
+  wheelDown(1);
+  ASSERT_GT(grid.rowAt(0), top) << "the wheel scrolled the grid";
+  ASSERT_TRUE(grid.IsCellVisible(6, 2));
+  EXPECT_TRUE(editorOver(6, 2)) << "the editor moved with its cell";
+  wheelDown(3);
+  ASSERT_FALSE(grid.IsCellVisible(6, 2));
+  EXPECT_FALSE(Editor().isVisible()) << "a cell out of view ends its edit";
+  EXPECT_EQ(grid.GetCellText(6, 2), QStringLiteral("歌手六"));
+  for (int row = 1; row <= 40; ++row) {
+    if (row != 6) {
+      EXPECT_EQ(grid.GetCellText(row, 2), QStringLiteral("单击此处输入歌手名")) << row;
+    }
+  }
 }
 
 TEST_F(ConverterDlgTest, TabVisitsTheControlsInTemplateOrder) {
@@ -352,6 +428,80 @@ TEST_F(ConverterDlgTest, ProgressReportsArePostedAndShown) {
   report(PROGRESS_ALL_DONE, 0);
   EXPECT_EQ(Status(), QStringLiteral("转换完成! 其中1首曲目转换失败"));
   EXPECT_TRUE(StartButton().isEnabled());
+}
+
+const TrackFailure kEveryReason[] = {
+    TrackFailure::UnreadableSectors, TrackFailure::TempFileWrite, TrackFailure::OutputFile,
+    TrackFailure::EncoderFailed,     TrackFailure::TagNotWritten, TrackFailure::DiskFull,
+    TrackFailure::NameNotAllowed,    TrackFailure::TooLong,       TrackFailure::Stopped,
+};
+constexpr int kReasonCount = static_cast<int>(std::size(kEveryReason));
+
+// Track n fails with the n-th reason; the tracks after them are left alone.
+void FailWithItsReason(int track) {
+  if (track <= kReasonCount) ReportTrackFailed(track, kEveryReason[track - 1]);
+}
+
+TEST_F(ConverterDlgTest, AFailedTrackShowsItsReasonAndADataTrackIsSkipped) {
+  const std::shared_ptr<FakeDrive> drive = AddDisc("/dev/sr0", kReasonCount + 2);
+  drive->toc.entries[static_cast<std::size_t>(kReasonCount + 1)].isAudio = false;
+  OpenDialog([](OutputFormat) {
+    RipHooks.OnTrackStart = FailWithItsReason;
+    return FormatSetup{};
+  });
+  FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+
+  const std::pair<TrackFailure, const char*> texts[] = {
+      {TrackFailure::UnreadableSectors, "失败：有无法读取的扇区"}, {TrackFailure::TempFileWrite, "失败：无法写入临时文件"},
+      {TrackFailure::OutputFile, "失败：无法写入输出文件"},      {TrackFailure::EncoderFailed, "失败：编码失败"},
+      {TrackFailure::TagNotWritten, "失败：无法写入标签"},        {TrackFailure::DiskFull, "失败：磁盘已满"},
+      {TrackFailure::NameNotAllowed, "失败：文件名不允许"},      {TrackFailure::TooLong, "失败：曲目太长"},
+      {TrackFailure::Stopped, "失败：转换被中断"},
+  };
+  for (int track = 1; track <= kReasonCount; ++track) {
+    const auto& [reason, text] = texts[track - 1];
+    ASSERT_EQ(reason, kEveryReason[track - 1]);
+    EXPECT_EQ(Grid().GetCellText(track, 3), QString::fromUtf8(text)) << track;
+  }
+  EXPECT_EQ(Grid().GetCellText(kReasonCount + 1, 3), QStringLiteral("完成"));
+  EXPECT_EQ(Grid().GetCellText(kReasonCount + 2, 3), QStringLiteral("跳过"));
+  EXPECT_EQ(Status(), QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(kReasonCount));
+}
+
+// The last conversion's save folder, format and lyrics box come back when
+// the dialog opens; a Start that is refused stores nothing.
+TEST_F(ConverterDlgTest, TheLastConversionsChoicesAreRemembered) {
+  AddDisc("/dev/sr0", 2);
+  const std::string ini = (m_config.Path() / "velbrin.ini").string();
+  const std::string remembered = "[conversion]\nsaveFolder=" + m_save.Path().string() + "\nformat=ape\nlyrics=true\n";
+  WriteFileBytes(ini, Bytes(remembered.begin(), remembered.end()));
+  OpenDialog();
+  EXPECT_EQ(Find<QLineEdit>("editSavePath")->text().toStdString(), m_save.Path().string());
+  EXPECT_TRUE(Find<QCheckBox>("checkApe")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("checkMp3")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("checkLyrics")->isChecked());
+
+  Find<QCheckBox>("checkPhoneMp3")->click();
+  Find<QCheckBox>("checkLyrics")->click();
+  PressStart();  // no album name: refused
+  const Bytes unchanged = ReadFileBytes(ini);
+  EXPECT_EQ(std::string(unchanged.begin(), unchanged.end()), remembered);
+
+  FillInput(nullptr, QString::fromStdString((m_save.Path() / "新").string()), QStringLiteral("A"));
+  std::filesystem::create_directory(m_save.Path() / "新");
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+  const Bytes stored = ReadFileBytes(ini);
+  const std::string text(stored.begin(), stored.end());
+  EXPECT_NE(text.find("format=phone-mp3\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("lyrics=false\n"), std::string::npos) << text;
+  m_dialog.reset();
+  OpenDialog();
+  EXPECT_EQ(Find<QLineEdit>("editSavePath")->text().toStdString(), (m_save.Path() / "新").string());
+  EXPECT_TRUE(Find<QCheckBox>("checkPhoneMp3")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("checkLyrics")->isChecked());
 }
 
 std::atomic<bool> g_holdTrack{false};

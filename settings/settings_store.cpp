@@ -1,0 +1,84 @@
+#include "settings/settings_store.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QtGlobal>
+
+namespace {
+
+constexpr char kFileName[] = "velbrin.ini";
+
+// Every key of the store, in one place.
+constexpr char kSaveFolderKey[] = "conversion/saveFolder";
+constexpr char kFormatKey[] = "conversion/format";
+constexpr char kLyricsKey[] = "conversion/lyrics";
+
+bool IsText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return true;  // missing: nothing to be damaged
+  const QByteArray bytes = file.readAll();
+  if (QString::fromUtf8(bytes).toUtf8() != bytes) return false;
+  return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7F;
+  });
+}
+
+void Warn(const QString& text) { qWarning("velbrin: %s", qUtf8Printable(text)); }
+
+}  // namespace
+
+QString SettingsStore::Folder() {
+  const QString moved = qEnvironmentVariable("VELBRIN_CONFIG_DIR");
+  if (!moved.isEmpty()) return moved;
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/velbrin");
+}
+
+QString SettingsStore::FilePath() { return QDir(Folder()).filePath(QString::fromLatin1(kFileName)); }
+
+SettingsStore::SettingsStore() : m_settings(FilePath(), QSettings::IniFormat) {
+  const QString problem = FileProblem();
+  if (problem.isEmpty()) return;
+  Warn(QStringLiteral("the settings file %1 %2; using the defaults").arg(FilePath(), problem));
+  m_bFileUsable = false;
+}
+
+// QSettings reads most garbage as keys of its own: a file that is not the
+// UTF-8 text it writes counts as damaged too.
+QString SettingsStore::FileProblem() const {
+  if (m_settings.status() == QSettings::AccessError) return QStringLiteral("cannot be read");
+  if (m_settings.status() == QSettings::FormatError || !IsText(FilePath())) return QStringLiteral("is damaged");
+  return QString();
+}
+
+QVariant SettingsStore::Value(const char* key) const {
+  return m_bFileUsable ? m_settings.value(QString::fromLatin1(key)) : QVariant();
+}
+
+QString SettingsStore::SaveFolder() const { return Value(kSaveFolderKey).toString(); }
+
+void SettingsStore::SetSaveFolder(const QString& folder) { m_settings.setValue(kSaveFolderKey, folder); }
+
+QString SettingsStore::Format() const { return Value(kFormatKey).toString(); }
+
+void SettingsStore::SetFormat(const QString& name) { m_settings.setValue(kFormatKey, name); }
+
+bool SettingsStore::Lyrics() const {
+  const QString text = Value(kLyricsKey).toString();
+  if (text.isEmpty() || text == QStringLiteral("false")) return false;
+  if (text == QStringLiteral("true")) return true;
+  Warn(QStringLiteral("%1 in %2 is neither true nor false; using false").arg(kLyricsKey, FilePath()));
+  return false;
+}
+
+void SettingsStore::SetLyrics(bool download) { m_settings.setValue(kLyricsKey, download); }
+
+bool SettingsStore::Save() {
+  m_settings.sync();
+  if (m_settings.status() != QSettings::AccessError) return true;
+  Warn(QStringLiteral("cannot write the settings file %1").arg(FilePath()));
+  return false;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+// The one store of what a user expects to be remembered between runs, an INI
+// file in the user's configuration folder. Every setting has a typed getter
+// and setter here, and its key is "<subject>/<name>" in lower camel case
+// (conversion/saveFolder); later settings join the same way.
+//
+// A file that cannot be read or is damaged gives the defaults, with a
+// warning on standard error, for as long as the store lives; it is never a
+// reason to stop. Save then writes what was set in its place.
+class SettingsStore {
+ public:
+  SettingsStore();
+
+  // $VELBRIN_CONFIG_DIR when set, else "velbrin" in the user's configuration
+  // folder ($XDG_CONFIG_HOME, or ~/.config).
+  static QString Folder();
+  static QString FilePath();
+
+  // The save folder of the last conversion; empty by default.
+  QString SaveFolder() const;
+  void SetSaveFolder(const QString& folder);
+  // The name of the format of the last conversion ("mp3", "phone-mp3",
+  // "flac", "ape"); empty by default, when no format box is ticked.
+  QString Format() const;
+  void SetFormat(const QString& name);
+  // Whether the last conversion downloaded lyrics; false by default.
+  bool Lyrics() const;
+  void SetLyrics(bool download);
+
+  // Writes what was set to the file: false, with a warning, when it cannot.
+  bool Save();
+
+ private:
+  QString FileProblem() const;
+  QVariant Value(const char* key) const;
+
+  QSettings m_settings;
+  bool m_bFileUsable = true;
+};

@@ -1,0 +1,144 @@
+#include "settings/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "tests/fixtures/scratch_folder.h"
+#include "tests/fixtures/test_files.h"
+
+namespace {
+
+// Sets an environment variable for the life of the test, or unsets it.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    if (m_old) {
+      ::setenv(m_name, m_old->c_str(), 1);
+    } else {
+      ::unsetenv(m_name);
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+std::string FileText(const std::string& path) {
+  const Bytes bytes = ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  ScratchFolder m_temp;
+  ScopedEnvironment m_tmpdir{"TMPDIR", m_temp.Path().string()};
+  ScratchFolder m_config;
+  ScopedEnvironment m_configDir{"VELBRIN_CONFIG_DIR", m_config / "velbrin"};
+  std::string m_file = m_config / "velbrin/velbrin.ini";
+};
+
+TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
+  {
+    const SettingsStore fresh;
+    EXPECT_EQ(fresh.SaveFolder(), QString());
+    EXPECT_EQ(fresh.Format(), QString());
+    EXPECT_FALSE(fresh.Lyrics());
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_file)) << "reading writes nothing";
+
+  SettingsStore store;
+  store.SetSaveFolder(QStringLiteral("/home/用户/音乐 new"));
+  store.SetFormat(QStringLiteral("phone-mp3"));
+  store.SetLyrics(true);
+  ASSERT_TRUE(store.Save());
+
+  const std::string text = FileText(m_file);
+  EXPECT_NE(text.find("[conversion]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("format=phone-mp3\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("lyrics=true\n"), std::string::npos) << text;
+  const SettingsStore again;
+  EXPECT_EQ(again.SaveFolder(), QStringLiteral("/home/用户/音乐 new"));
+  EXPECT_EQ(again.Format(), QStringLiteral("phone-mp3"));
+  EXPECT_TRUE(again.Lyrics());
+}
+
+TEST_F(SettingsStoreTest, LivesUnderTheUsersConfigurationFolderUnlessMoved) {
+  EXPECT_EQ(SettingsStore::FilePath().toStdString(), m_file);
+  const ScopedEnvironment unmoved("VELBRIN_CONFIG_DIR", std::nullopt);
+  const ScopedEnvironment home("XDG_CONFIG_HOME", m_config / "xdg");
+  EXPECT_EQ(SettingsStore::FilePath().toStdString(), m_config / "xdg/velbrin/velbrin.ini");
+}
+
+TEST_F(SettingsStoreTest, ADamagedOrUnreadableFileGivesTheDefaultsAndAWarning) {
+  Bytes garbage;
+  for (int i = 0; i < 300; ++i) garbage.push_back(static_cast<std::uint8_t>(i * 151 + 7));
+  const std::string good = "[conversion]\nsaveFolder=/music\nformat=flac\nlyrics=true\n";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    bool saves;  // whether the store can write its file afterwards
+  } cases[] = {
+      {"garbage bytes", [&] { WriteFileBytes(m_file, garbage); }, true},
+      {"a good file cut by a lone section bracket",
+       [&] { WriteFileBytes(m_file, Bytes(good.begin(), good.end())); std::filesystem::resize_file(m_file, 4); },
+       true},
+      {"a folder where the file should be", [&] { std::filesystem::create_directory(m_file); }, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(m_config.Path() / "velbrin");
+    std::filesystem::create_directories(m_config.Path() / "velbrin");
+    c.plant();
+    testing::internal::CaptureStderr();
+    SettingsStore store;
+    EXPECT_EQ(store.SaveFolder(), QString()) << c.name;
+    EXPECT_EQ(store.Format(), QString()) << c.name;
+    EXPECT_FALSE(store.Lyrics()) << c.name;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(m_file), std::string::npos) << c.name;
+
+    store.SetFormat(QStringLiteral("ape"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(store.Save(), c.saves) << c.name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), c.saves) << c.name;
+    if (c.saves) {
+      EXPECT_EQ(SettingsStore().Format(), QStringLiteral("ape")) << c.name << ": replaced";
+    }
+  }
+}
+
+TEST_F(SettingsStoreTest, AValueThatIsNotAValueOfItsKindGivesTheDefault) {
+  std::filesystem::create_directories(m_config.Path() / "velbrin");
+  const std::string text = "[conversion]\nlyrics=maybe\nsaveFolder=/music\n";
+  WriteFileBytes(m_file, Bytes(text.begin(), text.end()));
+  testing::internal::CaptureStderr();
+  const SettingsStore store;
+  EXPECT_FALSE(store.Lyrics());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("conversion/lyrics"), std::string::npos);
+  EXPECT_EQ(store.SaveFolder(), QStringLiteral("/music"));
+}
+
+TEST_F(SettingsStoreTest, AFolderThatCannotBeMadeFailsToSaveWithAWarning) {
+  WriteFileBytes(m_config / "plain-file", Bytes{'x'});
+  const ScopedEnvironment moved("VELBRIN_CONFIG_DIR", m_config / "plain-file/velbrin");
+  SettingsStore store;
+  store.SetLyrics(true);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.Save());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
+}
+
+}  // namespace
