@@ -1,9 +1,9 @@
-#include "lyrics/http_reply_reader.h"
+#include "net/http_reply_reader.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "lyrics/http_reply_head.h"
+#include "net/http_reply_head.h"
 
 namespace {
 
