@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "verify/accuraterip_disc_id.h"
+#include "verify/cddb_disc_id.h"
+
+namespace {
+
+const std::string kSheets = std::string(VELBRIN_SHARED_DIR) + "/corpus/cuesheets/whipper/";
+
+int Sectors(const std::string& msf) {
+  std::smatch parts;
+  if (!std::regex_match(msf, parts, std::regex(R"((\d+):(\d+):(\d+))"))) return std::stoi(msf);
+  return (std::stoi(parts[1]) * 60 + std::stoi(parts[2])) * 75 + std::stoi(parts[3]);
+}
+
+// Just enough of a cdrdao TOC sheet: each track's length is its SILENCE
+// and FILE lengths, and its INDEX 01 lies START into it.
+DiscToc TocSheet(const std::string& name) {
+  std::ifstream file(kSheets + name);
+  EXPECT_TRUE(file.is_open()) << kSheets + name;
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string sheet = text.str();
+  const std::regex keyword(R"(TRACK AUDIO|SILENCE (\S+)|FILE "[^"]*" \S+ (\S+)|START (\S+))");
+  DiscToc toc;
+  int trackStart = 0;
+  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), keyword); it != std::sregex_iterator(); ++it) {
+    const std::smatch& match = *it;
+    if (match.str(0) == "TRACK AUDIO") {
+      trackStart = toc.leadOutSector;
+      toc.tracks.push_back({trackStart, true});
+    } else if (match[3].matched) {
+      toc.tracks.back().startSector = trackStart + Sectors(match[3]);
+    } else {
+      toc.leadOutSector += Sectors(match[1].matched ? match[1] : match[2]);
+    }
+  }
+  return toc;
+}
+
+// An Enhanced CD: twelve audio tracks, then a data track.
+DiscToc EnhancedCd() {
+  DiscToc toc;
+  for (const int start : {0, 15537, 31691, 50866, 66466, 81202, 99409, 115920, 133093, 149847, 161560, 177682}) {
+    toc.tracks.push_back({start, true});
+  }
+  toc.tracks.push_back({207106, false});
+  toc.leadOutSector = 210385;
+  return toc;
+}
+
+TEST(AccurateRipDiscId, OfRealDiscs) {
+  struct Case {
+    const char* name;
+    DiscToc toc;
+    AccurateRipDiscId id;
+    const char* path;
+  } cases[] = {
+      {"Enhanced CD", EnhancedCd(), {12, 0x0013bd5a, 0x00b8d489, 0xc60af50d},
+       "a/5/d/dBAR-012-0013bd5a-00b8d489-c60af50d.bin"},
+      {"cure.toc, pregaps", TocSheet("cure.toc"), {13, 0x0019d4c3, 0x00fe8924, 0xb90c650d},
+       "3/c/4/dBAR-013-0019d4c3-00fe8924-b90c650d.bin"},
+      {"bloc.toc, a hidden stretch before track 1", TocSheet("bloc.toc"), {13, 0x001af2de, 0x0105994e, 0xad0be00d},
+       "e/d/2/dBAR-013-001af2de-0105994e-ad0be00d.bin"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<AccurateRipDiscId> id = AccurateRipDiscId::Of(c.toc);
+    ASSERT_TRUE(id.has_value()) << c.name;
+    EXPECT_EQ(*id, c.id) << c.name;
+    EXPECT_EQ(id->RecordPath(), c.path) << c.name;
+    EXPECT_EQ(CddbDiscId(c.toc), c.id.cddbId) << c.name;
+  }
+}
+
+TEST(AccurateRipDiscId, NoneForATableOfContentsThatCannotBeADisc) {
+  struct Case {
+    const char* name;
+    DiscToc toc;
+  } cases[] = {
+      {"no tracks", {{}, 1000}},
+      {"only a data track", {{{0, false}}, 1000}},
+      {"starts that go back", {{{0, true}, {500, true}, {400, true}}, 1000}},
+      {"a lead-out before the last track", {{{0, true}, {500, true}}, 500}},
+      {"a negative start", {{{-1, true}}, 1000}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AccurateRipDiscId::Of(c.toc), std::nullopt) << c.name;
+}
+
+}  // namespace
