@@ -2,6 +2,26 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr int kLeadInSectors = 150;
+
+int SectorOf(const CdTocEntry& entry) {
+  return (entry.minute * 60 + entry.second) * 75 + entry.frame - kLeadInSectors;
+}
+
+}  // namespace
+
+DiscToc DiscToc::FromCdToc(const CdToc& toc) {
+  DiscToc disc;
+  if (toc.entries.empty()) return disc;
+  for (std::size_t i = 0; i + 1 < toc.entries.size(); ++i) {
+    disc.tracks.push_back({SectorOf(toc.entries[i]), toc.entries[i].isAudio});
+  }
+  disc.leadOutSector = SectorOf(toc.entries.back());
+  return disc;
+}
+
 bool DiscToc::IsConsistent() const {
   constexpr std::size_t kMostTracks = 99;
   if (tracks.empty() || tracks.size() > kMostTracks || tracks.front().startSector < 0) return false;

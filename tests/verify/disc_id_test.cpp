@@ -43,15 +43,21 @@ DiscToc TocSheet(const std::string& name) {
   return toc;
 }
 
-// An Enhanced CD: twelve audio tracks, then a data track.
+CdTocEntry AtSector(int sector, bool isAudio) {
+  const int onDisc = sector + 150;  // the lead-in counts in a drive's positions
+  return CdTocEntry{onDisc / 75 / 60, static_cast<std::uint8_t>(onDisc / 75 % 60), static_cast<std::uint8_t>(onDisc % 75),
+                    isAudio};
+}
+
+// An Enhanced CD: twelve audio tracks, then a data track, as a drive gives it.
 DiscToc EnhancedCd() {
-  DiscToc toc;
+  CdToc toc;
   for (const int start : {0, 15537, 31691, 50866, 66466, 81202, 99409, 115920, 133093, 149847, 161560, 177682}) {
-    toc.tracks.push_back({start, true});
+    toc.entries.push_back(AtSector(start, true));
   }
-  toc.tracks.push_back({207106, false});
-  toc.leadOutSector = 210385;
-  return toc;
+  toc.entries.push_back(AtSector(207106, false));
+  toc.entries.push_back(AtSector(210385, false));
+  return DiscToc::FromCdToc(toc);
 }
 
 TEST(AccurateRipDiscId, OfRealDiscs) {
