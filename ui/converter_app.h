@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
+
+class CConverterDlg;
 
 // The application: runs the main dialog and ends when it closes. Its name,
-// the caption of every message box, is the program file's base name.
+// the caption of every message box, is the program file's base name. A file
+// named on the command line (a disc image the desktop opens with Velbrin) is
+// selected in the dialog's drive list; anything else there, such as the
+// folder of an inserted CD, leaves the dialog to choose the drive.
 class CConverterApp : public QApplication {
   Q_OBJECT
 
@@ -12,4 +18,13 @@ class CConverterApp : public QApplication {
 
   // Runs the main dialog; the result is the process's exit status.
   int InitInstance();
+
+ private:
+  void OpenGivenImage(CConverterDlg& dialog);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QString m_givenImage;
+
+  // Qt's own texts (standard buttons, file dialogs) in Chinese.
+  QTranslator m_qtChinese;
 };
