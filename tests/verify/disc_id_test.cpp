@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -12,32 +11,40 @@ namespace {
 
 const std::string kSheets = std::string(VELBRIN_SHARED_DIR) + "/corpus/cuesheets/whipper/";
 
-int Sectors(const std::string& msf) {
-  std::smatch parts;
-  if (!std::regex_match(msf, parts, std::regex(R"((\d+):(\d+):(\d+))"))) return std::stoi(msf);
-  return (std::stoi(parts[1]) * 60 + std::stoi(parts[2])) * 75 + std::stoi(parts[3]);
+// "mm:ss:ff", or a plain number of sectors.
+int Sectors(const std::string& position) {
+  int minutes = 0;
+  int seconds = 0;
+  int frames = 0;
+  char colon = 0;
+  std::istringstream text(position);
+  if (!(text >> minutes >> colon >> seconds >> colon >> frames)) return std::stoi(position);
+  return (minutes * 60 + seconds) * 75 + frames;
 }
 
 // Just enough of a cdrdao TOC sheet: each track's length is its SILENCE
 // and FILE lengths, and its INDEX 01 lies START into it.
 DiscToc TocSheet(const std::string& name) {
-  std::ifstream file(kSheets + name);
-  EXPECT_TRUE(file.is_open()) << kSheets + name;
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string sheet = text.str();
-  const std::regex keyword(R"(TRACK AUDIO|SILENCE (\S+)|FILE "[^"]*" \S+ (\S+)|START (\S+))");
+  std::ifstream sheet(kSheets + name);
+  EXPECT_TRUE(sheet.is_open()) << kSheets + name;
   DiscToc toc;
   int trackStart = 0;
-  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), keyword); it != std::sregex_iterator(); ++it) {
-    const std::smatch& match = *it;
-    if (match.str(0) == "TRACK AUDIO") {
+  for (std::string line; std::getline(sheet, line);) {
+    std::istringstream words(line);
+    std::string keyword;
+    std::string first;
+    std::string second;
+    std::string third;
+    words >> keyword >> first >> second >> third;
+    if (keyword == "TRACK") {
       trackStart = toc.leadOutSector;
-      toc.tracks.push_back({trackStart, true});
-    } else if (match[3].matched) {
-      toc.tracks.back().startSector = trackStart + Sectors(match[3]);
-    } else {
-      toc.leadOutSector += Sectors(match[1].matched ? match[1] : match[2]);
+      toc.tracks.push_back({trackStart, first == "AUDIO"});
+    } else if (keyword == "START") {
+      toc.tracks.back().startSector = trackStart + Sectors(first);
+    } else if (keyword == "SILENCE") {
+      toc.leadOutSector += Sectors(first);
+    } else if (keyword == "FILE") {  // FILE "name" offset length, the name without blanks here
+      toc.leadOutSector += Sectors(third);
     }
   }
   return toc;
