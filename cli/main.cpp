@@ -1,8 +1,12 @@
 #include <cstdio>
 
 #include "cli/rip_command.h"
+#include "core/cd_drive.h"
+#include "images/image_device_layer.h"
+#include "platform/cdio_device_layer.h"
 
 int main(int argc, char** argv) {
+  CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<CdioDeviceLayer>()));
   const ParsedOptions parsed = ParseRipOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "velbrin-rip: %s\n\n%s", parsed.error.c_str(), RipUsage().c_str());

@@ -6,6 +6,8 @@
 namespace {
 
 constexpr double kSectorsPerSecond = 75.0;
+// Shorter intervals than this measure the clock, not the rip.
+constexpr std::chrono::milliseconds kShortestMeasuredInterval{200};
 
 double TrackSeconds(int track) {
   const CCdDrive& drive = CCdDrive::GetInstance();
@@ -21,50 +23,50 @@ void ProgressPrinter::Begin(int trackCount, std::FILE* out, bool isTerminal) {
   s_currentTrack = 1;
   s_percent = 0;
   s_trackStart = std::chrono::steady_clock::now();
-  s_states.assign(static_cast<std::size_t>(trackCount), TrackState::Pending);
 }
 
 void ProgressPrinter::OnProgress(int kind, int value) {
+  // An adapter may report a track before the worker does: the first report
+  // of a track finishes its line.
+  const bool finishes = value >= s_currentTrack && value <= s_trackCount;
   switch (kind) {
     case PROGRESS_POSITION:
       ShowPosition(value);
       break;
     case PROGRESS_TRACK_DONE:
     case PROGRESS_TRACK_FAILED:
-      if (value < 1 || value > s_trackCount) break;
-      // An adapter may report a track before the worker does; a failure
-      // from either stands.
-      if (s_states[static_cast<std::size_t>(value - 1)] != TrackState::Failed) {
-        s_states[static_cast<std::size_t>(value - 1)] =
-            kind == PROGRESS_TRACK_FAILED ? TrackState::Failed : TrackState::Done;
-      }
-      if (value >= s_currentTrack) FinishTrack(value);
+    case PROGRESS_TRACK_SKIPPED:
+      if (finishes) FinishTrack(value, kind);
       break;
     default:
       break;
   }
 }
 
-ProgressPrinter::TrackState ProgressPrinter::StateOf(int track) {
-  return track >= 1 && track <= s_trackCount ? s_states[static_cast<std::size_t>(track - 1)] : TrackState::Pending;
-}
-
-// Speed in multiples of real time, of the track's audio handled so far.
-double ProgressPrinter::Speed(int percent) {
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - s_trackStart;
-  return elapsed.count() > 0 ? TrackSeconds(s_currentTrack) * percent / 100.0 / elapsed.count() : 0.0;
+// Speed in multiples of real time, of the track's audio handled so far;
+// a dash until the interval since the track began is long enough to measure.
+std::string ProgressPrinter::SpeedText(int percent) {
+  const auto elapsed = std::chrono::steady_clock::now() - s_trackStart;
+  const double audioSeconds = TrackSeconds(s_currentTrack) * percent / 100.0;
+  if (elapsed < kShortestMeasuredInterval || audioSeconds <= 0) return "     -";
+  char text[32];
+  std::snprintf(text, sizeof text, "%6.1fx", audioSeconds / std::chrono::duration<double>(elapsed).count());
+  return text;
 }
 
 void ProgressPrinter::ShowPosition(int percent) {
   if (!s_isTerminal || percent == s_percent) return;
   s_percent = percent;
-  std::fprintf(s_out, "\rtrack %d/%d  %3d%%  %6.1fx ", s_currentTrack, s_trackCount, percent, Speed(percent));
+  std::fprintf(s_out, "\rtrack %d/%d  %3d%%  %s ", s_currentTrack, s_trackCount, percent, SpeedText(percent).c_str());
   std::fflush(s_out);
 }
 
-void ProgressPrinter::FinishTrack(int track) {
+void ProgressPrinter::FinishTrack(int track, int kind) {
   s_currentTrack = track;
-  std::fprintf(s_out, "%strack %d/%d  100%%  %6.1fx\n", s_isTerminal ? "\r" : "", track, s_trackCount, Speed(100));
+  const std::string outcome = kind == PROGRESS_TRACK_DONE     ? "100%  " + SpeedText(100)
+                              : kind == PROGRESS_TRACK_FAILED ? "failed"
+                                                              : "skipped";
+  std::fprintf(s_out, "%strack %d/%d  %s\n", s_isTerminal ? "\r\033[K" : "", track, s_trackCount, outcome.c_str());
   std::fflush(s_out);
   s_currentTrack = track + 1;
   s_percent = 0;

@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
 #include "cli/progress_printer.h"
 #include "cli/track_list.h"
 #include "core/cd_drive.h"
+#include "core/disc_text_prefill.h"
 #include "core/drive_messages.h"
 #include "core/rip_worker.h"
 #include "encoders/format_setup.h"
+#include "images/text_decoder.h"
 #include "lyrics/lyrics_thread.h"
 
 namespace {
@@ -27,10 +30,7 @@ int ListDrives() {
 // What the dialog's controls would hold for these options.
 ConversionInput InputOf(const RipOptions& options, int trackCount, std::vector<ConversionInput::Track> tracks) {
   ConversionInput input;
-  input.mp3Checked = options.format == OutputFormat::Mp3;
-  input.phoneMp3Checked = options.format == OutputFormat::PhoneMp3;
-  input.flacChecked = options.format == OutputFormat::Flac;
-  input.apeChecked = options.format == OutputFormat::Ape;
+  for (const OutputFormatRow& row : OutputFormats()) input.*row.checkBox = options.format == row.format;
   input.savePath = options.savePath;
   input.albumName = options.albumName;
   input.lyricsChecked = options.lyrics;
@@ -39,19 +39,57 @@ ConversionInput InputOf(const RipOptions& options, int trackCount, std::vector<C
   return input;
 }
 
+// Opens the drive or image; its track count, 0 after saying why nothing can
+// be ripped.
+int OpenDisc(const std::string& device) {
+  CCdDrive& drive = CCdDrive::GetInstance();
+  int trackCount = 0;
+  if (drive.Open(device, trackCount) == CCdDrive::OPEN_FAILED || trackCount == 0) {
+    const std::string why = drive.GetOpenError();
+    Say(device + ": " + (why.empty() ? std::string(kNoDiscMessage) : why));
+  }
+  return trackCount;
+}
+
+// The disc's text in the encoding asked for, its notices said; false when
+// that encoding is unknown.
+bool ReadDiscText(const RipOptions& options, DiscMetadata& text) {
+  if (!options.cueEncoding.empty() && !IsKnownEncoding(options.cueEncoding)) {
+    Say("unknown text encoding '" + options.cueEncoding + "'");
+    return false;
+  }
+  text = CCdDrive::GetInstance().GetDiscMetadata(options.cueEncoding);
+  for (const std::string& notice : text.notices) Say(notice);
+  return true;
+}
+
+std::string Duration(int sectors) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", sectors / 75 / 60, sectors / 75 % 60);
+  return text;
+}
+
+// One line a track, "number<TAB>length<TAB>title<TAB>singer", after the
+// text encoding and album: the rows a rip would start from.
+int ListTracks(const RipOptions& options) {
+  const int trackCount = OpenDisc(options.device);
+  DiscMetadata text;
+  if (trackCount == 0 || !ReadDiscText(options, text)) return EXIT_REFUSED;
+  std::printf("encoding\t%s\n", text.textEncoding.empty() ? "-" : text.textEncoding.c_str());
+  std::printf("album\t%s\n", PrefilledAlbumName(text).c_str());
+  const std::vector<ConversionInput::Track> rows = PrefilledTracks(text, trackCount);
+  const CCdDrive& drive = CCdDrive::GetInstance();
+  for (int track = 1; track <= trackCount; ++track) {
+    const ConversionInput::Track& row = rows[static_cast<std::size_t>(track - 1)];
+    const int sectors = drive.GetTrackLastSector(track) - drive.GetTrackFirstSector(track) + 1;
+    std::printf("%d\t%s\t%s\t%s\n", track, Duration(sectors).c_str(), row.title.c_str(), row.singer.c_str());
+  }
+  return EXIT_ALL_WRITTEN;
+}
+
 bool IsFile(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-bool WasWritten(const CTrackJob* job, int track) {
-  return ProgressPrinter::StateOf(track) == ProgressPrinter::TrackState::Done && job != nullptr &&
-         IsFile(job->GetPath(track));
-}
-
-const char* StatusWord(const CTrackJob* job, int track) {
-  const bool ripped = ProgressPrinter::StateOf(track) == ProgressPrinter::TrackState::Done;
-  return job == nullptr && ripped ? "ripped" : "failed";
 }
 
 // Lyrics failures are quiet, as in the dialog; the summary only says which
@@ -62,26 +100,60 @@ void PrintLyricsFile(const LyricsBlock& lyrics, int track) {
   std::printf("    lyrics  %s\n", IsFile(path) ? path.c_str() : "none found");
 }
 
-// One line per track on standard output; true when every track was written.
-bool PrintSummary(const CTrackJob* job, int trackCount, const LyricsBlock& lyrics) {
-  if (job == nullptr) Say("this build has no encoder for the format: the tracks were only ripped");
-  bool allWritten = true;
-  for (int track = 1; track <= trackCount; ++track) {
-    const bool written = WasWritten(job, track);
-    allWritten = allWritten && written;
-    const std::string path = job != nullptr && !job->GetPath(track).empty() ? job->GetPath(track) : "-";
-    std::printf("%2d  %-6s  %s\n", track, written ? "done" : StatusWord(job, track), path.c_str());
-    PrintLyricsFile(lyrics, track);
-  }
-  return allWritten;
+// How a track ended as the summary tells it: a track reported done whose
+// file is not there failed on its output file.
+TrackStatus OutcomeOf(const CTrackJob& job, int track) {
+  TrackStatus status = GetTrackStatus(track);
+  if (status.state == TrackState::Done && !IsFile(job.GetPath(track))) status.state = TrackState::Failed;
+  if (status.state == TrackState::Failed && status.reason == TrackFailure::None) status.reason = TrackFailure::OutputFile;
+  return status;
 }
 
-int Convert(const RipOptions& options) {
-  int trackCount = 0;
-  if (CCdDrive::GetInstance().Open(options.device, trackCount) == CCdDrive::OPEN_FAILED || trackCount == 0) {
-    Say(options.device + ": " + kNoDiscMessage);
+// One line per track on standard output: done with its file, skipped (a
+// data track), or failed with its reason. The number of failed tracks.
+int PrintSummary(const CTrackJob& job, int trackCount, const LyricsBlock& lyrics) {
+  int failed = 0;
+  for (int track = 1; track <= trackCount; ++track) {
+    const TrackStatus outcome = OutcomeOf(job, track);
+    const std::string path = job.GetPath(track).empty() ? "-" : job.GetPath(track);
+    if (outcome.state == TrackState::Done) {
+      std::printf("%2d  done     %s\n", track, path.c_str());
+    } else if (outcome.state == TrackState::Skipped) {
+      std::printf("%2d  skipped  -\n", track);
+    } else {
+      ++failed;
+      std::printf("%2d  failed   %s  (%s)\n", track, path.c_str(), TrackFailureText(outcome.reason));
+    }
+    PrintLyricsFile(lyrics, track);
   }
-  TrackList list = ReadTrackList(options.tracksFile, trackCount);
+  return failed;
+}
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+  g_stopSignal = signal;
+  RequestRipStop();
+}
+
+// SIGINT, SIGTERM and SIGHUP stop the rip between two chunks; the run then
+// cleans up and the summary is printed. A second signal ends the process at
+// once (the handlers reset themselves).
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+int Convert(RipOptions options) {
+  const int trackCount = OpenDisc(options.device);
+  DiscMetadata text;
+  if (!ReadDiscText(options, text)) return EXIT_REFUSED;
+  // What the command line gives wins over the disc's text.
+  if (options.albumName.empty()) options.albumName = PrefilledAlbumName(text);
+  TrackList list = ReadTrackList(options.tracksFile, PrefilledTracks(text, trackCount));
   if (!list.error.empty()) {
     Say(list.error);
     return EXIT_REFUSED;
@@ -90,24 +162,23 @@ int Convert(const RipOptions& options) {
 
   ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
   RipHooks.OnProgress = ProgressPrinter::OnProgress;
-  CTrackJob* job = nullptr;
-  const StartResult result =
-      StartConversion(InputOf(options, trackCount, std::move(list.tracks)), [&job](OutputFormat format) {
-        FormatSetup setup = PrepareFormat(format);
-        job = setup.job;
-        return setup;
-      });
+  CatchStopSignals();
+  const StartResult result = StartConversion(InputOf(options, trackCount, std::move(list.tracks)), OutputFormats());
   if (!result.started) {
     Say(result.message);
-    return EXIT_REFUSED;
+    return g_stopSignal != 0 ? 128 + g_stopSignal : EXIT_REFUSED;
   }
+  // A signal before the worker started is passed on now.
+  if (g_stopSignal != 0) RequestRipStop();
   // The dialog lets its lyrics threads run on; a process that ends here
   // would cut them off, so they are waited for, each within its time-outs.
   const std::shared_ptr<LyricsBatch> lyrics =
       result.lyrics ? StartLyricsDownloads(result.lyrics, ConfiguredLyricsServer()) : nullptr;
   WaitForRip();
   if (lyrics) lyrics->Wait();
-  return PrintSummary(job, trackCount, result.lyrics) ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
+  const int failed = PrintSummary(*result.job, trackCount, result.lyrics);
+  if (g_stopSignal != 0) return 128 + g_stopSignal;
+  return failed == 0 ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
 }
 
 }  // namespace
@@ -122,6 +193,8 @@ int RunRipCommand(const RipOptions& options) {
     case RipOptions::Action::Version:
       std::printf("velbrin-rip %s\n", VELBRIN_VERSION);
       return EXIT_ALL_WRITTEN;
+    case RipOptions::Action::ListTracks:
+      return ListTracks(options);
     case RipOptions::Action::Rip:
       return Convert(options);
   }

@@ -1,13 +1,20 @@
 #include "cli/rip_options.h"
 
-#include <map>
+#include "encoders/format_setup.h"
 
 namespace {
 
-const std::map<std::string, OutputFormat>& FormatNames() {
-  static const std::map<std::string, OutputFormat> names{
-      {"mp3", OutputFormat::Mp3}, {"phone-mp3", OutputFormat::PhoneMp3},
-      {"flac", OutputFormat::Flac}, {"ape", OutputFormat::Ape}};
+std::optional<OutputFormat> FormatNamed(const std::string& name) {
+  for (const OutputFormatRow& row : OutputFormats()) {
+    if (name == row.cliName) return row.format;
+  }
+  return std::nullopt;
+}
+
+// "mp3|phone-mp3|flac|ape", or with another separator.
+std::string FormatNames(const std::string& separator) {
+  std::string names;
+  for (const OutputFormatRow& row : OutputFormats()) names += (names.empty() ? "" : separator) + row.cliName;
   return names;
 }
 
@@ -17,6 +24,7 @@ std::string* ValueTarget(RipOptions& options, const std::string& name) {
   if (name == "--save") return &options.savePath;
   if (name == "--album") return &options.albumName;
   if (name == "--tracks") return &options.tracksFile;
+  if (name == "--cue-encoding") return &options.cueEncoding;
   return nullptr;
 }
 
@@ -25,6 +33,10 @@ std::optional<RipOptions::Action> ActionOf(const std::string& name) {
   if (name == "--help" || name == "-h") return RipOptions::Action::Help;
   if (name == "--version") return RipOptions::Action::Version;
   return std::nullopt;
+}
+
+bool NeedsDevice(RipOptions::Action action) {
+  return action == RipOptions::Action::Rip || action == RipOptions::Action::ListTracks;
 }
 
 class ArgumentReader {
@@ -52,7 +64,7 @@ class ArgumentReader {
     if (!m_result.error.empty() || m_result.options.action == RipOptions::Action::Help) return m_result;
     if (m_result.options.action == RipOptions::Action::ListDrives && ripOptionSeen) {
       Fail("--list-drives takes no other option");
-    } else if (m_result.options.action == RipOptions::Action::Rip && m_result.options.device.empty()) {
+    } else if (NeedsDevice(m_result.options.action) && m_result.options.device.empty()) {
       Fail("--device is required");
     }
     return m_result;
@@ -65,6 +77,10 @@ class ArgumentReader {
       options.lyrics = true;
       return;
     }
+    if (name == "--list-tracks" && !inlineValue) {
+      options.action = RipOptions::Action::ListTracks;
+      return;
+    }
     const bool takesValue = name == "--format" || ValueTarget(options, name) != nullptr;
     if (!takesValue) return Fail("unknown option '" + name + "'");
     std::optional<std::string> value = inlineValue;
@@ -74,9 +90,8 @@ class ArgumentReader {
       *ValueTarget(options, name) = *value;
       return;
     }
-    const auto format = FormatNames().find(*value);
-    if (format == FormatNames().end()) return Fail("unknown format '" + *value + "' (mp3, phone-mp3, flac or ape)");
-    options.format = format->second;
+    options.format = FormatNamed(*value);
+    if (!options.format) return Fail("unknown format '" + *value + "' (" + FormatNames(", ") + ")");
   }
 
   void Fail(std::string message) { m_result.error = std::move(message); }
@@ -91,23 +106,33 @@ class ArgumentReader {
 ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return ArgumentReader(args).Read(); }
 
 std::string RipUsage() {
-  return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format mp3|phone-mp3|flac|ape --save DIR --album NAME\n"
-         "                   [--tracks FILE] [--lyrics]\n"
+  return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
+         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics]\n"
+         "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
          "       velbrin-rip --list-drives\n"
          "\n"
-         "Rips every track of a CD (a device such as /dev/sr0, or a .cue/.toc/.nrg\n"
-         "disc image) into DIR/NAME/<title>.<format>, tagged with title and singer.\n"
+         "Rips every track of a CD (a device such as /dev/sr0, a .cue/.toc/.nrg disc\n"
+         "image, or an album image: a .cue sheet with its .ape/.flac/.wav/.wv/.tta\n"
+         "audio, or the audio file alone) into DIR/NAME/<title>.<format>, tagged with\n"
+         "title and singer. Text the disc or image carries (cue sheet, CD-Text) fills\n"
+         "the album and the tracks that --album and --tracks leave out.\n"
          "\n"
-         "  --device PATH    the drive or disc image to rip\n"
-         "  --format NAME    mp3 (256 kbit/s), phone-mp3 (64 kbit/s), flac or ape\n"
+         "  --device PATH    the drive or image to rip\n"
+         "  --format NAME    " + FormatNames(", ") + " (mp3 at 256 kbit/s, phone-mp3 at 64)\n"
          "  --save DIR       an existing folder; the album folder is made inside it\n"
          "  --album NAME     the album, which names the folder of the files\n"
          "  --tracks FILE    one UTF-8 line per track, \"title<TAB>singer\"; a track\n"
-         "                   without a line, or an empty field, keeps its placeholder\n"
+         "                   without a line, or an empty field, keeps the disc's text\n"
+         "                   or else its placeholder\n"
+         "  --cue-encoding NAME  read the disc's text in this encoding (GBK, BIG5,\n"
+         "                   UTF-8...) instead of the detected one\n"
          "  --lyrics         fetch each track's .lrc lyrics file too\n"
+         "  --list-tracks    print each track's number, length, title and singer,\n"
+         "                   and the text encoding; rips nothing\n"
          "  --list-drives    print the CD drives, one per line\n"
          "  --help, --version\n"
          "\n"
-         "Exit status: 0 every track written, 1 some track failed, 2 bad arguments\n"
-         "or refused input.\n";
+         "Exit status: 0 every audio track written, 1 some track failed, 2 bad\n"
+         "arguments or refused input; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP\n"
+         "stopped the rip.\n";
 }

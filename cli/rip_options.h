@@ -10,13 +10,14 @@
 // (format, save folder, album) may be missing here too: the Start checks
 // refuse them with the dialog's own messages.
 struct RipOptions {
-  enum class Action { Rip, ListDrives, Help, Version };
+  enum class Action { Rip, ListTracks, ListDrives, Help, Version };
   Action action = Action::Rip;
   std::string device;
   std::optional<OutputFormat> format;
   std::string savePath;
   std::string albumName;
-  std::string tracksFile;  // empty: every track keeps its placeholder texts
+  std::string tracksFile;  // empty: every track keeps the disc's text, else its placeholders
+  std::string cueEncoding;  // iconv name overriding the detected encoding of the disc's text
   bool lyrics = false;
 };
 

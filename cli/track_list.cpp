@@ -1,11 +1,16 @@
 #include "cli/track_list.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "core/track_placeholders.h"
+#include <cerrno>
+#include <cstring>
+
 #include "platform/code_page.h"
 
 namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // iconv stops at the first byte that is not UTF-8.
 bool IsValidUtf8(const std::string& text) { return ConvertCodePage(text, "UTF-8", "UTF-8") == text; }
@@ -18,31 +23,67 @@ void TypeOver(ConversionInput::Track& track, const std::string& line) {
   if (!singer.empty()) track.singer = singer;
 }
 
+// The whole file, or why it cannot be had. A pipe (--tracks <(...)) reads
+// as well as a file.
+std::string ReadWhole(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read the tracks file '" + path + "': " + std::strerror(errno);
+    return {};
+  }
+  std::string text;
+  char block[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = "cannot read the tracks file '" + path + "': " + std::strerror(errno);
+    if (got <= 0) break;
+    text.append(block, static_cast<std::size_t>(got));
+    if (text.size() > kMaxTrackFileBytes) {
+      error = "the tracks file '" + path + "' is larger than " + std::to_string(kMaxTrackFileBytes) + " bytes";
+      break;
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 }  // namespace
 
-TrackList ReadTrackList(const std::string& path, int trackCount) {
+TrackList ParseTrackList(const std::string& text, const std::string& name,
+                         std::vector<ConversionInput::Track> rows) {
   TrackList list;
-  for (int track = 1; track <= trackCount; ++track) list.tracks.push_back({PlaceholderTitle(track), PlaceholderSinger()});
-  if (path.empty()) return list;
-
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    list.error = "cannot read the tracks file '" + path + "'";
-    return list;
-  }
+  const int trackCount = static_cast<int>(rows.size());
+  list.tracks = std::move(rows);
+  std::size_t at = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
   int lineNumber = 0;
-  for (std::string line; std::getline(file, line);) {
-    ++lineNumber;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const std::string where = name + ":" + std::to_string(++lineNumber) + ": ";
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxTrackLineBytes) {
+      list.error = where + "longer than " + std::to_string(kMaxTrackLineBytes) + " bytes";
+      return list;
+    }
     if (!IsValidUtf8(line)) {
-      list.error = path + ":" + std::to_string(lineNumber) + ": not UTF-8 text";
+      list.error = where + "not UTF-8 text";
       return list;
     }
     if (lineNumber <= trackCount) TypeOver(list.tracks[static_cast<std::size_t>(lineNumber - 1)], line);
   }
   if (lineNumber > trackCount) {
-    list.warning = path + " has " + std::to_string(lineNumber) + " lines for " + std::to_string(trackCount) +
+    list.warning = name + " has " + std::to_string(lineNumber) + " lines for " + std::to_string(trackCount) +
                    " tracks: the lines after " + std::to_string(trackCount) + " are not used";
   }
   return list;
+}
+
+TrackList ReadTrackList(const std::string& path, std::vector<ConversionInput::Track> rows) {
+  if (path.empty()) return TrackList{std::move(rows), {}, {}};
+  std::string error;
+  const std::string text = ReadWhole(path, error);
+  if (!error.empty()) return TrackList{std::move(rows), error, {}};
+  return ParseTrackList(text, path, std::move(rows));
 }

@@ -5,6 +5,9 @@
 namespace {
 
 constexpr int kLeadInFrames = 150;
+// From the end of a session's last track to the start of the next session's
+// first: lead-out (6750), lead-in (4500) and pregap (150).
+constexpr int kSessionGapSectors = 11400;
 
 }  // namespace
 
@@ -53,7 +56,19 @@ int CCdDrive::GetTrackFirstSector(int track) const {
 }
 
 int CCdDrive::GetTrackLastSector(int track) const {
-  return track >= 1 && track <= m_nTrackCount ? SectorAt(track) - 1 : -1;
+  if (track < 1 || track > m_nTrackCount) return -1;
+  return SectorAt(track) - SectorsBeforeNextTrack(track) - 1;
+}
+
+// An audio track runs on to the next track's start (the next pregap rips
+// with it) unless that is a data track: then it ends where the data's pregap
+// or the audio session's lead-out begins, never decoding data as sound.
+int CCdDrive::SectorsBeforeNextTrack(int track) const {
+  const bool nextIsData = track < m_nTrackCount && !IsAudioTrack(track + 1);
+  if (!IsAudioTrack(track) || !nextIsData) return 0;
+  const CdTocEntry& next = m_toc.entries[static_cast<std::size_t>(track)];
+  const CdTocEntry& self = m_toc.entries[static_cast<std::size_t>(track - 1)];
+  return next.session > self.session ? kSessionGapSectors : next.pregapSectors;
 }
 
 bool CCdDrive::IsAudioTrack(int track) const {
@@ -62,4 +77,8 @@ bool CCdDrive::IsAudioTrack(int track) const {
 
 int CCdDrive::ReadSectors(int firstSector, std::uint8_t* buffer, int count) {
   return m_pDevice && m_pDevice->ReadAudioSectors(firstSector, buffer, count) ? 1 : 0;
+}
+
+DiscMetadata CCdDrive::GetDiscMetadata(const std::string& forcedEncoding) const {
+  return m_pDevice ? m_pDevice->ReadDiscText(forcedEncoding) : DiscMetadata{};
 }

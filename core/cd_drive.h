@@ -26,6 +26,9 @@ class CCdDrive {
   // OPEN_FAILED when nothing by that name opens, else OPENED; trackCount is 0
   // when there is no medium or no readable table of contents.
   int Open(const std::string& device, int& trackCount);
+  // Why the last Open failed, when more is known than that nothing opened
+  // (an image refused, and for what); else empty.
+  std::string GetOpenError() const { return m_pLayer->LastOpenError(); }
 
   int GetTrackFirstSector(int track) const;
   int GetTrackLastSector(int track) const;
@@ -34,11 +37,15 @@ class CCdDrive {
   // 1 on success, 0 on failure.
   int ReadSectors(int firstSector, std::uint8_t* buffer, int count);
   int GetTrackCount() const { return m_nTrackCount; }
+  // The opened disc's text; forcedEncoding (an iconv name) overrides the
+  // detected one. Empty when nothing is open or the disc has no text.
+  DiscMetadata GetDiscMetadata(const std::string& forcedEncoding = {}) const;
   const std::string& GetDeviceName() const { return m_strDevice; }
 
  private:
   CCdDrive();
   int SectorAt(int entry) const;
+  int SectorsBeforeNextTrack(int track) const;
 
   std::unique_ptr<CdDeviceLayer> m_pLayer;
   std::unique_ptr<CdDevice> m_pDevice;

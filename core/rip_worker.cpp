@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "codecs/wav/wav_header.h"
 #include "core/cd_drive.h"
@@ -34,6 +35,10 @@ WorkerThread g_worker;
 
 std::string g_tempFolder;  // of the current run; read by hooks on the worker thread
 std::atomic<int> g_currentTrack{0};
+// Lock-free, so a signal handler may set it.
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+std::vector<TrackFailure> g_knownFailures;  // index track - 1; set before the run starts
 
 std::mutex g_statusLock;
 std::vector<TrackStatus> g_statuses;  // index track - 1
@@ -55,19 +60,24 @@ void Report(int kind, int value) {
   if (RipHooks.OnProgress != nullptr) RipHooks.OnProgress(kind, value);
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
+// None when every byte was written, else why not.
+TrackFailure WriteAll(int fd, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {
     const ssize_t written = ::write(fd, bytes, size);
-    if (written <= 0) return false;
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 && errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite;
     bytes += written;
     size -= static_cast<std::size_t>(written);
   }
-  return true;
+  return TrackFailure::None;
 }
 
+// The buffer is cleared before every attempt: a device that claims a read it
+// did not make must leave silence, never the chunk before.
 bool ReadWithRetries(CCdDrive& drive, int firstSector, std::uint8_t* buffer, int count) {
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    std::memset(buffer, 0, static_cast<std::size_t>(count) * kSectorBytes);
     if (drive.ReadSectors(firstSector, buffer, count) == 1) return true;
   }
   return false;
@@ -97,36 +107,41 @@ void CallHook(void (*hook)(Args...), Args... args) {
 // when anything failed. The file is left for the caller to delete.
 TrackFailure RipTrack(CCdDrive& drive, int track) {
   const int first = drive.GetTrackFirstSector(track);
-  const int sectors = drive.GetTrackLastSector(track) - first + 1;
+  const std::int64_t sectors = std::int64_t{drive.GetTrackLastSector(track)} - first + 1;
   if (sectors <= 0) return TrackFailure::UnreadableSectors;
-  const auto dataSize = static_cast<std::uint32_t>(sectors) * kSectorBytes;
+  const std::uint64_t dataSize = static_cast<std::uint64_t>(sectors) * kSectorBytes;
+  if (dataSize > kMaxWavDataBytes) return TrackFailure::TooLong;
 
   const int fd = ::open(TempWavPath(track).c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return TrackFailure::TempFileWrite;
-  const auto header = BuildWavHeader(kCdAudioFormat, dataSize);
-  bool written = WriteAll(fd, header.data(), header.size());
+  if (fd < 0) return errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite;
+  const auto header = BuildWavHeader(kCdAudioFormat, static_cast<std::uint32_t>(dataSize));
+  TrackFailure failure = WriteAll(fd, header.data(), header.size());
   bool whole = true;
 
-  CallHook(RipHooks.OnTrackFormat, &kCdAudioFormat, std::uint64_t{dataSize});
+  CallHook(RipHooks.OnTrackFormat, &kCdAudioFormat, dataSize);
   CallHook(RipHooks.OnTrackStart, track);
   static std::uint8_t chunk[kChunkSectors * kSectorBytes];  // one worker at a time
-  for (int done = 0; done < sectors && written;) {
-    const int count = std::min(kChunkSectors, sectors - done);
-    whole = ReadChunk(drive, first + done, chunk, count) && whole;
+  for (std::int64_t done = 0; done < sectors && failure == TrackFailure::None;) {
+    if (g_stopRequested) {
+      failure = TrackFailure::Stopped;
+      break;
+    }
+    const int count = static_cast<int>(std::min<std::int64_t>(kChunkSectors, sectors - done));
+    whole = ReadChunk(drive, first + static_cast<int>(done), chunk, count) && whole;
     const auto size = static_cast<std::size_t>(count) * kSectorBytes;
-    written = WriteAll(fd, chunk, size);
-    if (!written) break;
+    failure = WriteAll(fd, chunk, size);
+    if (failure != TrackFailure::None) break;
     done += count;
-    const int percent = static_cast<int>(static_cast<long long>(done) * 100 / sectors);
+    const int percent = static_cast<int>(done * 100 / sectors);
     UpdateStatus(track, [](TrackStatus& status, int value) { status.percent = value; }, percent);
     Report(PROGRESS_POSITION, percent);
     CallHook(RipHooks.OnAudioChunk, static_cast<const std::uint8_t*>(chunk), static_cast<int>(size));
   }
-  written = ::close(fd) == 0 && written;
+  if (::close(fd) != 0 && failure == TrackFailure::None) failure = TrackFailure::TempFileWrite;
   // An incomplete temporary file must not be encoded as if it were the track.
-  if (!written) {
+  if (failure != TrackFailure::None) {
     CallHook(RipHooks.OnTrackAbandoned, track);
-    return TrackFailure::TempFileWrite;
+    return failure;
   }
   CallHook(RipHooks.OnTrackDataEnd);
   CallHook(RipHooks.OnTrackDone, track, 0);
@@ -134,14 +149,25 @@ TrackFailure RipTrack(CCdDrive& drive, int track) {
 }
 
 std::string MakePrivateFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/velbrin-XXXXXX";
+  std::string pattern = TempFolderBase() + "/velbrin-XXXXXX";
   return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
 void BeginStatuses(int trackCount) {
   const std::lock_guard lock(g_statusLock);
   g_statuses.assign(static_cast<std::size_t>(trackCount), TrackStatus{});
+}
+
+TrackFailure KnownFailure(int track) {
+  const auto index = static_cast<std::size_t>(track - 1);
+  return index < g_knownFailures.size() ? g_knownFailures[index] : TrackFailure::None;
+}
+
+// Why the track cannot be ripped before a sector is read, if it cannot.
+TrackFailure FailureBeforeReading(int track) {
+  if (g_stopRequested) return TrackFailure::Stopped;
+  if (const TrackFailure known = KnownFailure(track); known != TrackFailure::None) return known;
+  return g_tempFolder.empty() ? TrackFailure::TempFileWrite : TrackFailure::None;
 }
 
 // Rips one track and reports how it ended; a data track is skipped.
@@ -152,7 +178,8 @@ void RipAndReport(CCdDrive& drive, int track) {
     return;
   }
   UpdateStatus(track, [](TrackStatus& status, int) { status.state = TrackState::Ripping; });
-  const TrackFailure failure = g_tempFolder.empty() ? TrackFailure::TempFileWrite : RipTrack(drive, track);
+  TrackFailure failure = FailureBeforeReading(track);
+  if (failure == TrackFailure::None) failure = RipTrack(drive, track);
   if (failure != TrackFailure::None) MarkFailed(track, failure);
   const bool failed = GetTrackStatus(track).reason != TrackFailure::None;
   UpdateStatus(track, [](TrackStatus& status, int isFailed) {
@@ -193,15 +220,24 @@ TrackStatus GetTrackStatus(int track) {
   return g_statuses[static_cast<std::size_t>(track - 1)];
 }
 
-int StartRip() {
+int StartRip(std::vector<TrackFailure> knownFailures) {
   WaitForRip();
+  g_stopRequested = false;
+  g_knownFailures = std::move(knownFailures);
   BeginStatuses(CCdDrive::GetInstance().GetTrackCount());
   g_worker.thread = std::thread(RipThreadProc);
   return 1;
 }
 
+void RequestRipStop() { g_stopRequested = true; }
+
 void WaitForRip() {
   if (g_worker.thread.joinable()) g_worker.thread.join();
+}
+
+std::string TempFolderBase() {
+  const char* base = std::getenv("TMPDIR");
+  return base != nullptr && *base != '\0' ? base : "/tmp";
 }
 
 std::string TempWavPath(int track) { return g_tempFolder + "/track" + std::to_string(track) + ".wav"; }

@@ -1,16 +1,27 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/rip_hooks.h"
 #include "core/track_status.h"
 
 // Starts the rip of every track of the open drive on a worker thread and
 // returns 1 at once. The run ends with PROGRESS_ALL_DONE whatever happens.
-int StartRip();
+// A track whose entry in knownFailures (index track - 1) is not None is
+// reported failed with that reason without being read.
+int StartRip(std::vector<TrackFailure> knownFailures = {});
+
+// Asks the current run to stop between two chunks: the track being read and
+// every later one fail with TrackFailure::Stopped, and the run ends as usual.
+// Only sets a lock-free flag, so a signal handler may call it.
+void RequestRipStop();
 
 // Waits until the current run, if any, has ended.
 void WaitForRip();
+
+// The folder each run makes its private folder in: $TMPDIR, else /tmp.
+std::string TempFolderBase();
 
 // The temporary WAV file of a track in the current run's private folder.
 // Hooks of the run use it to find the file the worker writes.

@@ -1,40 +1,27 @@
 #include "core/start_conversion.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <optional>
+#include <string_view>
 
 #include "core/rip_worker.h"
 #include "platform/code_page.h"
 
 namespace {
 
-const char* const kNoDiscMessage = "请确保光驱中的是CD碟!";
+const char* const kNotACdMessage = "请确保光驱中的是CD碟!";
 const char* const kNoFormatMessage = "请至少选择一种转换方式!";
 const char* const kNoFolderMessage = "请确认已经选择保存目录或者已经填写专集名称";
 
-std::optional<OutputFormat> FirstTickedFormat(const ConversionInput& input) {
-  if (input.mp3Checked) return OutputFormat::Mp3;
-  if (input.phoneMp3Checked) return OutputFormat::PhoneMp3;
-  if (input.flacChecked) return OutputFormat::Flac;
-  if (input.apeChecked) return OutputFormat::Ape;
-  return std::nullopt;
-}
-
-const char* Extension(OutputFormat format) {
-  switch (format) {
-    case OutputFormat::Mp3:
-    case OutputFormat::PhoneMp3:
-      return ".mp3";
-    case OutputFormat::Flac:
-      return ".flac";
-    case OutputFormat::Ape:
-      return ".ape";
+const OutputFormatRow* FirstTickedFormat(const ConversionInput& input, FormatTable formats) {
+  for (const OutputFormatRow& row : formats) {
+    if (input.*row.checkBox) return &row;
   }
-  return "";
+  return nullptr;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -44,11 +31,36 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 std::string AlbumFolder(const ConversionInput& input) { return JoinPath(input.savePath, input.albumName); }
 
-// A title is one file-name component; anything else would write outside the
-// album folder or name no file at all.
-bool NamesFileInFolder(const std::string& title) {
-  return title != "." && title != ".." && title.find('/') == std::string::npos &&
-         title.find('\0') == std::string::npos;
+bool HasControlCharacter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// A title or album is one file-name component; anything else would write
+// outside its folder or name no file at all. A control character would name
+// a file no one can type and break every line that shows the name.
+bool NamesFileInFolder(const std::string& name) {
+  return name != "." && name != ".." && name.find('/') == std::string::npos && !HasControlCharacter(name);
+}
+
+// Whether a new file can be created and written in the folder: a missing,
+// read-only or full folder would otherwise fail every track after the
+// whole disc had been read.
+bool CanWriteIn(const std::string& folder) {
+  std::string probe = folder + "/.velbrin-probe-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return false;
+  const bool written = ::write(fd, "v", 1) == 1;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return written;
+}
+
+// The refusal for folders the conversion cannot write in, or empty.
+std::string UnwritableFolderMessage(const ConversionInput& input) {
+  if (!CanWriteIn(input.savePath)) return "无法写入保存目录“" + input.savePath + "”，请检查它是否存在、可写并且还有空间";
+  const std::string temp = TempFolderBase();
+  if (!CanWriteIn(temp)) return "无法写入临时目录“" + temp + "”，请检查它是否存在、可写并且还有空间";
+  return {};
 }
 
 ConversionInput::Track TrackOfRow(const ConversionInput& input, int row) {
@@ -77,11 +89,27 @@ void CreateAlbumFolder(const ConversionInput& input) {
   if (::stat(folder.c_str(), &status) != 0) ::mkdir(folder.c_str(), 0777);
 }
 
+// Tracks whose title names no file fail without being read.
+std::vector<TrackFailure> UnnamedTrackFailures(const CTrackJob& job) {
+  std::vector<TrackFailure> failures(static_cast<std::size_t>(job.GetCount()), TrackFailure::None);
+  for (int track = 1; track <= job.GetCount(); ++track) {
+    if (job.GetPath(track).empty()) failures[static_cast<std::size_t>(track - 1)] = TrackFailure::NameNotAllowed;
+  }
+  return failures;
+}
+
+// The text, then zeros; at least one, so the text is cut to the width less one.
 template <std::size_t Width>
-void FillField(char (&field)[Width], const std::string& text) {
+void FillField(char (&field)[Width], std::string_view text) {
   const std::size_t length = std::min(text.size(), Width - 1);
   std::memset(field, 0, Width);
   std::memcpy(field, text.data(), length);
+}
+
+// A title or singer in the tag code page, cut after its last whole character.
+template <std::size_t Width>
+void FillTagTextField(char (&field)[Width], const std::string& utf8) {
+  FillField(field, CutTagText(Utf8ToTagCodePage(utf8), Width - 1));
 }
 
 LyricsBlock MakeLyricsRecords(const ConversionInput& input) {
@@ -89,8 +117,8 @@ LyricsBlock MakeLyricsRecords(const ConversionInput& input) {
   for (int row = 1; row <= input.trackCount; ++row) {
     const ConversionInput::Track track = TrackOfRow(input, row);
     LyricsRequest& record = (*records)[static_cast<std::size_t>(row - 1)];
-    FillField(record.title, Utf8ToTagCodePage(track.title));
-    FillField(record.singer, Utf8ToTagCodePage(track.singer));
+    FillTagTextField(record.title, track.title);
+    FillTagTextField(record.singer, track.singer);
     // A path that does not fit is left empty rather than cut, so the lyrics
     // never land in a file of another name.
     FillField(record.path, OutputPath(input.savePath, input.albumName, track.title, ".lrc"));
@@ -113,21 +141,26 @@ std::string OutputPath(const std::string& savePath, const std::string& albumName
   return path.size() < kMaxPathBytes ? path : std::string();
 }
 
-StartResult StartConversion(const ConversionInput& input, const FormatPreparer& prepareFormat) {
-  if (input.trackCount <= 0) return Refused(kNoDiscMessage);
-  const std::optional<OutputFormat> format = FirstTickedFormat(input);
-  if (!format) return Refused(kNoFormatMessage);
+StartResult StartConversion(const ConversionInput& input, FormatTable formats) {
+  if (input.trackCount <= 0) return Refused(kNotACdMessage);
+  const OutputFormatRow* format = FirstTickedFormat(input, formats);
+  if (format == nullptr) return Refused(kNoFormatMessage);
   if (input.savePath.empty() || input.albumName.empty()) return Refused(kNoFolderMessage);
-  const char* extension = Extension(*format);
+  if (!NamesFileInFolder(input.albumName)) {
+    return Refused("专集名称不能是“.”或“..”，也不能含有“/”或控制字符，请修改专集名称");
+  }
+  if (std::string unwritable = UnwritableFolderMessage(input); !unwritable.empty()) return Refused(std::move(unwritable));
+  const char* extension = format->extension;
   if (std::string clash = SameOutputMessage(input, extension); !clash.empty()) return Refused(std::move(clash));
 
   ClearFormatHooks();
-  const FormatSetup setup = prepareFormat(*format);
+  const FormatSetup setup = format->prepare();
   if (!setup.missingModule.empty()) {
     ClearFormatHooks();
     return Refused("找不到编码模块“" + setup.missingModule + "”，无法开始转换");
   }
   CreateAlbumFolder(input);
+  std::vector<TrackFailure> knownFailures;
   if (setup.job != nullptr) {
     setup.job->Allocate(input.trackCount);
     for (int row = 1; row <= input.trackCount; ++row) {
@@ -135,12 +168,14 @@ StartResult StartConversion(const ConversionInput& input, const FormatPreparer& 
       setup.job->SetTrack(row, OutputPath(input.savePath, input.albumName, track.title, extension), track.singer,
                           track.title);
     }
+    knownFailures = UnnamedTrackFailures(*setup.job);
   }
-  StartRip();
+  StartRip(std::move(knownFailures));
 
   StartResult result;
   result.started = true;
-  result.format = *format;
+  result.format = format->format;
+  result.job = setup.job;
   if (input.lyricsChecked) result.lyrics = MakeLyricsRecords(input);
   return result;
 }

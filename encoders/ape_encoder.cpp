@@ -1,13 +1,11 @@
 #include "encoders/ape_encoder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <memory>
+#include <cerrno>
+#include <limits>
 
-#include "codecs/apecompress/ape_compress_api.h"
 #include "platform/code_page.h"
-#include "platform/loadable_module.h"
+#include "platform/module_binder.h"
 #include "tags/ape_tag.h"
 #include "tags/text_conversion.h"
 
@@ -16,57 +14,36 @@ namespace {
 // The library passes its data on in pieces no larger than this.
 constexpr int kMaxPieceBytes = 1024;
 
-struct ApeEntryPoints {
-  proc_APECompress_Create Create = nullptr;
-  proc_APECompress_Destroy Destroy = nullptr;
-  proc_APECompress_Start Start = nullptr;
-  proc_APECompress_AddData AddData = nullptr;
-  proc_APECompress_Finish Finish = nullptr;
-};
-
-std::unique_ptr<LoadableModule> g_module;
-ApeEntryPoints g_table;
-APE_COMPRESS_HANDLE g_compressor = nullptr;
-
-bool TableIsBound() { return g_table.Create != nullptr; }
-
-void UnloadLibrary() {
-  g_table = ApeEntryPoints{};
-  g_module.reset();
+// What the module is told of a track's size. Its int cannot hold every size
+// a track can have; a larger one is announced as unknown, never negative.
+int AnnouncedBytes(std::uint64_t dataBytes) {
+  return dataBytes <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(dataBytes)
+                                                                                 : APE_MAX_AUDIO_BYTES_UNKNOWN;
 }
 
-template <typename Proc>
-bool Bind(Proc& proc, const char* name) {
-  proc = reinterpret_cast<Proc>(g_module->Symbol(name));
-  return proc != nullptr;
+// Why a call of the module failed. Read at once after the call: the output
+// errors leave the system's error number behind.
+TrackFailure FailureOf(int result) {
+  if (result == APE_COMPRESS_SUCCESS) return TrackFailure::None;
+  if (result == APE_COMPRESS_ERROR_CANNOT_CREATE_FILE || result == APE_COMPRESS_ERROR_WRITE_FAILED) {
+    return OutputFailure(errno);
+  }
+  return TrackFailure::EncoderFailed;
 }
 
-// The name of the first entry point that is missing, or null.
-const char* BindEntryPoints() {
-  if (!Bind(g_table.Create, APE_COMPRESS_CREATE_NAME)) return APE_COMPRESS_CREATE_NAME;
-  if (!Bind(g_table.Destroy, APE_COMPRESS_DESTROY_NAME)) return APE_COMPRESS_DESTROY_NAME;
-  if (!Bind(g_table.Start, APE_COMPRESS_START_NAME)) return APE_COMPRESS_START_NAME;
-  if (!Bind(g_table.AddData, APE_COMPRESS_ADD_DATA_NAME)) return APE_COMPRESS_ADD_DATA_NAME;
-  if (!Bind(g_table.Finish, APE_COMPRESS_FINISH_NAME)) return APE_COMPRESS_FINISH_NAME;
-  return nullptr;
+// A refusal that every track of the conversion would meet alike: the module
+// cannot work for it at all. Any other failure belongs to its track.
+bool RefusesEveryTrack(int startResult) {
+  return startResult == APE_COMPRESS_ERROR_INCOMPATIBLE_VERSION ||
+         startResult == APE_COMPRESS_ERROR_UNSUPPORTED_FORMAT || startResult == APE_COMPRESS_ERROR_INVALID_LEVEL ||
+         startResult == APE_COMPRESS_ERROR_STORED_HEADER;
 }
 
-bool IsCompatible() {
-  const auto compatibility = reinterpret_cast<proc_GetInterfaceCompatibility>(
-      g_module->Symbol(APE_GET_INTERFACE_COMPATIBILITY_NAME));
-  return compatibility != nullptr && compatibility(APE_INTERFACE_VERSION, 1, nullptr) == 0;
-}
-
-void DestroyCompressor() {
-  g_table.Destroy(g_compressor);
-  g_compressor = nullptr;
-}
-
-bool AppendTrackTag(const std::string& path, const std::string& title, const std::string& singer) {
-  // The whole name, characters beyond 16 bits included, so that the tag
-  // opens the very file the compressor wrote.
+bool AppendTrackTag(const std::string& path, const CTrackJob& job, int track) {
+  // The name byte for byte, so that the tag opens the very file the
+  // compressor wrote.
   CApeTag tag(FileSystemNameToWide(path), true);
-  return tag.AppendId3v1(Utf8ToTagCodePage(title), Utf8ToTagCodePage(singer)) == 1;
+  return tag.AppendId3v1(Utf8ToTagCodePage(job.GetTitle(track)), Utf8ToTagCodePage(job.GetSinger(track))) == 1;
 }
 
 }  // namespace
@@ -76,28 +53,39 @@ CApeEncoder& CApeEncoder::GetInstance() {
   return *instance;
 }
 
-CApeEncoder::~CApeEncoder() = default;
-
 int CApeEncoder::LoadApeLibrary(const std::string& moduleName) {
   // Unloaded first, so that a module loaded again starts afresh.
-  UnloadLibrary();
-  g_module = std::make_unique<LoadableModule>(moduleName);
-  m_strMissingPiece.clear();
-  if (!g_module->IsLoaded()) {
-    m_strMissingPiece = g_module->Path();
-  } else if (!IsCompatible()) {
-    m_strMissingPiece = g_module->Path() + ": " + APE_GET_INTERFACE_COMPATIBILITY_NAME;
-  } else if (const char* missing = BindEntryPoints(); missing != nullptr) {
-    m_strMissingPiece = g_module->Path() + ": " + missing;
-  }
+  UnloadApeLibrary();
+  m_pModule = std::make_unique<LoadableModule>(moduleName);
+  BindModule();
   if (m_strMissingPiece.empty()) return 1;
-  UnloadLibrary();
+  UnloadApeLibrary();
   return 0;
 }
 
-bool CApeEncoder::IsLibraryLoaded() const { return TableIsBound(); }
+void CApeEncoder::BindModule() {
+  EntryPoints& entry = m_entryPoints;
+  const char* missing =
+      BindEntryPoints(*m_pModule, {{APE_GET_INTERFACE_COMPATIBILITY_NAME, entry.getInterfaceCompatibility},
+                                   {APE_COMPRESS_CREATE_NAME, entry.create},
+                                   {APE_COMPRESS_DESTROY_NAME, entry.destroy},
+                                   {APE_COMPRESS_START_NAME, entry.start},
+                                   {APE_COMPRESS_ADD_DATA_NAME, entry.addData},
+                                   {APE_COMPRESS_FINISH_NAME, entry.finish}});
+  // A module of another interface version is named by its version check,
+  // whatever else it lacks.
+  if (entry.getInterfaceCompatibility != nullptr &&
+      entry.getInterfaceCompatibility(APE_INTERFACE_VERSION, 1, nullptr) != APE_COMPRESS_SUCCESS) {
+    missing = APE_GET_INTERFACE_COMPATIBILITY_NAME;
+  }
+  m_strMissingPiece = missing != nullptr ? NameModulePiece(*m_pModule, missing) : std::string();
+}
 
-void CApeEncoder::UnloadApeLibrary() { UnloadLibrary(); }
+void CApeEncoder::UnloadApeLibrary() {
+  AbandonTrack();
+  m_entryPoints = EntryPoints{};
+  m_pModule.reset();
+}
 
 void CApeEncoder::TrackFormat(const WaveFormatEx* format, std::uint64_t dataBytes) {
   m_pFormat = format;
@@ -106,52 +94,66 @@ void CApeEncoder::TrackFormat(const WaveFormatEx* format, std::uint64_t dataByte
 
 void CApeEncoder::TrackStart(int track) {
   m_nCurrentTrack = track;
-  m_bDataRefused = false;
-  // Without the library (a start of this conversion failed) the track gets
-  // no file, and must not count as done.
-  if (!TableIsBound() || m_job.GetPath(track).empty() || !StartCompressor()) FailTrack();
+  const TrackFailure failure = StartTrack(track);
+  if (failure != TrackFailure::None) FailTrack(failure);
 }
 
-bool CApeEncoder::StartCompressor() {
-  int error = 0;
-  g_compressor = g_table.Create(&error);
-  if (g_compressor == nullptr) {
-    UnloadLibrary();
-    return false;
+TrackFailure CApeEncoder::StartTrack(int track) {
+  // Without the module (it refused this conversion's audio) no track gets a file.
+  if (!IsLibraryLoaded()) return TrackFailure::EncoderFailed;
+  if (const TrackFailure failure = m_output.Create(m_job.GetPath(track)); failure != TrackFailure::None) {
+    return failure;
   }
-  const int started = g_table.Start(g_compressor, m_job.GetPath(m_nCurrentTrack).c_str(), m_pFormat, static_cast<int>(m_nDataBytes),
-                                    APE_COMPRESSION_LEVEL_HIGH, nullptr, APE_CREATE_WAV_HEADER_ON_DECOMPRESSION);
-  if (started == APE_COMPRESS_SUCCESS) return true;
-  DestroyCompressor();
-  UnloadLibrary();
-  return false;
+  int error = 0;
+  m_hCompressor = m_entryPoints.create(&error);
+  if (m_hCompressor == nullptr) return TrackFailure::EncoderFailed;
+  const int started = m_entryPoints.start(m_hCompressor, m_output.Path().c_str(), m_pFormat,
+                                          AnnouncedBytes(m_nDataBytes), APE_COMPRESSION_LEVEL_HIGH, nullptr,
+                                          APE_CREATE_WAV_HEADER_ON_DECOMPRESSION);
+  const TrackFailure failure = FailureOf(started);
+  if (RefusesEveryTrack(started)) UnloadApeLibrary();
+  return failure;
 }
 
 void CApeEncoder::AudioChunk(const std::uint8_t* data, int size) {
-  if (g_compressor == nullptr) return;
-  for (int offset = 0; offset < size && !m_bDataRefused; offset += kMaxPieceBytes) {
+  for (int offset = 0; offset < size && m_hCompressor != nullptr; offset += kMaxPieceBytes) {
     const int piece = std::min(kMaxPieceBytes, size - offset);
     // The compressor only reads the bytes; its C interface lacks the const.
     auto* bytes = const_cast<std::uint8_t*>(data + offset);
-    m_bDataRefused = g_table.AddData(g_compressor, bytes, piece) != APE_COMPRESS_SUCCESS;
+    const TrackFailure failure = FailureOf(m_entryPoints.addData(m_hCompressor, bytes, piece));
+    if (failure != TrackFailure::None) FailTrack(failure);
   }
 }
 
 void CApeEncoder::TrackDataEnd() {
-  if (g_compressor == nullptr) return;
-  const bool finished = g_table.Finish(g_compressor, nullptr, 0, 0) == APE_COMPRESS_SUCCESS && !m_bDataRefused;
-  DestroyCompressor();
-  const std::string& path = m_job.GetPath(m_nCurrentTrack);
-  if (!finished) {
-    // A file the compressor could not complete would pass for the track.
-    ::unlink(path.c_str());
-    FailTrack();
-  } else if (!AppendTrackTag(path, m_job.GetTitle(m_nCurrentTrack), m_job.GetSinger(m_nCurrentTrack))) {
-    FailTrack();
-  }
+  if (m_hCompressor == nullptr) return;
+  const TrackFailure failure = FinishTrack();
+  if (failure != TrackFailure::None) FailTrack(failure);
 }
 
-void CApeEncoder::FailTrack() { ReportTrackFailed(m_nCurrentTrack, TrackFailure::EncoderFailed); }
+TrackFailure CApeEncoder::FinishTrack() {
+  const TrackFailure finished = FailureOf(m_entryPoints.finish(m_hCompressor, nullptr, 0, 0));
+  m_entryPoints.destroy(m_hCompressor);
+  m_hCompressor = nullptr;
+  if (finished != TrackFailure::None) return finished;
+  if (!AppendTrackTag(m_output.Path(), m_job, m_nCurrentTrack)) return TrackFailure::TagNotWritten;
+  return m_output.Commit();
+}
+
+// The worker reports the track failed with its own reason; what was
+// compressed of it must not pass for the track.
+void CApeEncoder::TrackAbandoned(int /*track*/) { AbandonTrack(); }
+
+void CApeEncoder::AbandonTrack() {
+  if (m_hCompressor != nullptr) m_entryPoints.destroy(m_hCompressor);
+  m_hCompressor = nullptr;
+  m_output.Discard();
+}
+
+void CApeEncoder::FailTrack(TrackFailure reason) {
+  AbandonTrack();
+  ReportTrackFailed(m_nCurrentTrack, reason);
+}
 
 void ApeTrackFormat(const WaveFormatEx* format, std::uint64_t dataBytes) {
   CApeEncoder::GetInstance().TrackFormat(format, dataBytes);
@@ -163,6 +165,8 @@ void ApeAudioChunk(const std::uint8_t* data, int size) { CApeEncoder::GetInstanc
 
 void ApeTrackDataEnd() { CApeEncoder::GetInstance().TrackDataEnd(); }
 
+void ApeTrackAbandoned(int track) { CApeEncoder::GetInstance().TrackAbandoned(track); }
+
 FormatSetup PrepareApeFormat(const std::string& moduleName) {
   CApeEncoder& encoder = CApeEncoder::GetInstance();
   if (encoder.LoadApeLibrary(moduleName) == 0) return {nullptr, encoder.MissingPiece()};
@@ -170,5 +174,6 @@ FormatSetup PrepareApeFormat(const std::string& moduleName) {
   RipHooks.OnTrackStart = ApeTrackStart;
   RipHooks.OnAudioChunk = ApeAudioChunk;
   RipHooks.OnTrackDataEnd = ApeTrackDataEnd;
+  RipHooks.OnTrackAbandoned = ApeTrackAbandoned;
   return {&encoder.GetJob(), {}};
 }

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "codecs/wav/wav_reader.h"
-#include "core/rip_worker.h"
-#include "platform/code_page.h"
-#include "tags/id3v1_tag.h"
+#include "encoders/tagged_track.h"
+#include "encoders/track_output_file.h"
 
 ProgressSlot OnFlacProgress = nullptr;
 
@@ -70,24 +69,39 @@ class HeaderBlocks {
   bool m_valid = false;
 };
 
+// The FLAC file being written, and the system's error number of its first
+// failed operation, which libFLAC's results do not carry.
+struct OutputStream {
+  std::FILE* file = nullptr;
+  int error = 0;
+
+  bool Check(bool succeeded) {
+    if (!succeeded && error == 0) error = errno;
+    return succeeded;
+  }
+};
+
+OutputStream& StreamOf(void* clientData) { return *static_cast<OutputStream*>(clientData); }
+
 // libFLAC goes back through seek and tell to fill in STREAMINFO (MD5, frame
 // sizes) and the seek points once the audio is written.
 FLAC__StreamEncoderWriteStatus WriteToFile(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
-                                           uint32_t, uint32_t, void* file) {
-  return std::fwrite(buffer, 1, bytes, static_cast<std::FILE*>(file)) == bytes
-             ? FLAC__STREAM_ENCODER_WRITE_STATUS_OK
-             : FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
+                                           uint32_t, uint32_t, void* clientData) {
+  OutputStream& out = StreamOf(clientData);
+  const bool written = out.Check(std::fwrite(buffer, 1, bytes, out.file) == bytes);
+  return written ? FLAC__STREAM_ENCODER_WRITE_STATUS_OK : FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
 }
 
-FLAC__StreamEncoderSeekStatus SeekInFile(const FLAC__StreamEncoder*, FLAC__uint64 offset, void* file) {
-  return fseeko(static_cast<std::FILE*>(file), static_cast<off_t>(offset), SEEK_SET) == 0
-             ? FLAC__STREAM_ENCODER_SEEK_STATUS_OK
-             : FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
+FLAC__StreamEncoderSeekStatus SeekInFile(const FLAC__StreamEncoder*, FLAC__uint64 offset, void* clientData) {
+  OutputStream& out = StreamOf(clientData);
+  const bool moved = out.Check(fseeko(out.file, static_cast<off_t>(offset), SEEK_SET) == 0);
+  return moved ? FLAC__STREAM_ENCODER_SEEK_STATUS_OK : FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
 }
 
-FLAC__StreamEncoderTellStatus TellInFile(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* file) {
-  const off_t position = ftello(static_cast<std::FILE*>(file));
-  if (position < 0) return FLAC__STREAM_ENCODER_TELL_STATUS_ERROR;
+FLAC__StreamEncoderTellStatus TellInFile(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* clientData) {
+  OutputStream& out = StreamOf(clientData);
+  const off_t position = ftello(out.file);
+  if (!out.Check(position >= 0)) return FLAC__STREAM_ENCODER_TELL_STATUS_ERROR;
   *offset = static_cast<FLAC__uint64>(position);
   return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
 }
@@ -113,11 +127,11 @@ bool EncodeAudio(FLAC__StreamEncoder* encoder, CWavReader& wav) {
   }
 }
 
-bool EncodeToFile(CWavReader& wav, std::FILE* file) {
+bool EncodeToFile(CWavReader& wav, OutputStream& out) {
   HeaderBlocks blocks(wav.GetTotalFrames(), wav.GetSampleRate());
   const EncoderPtr encoder(FLAC__stream_encoder_new());
   if (!encoder || !blocks.IsValid() || !Configure(encoder.get(), wav, blocks)) return false;
-  if (FLAC__stream_encoder_init_stream(encoder.get(), WriteToFile, SeekInFile, TellInFile, nullptr, file) !=
+  if (FLAC__stream_encoder_init_stream(encoder.get(), WriteToFile, SeekInFile, TellInFile, nullptr, &out) !=
       FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
     return false;
   }
@@ -125,22 +139,29 @@ bool EncodeToFile(CWavReader& wav, std::FILE* file) {
   return FLAC__stream_encoder_finish(encoder.get()) && encoded;
 }
 
-// Creates the file only if nothing is there yet.
-std::FILE* CreateNewFile(const std::string& path, bool& exists) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  exists = fd < 0 && errno == EEXIST;
+// Opens the output for writing, never through a link planted at its name.
+std::FILE* OpenOutput(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) ::close(fd);
   return file;
 }
 
-// Both fields are written even when the first fails, so the tag holds what it can.
-bool TagTrack(const CTrackJob& job, int track) {
-  CId3v1Tag tag;
-  if (tag.OpenTag(job.GetPath(track)) != 0) return false;
-  const bool titled = tag.SetTitle(Utf8ToTagCodePage(job.GetTitle(track))) == 0;
-  return tag.SetArtist(Utf8ToTagCodePage(job.GetSinger(track))) == 0 && titled;
+// Like `flac`, refuse a file without audio rather than write an empty stream.
+bool IsEncodable(const CWavReader& wav) {
+  return wav.GetTotalFrames() > 0 && wav.GetBitsPerSample() <= kMaxBitsPerSample;
+}
+
+TrackFailure EncodeFile(const std::string& wavPath, const std::string& flacPath) {
+  CWavReader wav;
+  if (wav.Open(wavPath) != CWavReader::OpenResult::Opened || !IsEncodable(wav)) return TrackFailure::EncoderFailed;
+  OutputStream out{OpenOutput(flacPath)};
+  if (out.file == nullptr) return OutputFailure(errno);
+  const bool encoded = EncodeToFile(wav, out);
+  const bool closed = out.Check(std::fclose(out.file) == 0);
+  if (encoded && closed) return TrackFailure::None;
+  return out.error != 0 ? OutputFailure(out.error) : TrackFailure::EncoderFailed;
 }
 
 }  // namespace
@@ -150,36 +171,29 @@ CFlacEncoder& CFlacEncoder::GetInstance() {
   return *instance;
 }
 
-FlacEncodeResult EncodeWavToFlac(const std::string& wavPath, const std::string& flacPath) {
-  bool exists = false;
-  std::FILE* file = CreateNewFile(flacPath, exists);
-  if (file == nullptr) return exists ? FlacEncodeResult::OutputExists : FlacEncodeResult::Failed;
-  CWavReader wav;
-  // Like `flac`, refuse a file without audio rather than write an empty stream.
-  bool encoded = wav.Open(wavPath) == CWavReader::OpenResult::Opened && wav.GetTotalFrames() > 0 &&
-                 wav.GetBitsPerSample() <= kMaxBitsPerSample && EncodeToFile(wav, file);
-  encoded = std::fclose(file) == 0 && encoded;
-  if (encoded) return FlacEncodeResult::Encoded;
-  ::unlink(flacPath.c_str());
-  return FlacEncodeResult::Failed;
-}
-
-void FlacEncodeTrack(int track, int) {
-  const CTrackJob& job = CFlacEncoder::GetInstance().GetJob();
-  const std::string& path = job.GetPath(track);
-  // A file already at the path is kept and only retagged, as `flac` without
-  // -f would refuse to overwrite it.
-  const bool written =
-      !path.empty() && EncodeWavToFlac(TempWavPath(track), path) != FlacEncodeResult::Failed && TagTrack(job, track);
-  if (!written) {
-    ReportTrackFailed(track, TrackFailure::EncoderFailed);
+void CFlacEncoder::EncodeTrack(int track) {
+  const TrackFailure failure = WriteTaggedTrack(m_job, track, EncodeWavToFlac);
+  if (failure != TrackFailure::None) {
+    ReportTrackFailed(track, failure);
     return;
   }
+  // The worker reports the track done once more right after: the adapter's
+  // own slot has always carried this report, and a listener of that slot
+  // must not lose it; the second report changes nothing the dialog shows.
   if (OnFlacProgress != nullptr) OnFlacProgress(PROGRESS_TRACK_DONE, track);
 }
+
+void FlacEncodeTrack(int track, int /*unused*/) { CFlacEncoder::GetInstance().EncodeTrack(track); }
 
 FormatSetup PrepareFlacFormat() {
   RipHooks.OnTrackDone = FlacEncodeTrack;
   OnFlacProgress = RipHooks.OnProgress;
   return {&CFlacEncoder::GetInstance().GetJob(), {}};
+}
+
+TrackFailure EncodeWavToFlac(const std::string& wavPath, const std::string& flacPath) {
+  const TrackFailure failure = EncodeFile(wavPath, flacPath);
+  // A file libFLAC could not complete would pass for the track.
+  if (failure != TrackFailure::None) ::unlink(flacPath.c_str());
+  return failure;
 }

@@ -6,6 +6,9 @@
 #include "core/start_conversion.h"
 #include "core/track_job.h"
 
+// The adapter's own progress slot; the Start logic points it at the dialog's.
+extern ProgressSlot OnFlacProgress;
+
 // The FLAC adapter: turns each ripped track into a FLAC file at compression
 // level 0 with an ID3v1 tag of its title and singer.
 class CFlacEncoder {
@@ -14,27 +17,24 @@ class CFlacEncoder {
 
   CTrackJob& GetJob() { return m_job; }
 
+  // The OnTrackDone hook's body: encodes track n of the job from its
+  // temporary WAV file into its output file and tags it; a track that cannot
+  // be written is reported failed with its reason.
+  void EncodeTrack(int track);
+
  private:
   CFlacEncoder() = default;
 
   CTrackJob m_job;
 };
 
-// The adapter's own progress slot; the Start logic points it at the dialog's.
-extern ProgressSlot OnFlacProgress;
-
-// The OnTrackDone hook: encodes the track's temporary WAV file to its output
-// path and tags it. The second argument is unused.
+// The OnTrackDone hook of a FLAC conversion; the second argument is unused.
 void FlacEncodeTrack(int track, int unused);
-
-enum class FlacEncodeResult {
-  Encoded,
-  OutputExists,  // an existing file is never overwritten
-  Failed,        // nothing is left at the output path
-};
 
 // Installs the FLAC hook and progress slot for a conversion; gives the job.
 FormatSetup PrepareFlacFormat();
 
-// Encodes a WAV file into a new FLAC file exactly as `flac -0` does.
-FlacEncodeResult EncodeWavToFlac(const std::string& wavPath, const std::string& flacPath);
+// Encodes a WAV file into the file at flacPath (created, or emptied; never
+// through a link) exactly as `flac -0` does. TrackFailure::None when it is
+// complete; otherwise the reason, and nothing is left at flacPath.
+TrackFailure EncodeWavToFlac(const std::string& wavPath, const std::string& flacPath);

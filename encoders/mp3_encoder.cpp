@@ -1,13 +1,13 @@
 #include "encoders/mp3_encoder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <type_traits>
 #include <utility>
 
-#include "core/rip_worker.h"
-#include "platform/code_page.h"
-#include "tags/id3v1_tag.h"
+#include "encoders/tagged_track.h"
+#include "encoders/track_output_file.h"
+#include "platform/module_binder.h"
 
 ProgressSlot OnMp3Progress = nullptr;
 
@@ -31,6 +31,14 @@ int ProgressValue(double speed) {
   return static_cast<int>(std::min(value, 100.0));
 }
 
+// Why a call of the module failed. Read at once after the call: the output
+// errors leave the system's error number behind.
+TrackFailure FailureOf(int result) {
+  if (result >= MPGE_OK) return TrackFailure::None;
+  if (result == MPGE_ERR_OUTPUT_OPEN || result == MPGE_ERR_OUTPUT_WRITE) return OutputFailure(errno);
+  return TrackFailure::EncoderFailed;
+}
+
 }  // namespace
 
 CMp3Encoder& CMp3Encoder::GetInstance() {
@@ -41,66 +49,64 @@ CMp3Encoder& CMp3Encoder::GetInstance() {
 
 CMp3Encoder::CMp3Encoder(const std::string& moduleName, Clock clock)
     : m_module(moduleName), m_clock(clock ? std::move(clock) : Clock(SteadyMilliseconds)) {
-  BindEntryPoints();
+  BindModule();
 }
 
-void CMp3Encoder::BindEntryPoints() {
-  if (!m_module.IsLoaded()) {
-    m_strMissing = m_module.Path();
-    return;
-  }
-  const auto bind = [this](auto& entryPoint, const char* name) {
-    void* symbol = m_module.Symbol(name);
-    if (symbol == nullptr && m_strMissing.empty()) m_strMissing = m_module.Path() + ": " + name;
-    entryPoint = reinterpret_cast<std::remove_reference_t<decltype(entryPoint)>>(symbol);
-  };
-  bind(MPGE_initializeWork, "MPGE_initializeWork");
-  bind(MPGE_detectConfigure, "MPGE_detectConfigure");
-  bind(MPGE_processFrame, "MPGE_processFrame");
-  bind(MPGE_closeCoder, "MPGE_closeCoder");
-  bind(MPGE_endCoder, "MPGE_endCoder");
-  bind(MPGE_getUnitStates, "MPGE_getUnitStates");
-  bind(MPGE_getConfigure, "MPGE_getConfigure");
-  bind(MPGE_setConfigure, "MPGE_setConfigure");
+void CMp3Encoder::BindModule() {
+  EntryPoints& entry = m_entryPoints;
+  const char* missing = BindEntryPoints(m_module, {{"MPGE_initializeWork", entry.initializeWork},
+                                                   {"MPGE_setConfigure", entry.setConfigure},
+                                                   {"MPGE_getConfigure", entry.getConfigure},
+                                                   {"MPGE_detectConfigure", entry.detectConfigure},
+                                                   {"MPGE_processFrame", entry.processFrame},
+                                                   {"MPGE_closeCoder", entry.closeCoder},
+                                                   {"MPGE_endCoder", entry.endCoder},
+                                                   {"MPGE_getUnitStates", entry.getUnitStates}});
+  if (missing != nullptr) m_strMissingPiece = NameModulePiece(m_module, missing);
 }
 
 void CMp3Encoder::EncodeTrack(int track) {
-  // A failed encode leaves nothing worth a tag: no file, an old one, or a part.
-  if (!Encode(track) || !TagOutput(track)) ReportTrackFailed(track, TrackFailure::EncoderFailed);
+  const auto encode = [this](const std::string& wavPath, const std::string& outputPath) {
+    return Encode(wavPath, outputPath);
+  };
+  const TrackFailure failure =
+      m_strMissingPiece.empty() ? WriteTaggedTrack(m_job, track, encode) : TrackFailure::EncoderFailed;
+  if (failure != TrackFailure::None) ReportTrackFailed(track, failure);
 }
 
-bool CMp3Encoder::Encode(int track) {
-  const std::string& outputPath = m_job.GetPath(track);
-  if (outputPath.empty() || !m_strMissing.empty()) return false;
-  MPGE_initializeWork();
-  const bool encoded = Configure(TempWavPath(track), outputPath) && MPGE_detectConfigure() == MPGE_OK && EncodeFrames();
-  const bool closed = MPGE_closeCoder() == MPGE_OK;
-  MPGE_endCoder();
-  return encoded && closed;
+TrackFailure CMp3Encoder::Encode(const std::string& wavPath, const std::string& outputPath) {
+  m_entryPoints.initializeWork();
+  TrackFailure failure = Configure(wavPath, outputPath) ? TrackFailure::None : TrackFailure::EncoderFailed;
+  if (failure == TrackFailure::None) failure = FailureOf(m_entryPoints.detectConfigure());
+  if (failure == TrackFailure::None) failure = EncodeFrames();
+  // Closed whatever happened; only the close flushes the last bytes.
+  const TrackFailure closeFailure = FailureOf(m_entryPoints.closeCoder());
+  m_entryPoints.endCoder();
+  return failure != TrackFailure::None ? failure : closeFailure;
 }
 
 bool CMp3Encoder::Configure(const std::string& wavPath, const std::string& outputPath) {
   const int bitrate = m_nMode == MP3_MODE_NORMAL ? kBitrateNormal : kBitratePhone;
   // Each setting is given, and each must be accepted: a sum of results
   // could hide a refusal behind another code.
-  const int input = MPGE_setConfigure(MPGE_CONFIG_INPUT_FILE, 0, wavPath.c_str());
-  const int output = MPGE_setConfigure(MPGE_CONFIG_OUTPUT_FILE, 0, outputPath.c_str());
-  const int rate = MPGE_setConfigure(MPGE_CONFIG_BITRATE, bitrate, nullptr);
+  const int input = m_entryPoints.setConfigure(MPGE_CONFIG_INPUT_FILE, 0, wavPath.c_str());
+  const int output = m_entryPoints.setConfigure(MPGE_CONFIG_OUTPUT_FILE, 0, outputPath.c_str());
+  const int rate = m_entryPoints.setConfigure(MPGE_CONFIG_BITRATE, bitrate, nullptr);
   return input == MPGE_OK && output == MPGE_OK && rate == MPGE_OK;
 }
 
-bool CMp3Encoder::EncodeFrames() {
+TrackFailure CMp3Encoder::EncodeFrames() {
   m_nOutFrequency = m_nFrameSamples = 0;
-  MPGE_getConfigure(MPGE_CONFIG_OUT_FREQUENCY, &m_nOutFrequency);
-  MPGE_getConfigure(MPGE_CONFIG_FRAME_SAMPLES, &m_nFrameSamples);
+  m_entryPoints.getConfigure(MPGE_CONFIG_OUT_FREQUENCY, &m_nOutFrequency);
+  m_entryPoints.getConfigure(MPGE_CONFIG_FRAME_SAMPLES, &m_nFrameSamples);
   m_nStartTime = m_nLastReportTime = m_clock();
-  int result = MPGE_processFrame();
-  for (; result == MPGE_FRAME_MORE; result = MPGE_processFrame()) {
+  int result = m_entryPoints.processFrame();
+  for (; result == MPGE_FRAME_MORE; result = m_entryPoints.processFrame()) {
     std::uint32_t frameCount = 0;
-    MPGE_getConfigure(MPGE_CONFIG_FRAME_COUNT, &frameCount);
+    m_entryPoints.getConfigure(MPGE_CONFIG_FRAME_COUNT, &frameCount);
     if (frameCount % kFramesPerReport == 0) ReportProgress(frameCount);
   }
-  return result == MPGE_FRAME_END;
+  return FailureOf(result);
 }
 
 void CMp3Encoder::ReportProgress(std::uint32_t frameCount) {
@@ -112,15 +118,6 @@ void CMp3Encoder::ReportProgress(std::uint32_t frameCount) {
   OnMp3Progress(PROGRESS_POSITION, ProgressValue(speed));
 }
 
-bool CMp3Encoder::TagOutput(int track) const {
-  CId3v1Tag tag;
-  if (tag.OpenTag(m_job.GetPath(track)) != 0) return false;
-  const int titleResult = tag.SetTitle(Utf8ToTagCodePage(m_job.GetTitle(track)));
-  const int artistResult = tag.SetArtist(Utf8ToTagCodePage(m_job.GetSinger(track)));
-  tag.Close();
-  return titleResult == 0 && artistResult == 0;
-}
-
 void Mp3EncodeTrack(int track, int /*unused*/) { CMp3Encoder::GetInstance().EncodeTrack(track); }
 
 FormatSetup PrepareMp3Format(int mode) {
@@ -129,5 +126,5 @@ FormatSetup PrepareMp3Format(int mode) {
   encoder.SetMode(mode);
   RipHooks.OnTrackDone = Mp3EncodeTrack;
   OnMp3Progress = RipHooks.OnProgress;
-  return {&encoder.Job(), {}};
+  return {&encoder.GetJob(), {}};
 }

@@ -32,36 +32,40 @@ class CMp3Encoder {
   // Tests pass their own module (file name or path) and clock.
   explicit CMp3Encoder(const std::string& moduleName = kModuleName, Clock clock = {});
 
-  void SetMode(int mode) { m_nMode = mode; }
-  CTrackJob& Job() { return m_job; }
+  CTrackJob& GetJob() { return m_job; }
   // Empty when the module and all its entry points were found, else the
   // missing module or entry point, for a message.
-  const std::string& MissingPiece() const { return m_strMissing; }
+  const std::string& MissingPiece() const { return m_strMissingPiece; }
+  void SetMode(int mode) { m_nMode = mode; }
 
-  // Encodes track n of the job from its temporary WAV file and tags it;
-  // a track that cannot be encoded or tagged is reported failed.
+  // The OnTrackDone hook's body: encodes track n of the job from its
+  // temporary WAV file into its output file and tags it; a track that cannot
+  // be written is reported failed with its reason.
   void EncodeTrack(int track);
 
  private:
-  void BindEntryPoints();
-  bool Encode(int track);
-  bool Configure(const std::string& wavPath, const std::string& outputPath);
-  bool EncodeFrames();
-  void ReportProgress(std::uint32_t frameCount);
-  bool TagOutput(int track) const;
+  struct EntryPoints {
+    MPGE_initializeWork_fn initializeWork = nullptr;
+    MPGE_setConfigure_fn setConfigure = nullptr;
+    MPGE_getConfigure_fn getConfigure = nullptr;
+    MPGE_detectConfigure_fn detectConfigure = nullptr;
+    MPGE_processFrame_fn processFrame = nullptr;
+    MPGE_closeCoder_fn closeCoder = nullptr;
+    MPGE_endCoder_fn endCoder = nullptr;
+    MPGE_getUnitStates_fn getUnitStates = nullptr;
+  };
 
-  int m_nMode = 0;
-  LoadableModule m_module;
-  MPGE_initializeWork_fn MPGE_initializeWork = nullptr;
-  MPGE_setConfigure_fn MPGE_setConfigure = nullptr;
-  MPGE_getConfigure_fn MPGE_getConfigure = nullptr;
-  MPGE_detectConfigure_fn MPGE_detectConfigure = nullptr;
-  MPGE_processFrame_fn MPGE_processFrame = nullptr;
-  MPGE_closeCoder_fn MPGE_closeCoder = nullptr;
-  MPGE_endCoder_fn MPGE_endCoder = nullptr;
-  MPGE_getUnitStates_fn MPGE_getUnitStates = nullptr;
-  std::string m_strMissing;
+  void BindModule();
+  TrackFailure Encode(const std::string& wavPath, const std::string& outputPath);
+  bool Configure(const std::string& wavPath, const std::string& outputPath);
+  TrackFailure EncodeFrames();
+  void ReportProgress(std::uint32_t frameCount);
+
   CTrackJob m_job;
+  LoadableModule m_module;
+  EntryPoints m_entryPoints;
+  std::string m_strMissingPiece;
+  int m_nMode = 0;
 
   // The state of the encode in progress.
   Clock m_clock;

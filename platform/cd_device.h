@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "platform/disc_metadata.h"
+#include "platform/raw_cd_text.h"
 
 // One entry of a disc's table of contents: where a track (or the lead-out)
 // starts, as minute, second and frame, the 150-frame lead-in included.
@@ -10,6 +14,12 @@ struct CdTocEntry {
   std::uint8_t second = 0;
   std::uint8_t frame = 0;
   bool isAudio = true;
+  // Sectors of the track's pregap (INDEX 00 up to this start) where the
+  // device knows them; a data track's pregap belongs to no audio track.
+  int pregapSectors = 0;
+  // Tracks of a later session follow the lead-out and lead-in of the one
+  // before, which belong to no track either.
+  int session = 1;
 };
 
 // The tracks of a disc in order, followed by the lead-out.
@@ -29,4 +39,12 @@ class CdDevice {
   // Raw CD-DA sectors as little-endian interleaved 16-bit samples, left then
   // right. Fails as a whole when any sector of the range is unreadable.
   virtual bool ReadAudioSectors(int firstSector, std::uint8_t* buffer, int count) = 0;
+  // The disc's text (cue sheet, CD-Text), decoded in forcedEncoding (an iconv
+  // name) or, when that is empty, in the encoding the text is detected in.
+  virtual DiscMetadata ReadDiscText(const std::string& forcedEncoding) {
+    (void)forcedEncoding;
+    return {};
+  }
+  // CD-Text bytes, for a reader of disc text to decode; empty by default.
+  virtual RawCdText ReadRawCdText() { return {}; }
 };

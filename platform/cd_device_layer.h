@@ -15,4 +15,7 @@ class CdDeviceLayer {
   virtual std::vector<std::string> ListDrives() = 0;
   // Null when nothing by that name can be opened.
   virtual std::unique_ptr<CdDevice> OpenDevice(const std::string& name) = 0;
+  // Why the last OpenDevice gave null, when the layer can say more than
+  // that nothing opened (an image refused, and for what); else empty.
+  virtual std::string LastOpenError() const { return {}; }
 };

@@ -4,8 +4,19 @@
 #include <cdio/logging.h>
 #include <cdio/mmc_ll_cmds.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +34,46 @@ CdTocEntry EntryAt(lsn_t lsn, bool isAudio) {
   return CdTocEntry{frames / (60 * 75),
                     static_cast<std::uint8_t>(frames / 75 % 60),
                     static_cast<std::uint8_t>(frames % 75), isAudio};
+}
+
+// Sectors [first, end) that the device holds.
+using SectorRange = std::pair<lsn_t, lsn_t>;
+
+bool Covers(const std::vector<SectorRange>& held, lsn_t first, lsn_t end) {
+  for (lsn_t at = first; at < end;) {
+    const auto range = std::find_if(held.begin(), held.end(),
+                                     [at](const SectorRange& r) { return r.first <= at && at < r.second; });
+    if (range == held.end()) return false;
+    at = range->second;
+  }
+  return true;
+}
+
+// libcdio hands CD-Text as UTF-8 made from Latin-1: every character below
+// U+0100 goes back to its byte. Text of any other character was decoded from
+// a declared encoding (Shift-JIS) and stays as it is.
+std::string DiscBytes(const char* utf8) {
+  if (utf8 == nullptr) return {};
+  std::string bytes;
+  for (const char* c = utf8; *c != '\0'; ++c) {
+    const auto lead = static_cast<unsigned char>(*c);
+    if (lead < 0x80) {
+      bytes += *c;
+    } else if ((lead == 0xC2 || lead == 0xC3) && (static_cast<unsigned char>(c[1]) & 0xC0) == 0x80) {
+      bytes += static_cast<char>((lead & 0x03) << 6 | (static_cast<unsigned char>(c[1]) & 0x3F));
+      ++c;
+    } else {
+      return utf8;
+    }
+  }
+  return bytes;
+}
+
+RawCdTextFields TextFields(const cdtext_t* text, track_t track) {
+  return {DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_TITLE, track)),
+          DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_PERFORMER, track)),
+          DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_SONGWRITER, track)),
+          DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_ISRC, track))};
 }
 
 class CdioDevice : public CdDevice {
@@ -45,30 +96,159 @@ class CdioDevice : public CdDevice {
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return false;
     toc.firstTrackNumber = first;
     toc.entries.clear();
+    m_held.clear();
+    const lsn_t laterSession = LaterSessionStart();
+    lsn_t previous = 0;
     for (int n = first; n < first + count; ++n) {
       const auto track = static_cast<track_t>(n);
       const lsn_t lsn = cdio_get_track_lsn(m_cdio, track);
       if (lsn == CDIO_INVALID_LSN) return false;
-      toc.entries.push_back(EntryAt(lsn, cdio_get_track_format(m_cdio, track) == TRACK_FORMAT_AUDIO));
+      CdTocEntry entry = EntryAt(lsn, cdio_get_track_format(m_cdio, track) == TRACK_FORMAT_AUDIO);
+      const lsn_t pregap = cdio_get_track_pregap_lsn(m_cdio, track);
+      if (pregap != CDIO_INVALID_LSN && pregap >= previous && pregap < lsn) entry.pregapSectors = lsn - pregap;
+      if (laterSession > 0 && lsn >= laterSession) entry.session = 2;
+      toc.entries.push_back(entry);
+      m_held.emplace_back(lsn, lsn + static_cast<lsn_t>(cdio_get_track_sec_count(m_cdio, track)));
+      previous = lsn;
     }
-    m_leadOut = cdio_get_track_lsn(m_cdio, CDIO_CDROM_LEADOUT_TRACK);
-    if (m_leadOut == CDIO_INVALID_LSN) return false;
-    toc.entries.push_back(EntryAt(m_leadOut, false));
+    const lsn_t leadOut = cdio_get_track_lsn(m_cdio, CDIO_CDROM_LEADOUT_TRACK);
+    if (leadOut == CDIO_INVALID_LSN) return false;
+    toc.entries.push_back(EntryAt(leadOut, false));
+    for (SectorRange& range : m_held) range.second = std::min(range.second, leadOut);
     return true;
   }
 
   bool ReadAudioSectors(int firstSector, std::uint8_t* buffer, int count) override {
-    // libcdio reports success for a read that runs past the lead-out and
-    // leaves the buffer's tail untouched: never ask it for one.
-    if (firstSector < 0 || count <= 0 || firstSector + count > m_leadOut) return false;
+    // libcdio reports success for reads of sectors an image does not hold
+    // (past the lead-out; the gaps of an NRG file) and leaves the buffer
+    // untouched: only sectors inside a track's extent as the device gives
+    // it (libcdio's sector count of the track) are ever asked for.
+    if (firstSector < 0 || count <= 0 || !Covers(m_held, firstSector, firstSector + count)) return false;
     return cdio_read_audio_sectors(m_cdio, buffer, firstSector, static_cast<std::uint32_t>(count)) ==
            DRIVER_OP_SUCCESS;
   }
 
+  RawCdText ReadRawCdText() override {
+    RawCdText raw;
+    const cdtext_t* text = cdio_get_cdtext(m_cdio);
+    const track_t first = cdio_get_first_track_num(m_cdio);
+    const track_t count = cdio_get_num_tracks(m_cdio);
+    if (text == nullptr || first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK) return raw;
+    raw.disc = TextFields(text, 0);
+    raw.catalog = DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_UPC_EAN, 0));
+    raw.genre = DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_GENRE, 0));
+    raw.discId = DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_DISCID, 0));
+    for (int n = first; n < first + count; ++n) raw.tracks.push_back(TextFields(text, static_cast<track_t>(n)));
+    return raw;
+  }
+
  private:
+  // Where the last session starts on a multi-session disc, else 0.
+  lsn_t LaterSessionStart() {
+    lsn_t start = 0;
+    return cdio_get_last_session(m_cdio, &start) == DRIVER_OP_SUCCESS ? start : 0;
+  }
+
   CdIo_t* m_cdio;
-  lsn_t m_leadOut = 0;
+  std::vector<SectorRange> m_held;  // filled with the table of contents
 };
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Opening an image must never block: a FIFO (or socket, or folder) is no
+// image. Drives are block devices.
+bool CanBeOpened(const std::string& name) {
+  struct stat status {};
+  if (::stat(name.c_str(), &status) != 0) return false;
+  return S_ISREG(status.st_mode) || S_ISBLK(status.st_mode);
+}
+
+// libcdio reads a .cue's audio from the .bin of the same name.
+bool CompanionsCanBeOpened(const std::string& name) {
+  if (!EndsWith(name, ".cue")) return true;
+  const std::string bin = name.substr(0, name.size() - 4) + ".bin";
+  struct stat status {};
+  return ::stat(bin.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+}
+
+std::string QuotedTocString(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// The C-style string that starts at text[at] (a quote): its value, and
+// where the text goes on after it; nullopt when it does not end.
+std::optional<std::pair<std::string, std::size_t>> TocString(const std::string& text, std::size_t at) {
+  std::string value;
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    if (text[i] == '"') return std::make_pair(value, i + 1);
+    if (text[i] == '\\' && i + 1 < text.size()) ++i;
+    value += text[i];
+  }
+  return std::nullopt;
+}
+
+// The text of a .toc file with the data files it names made absolute
+// against its folder; nullopt when one of them is not a regular file.
+// Comments run from // to the end of the line.
+std::optional<std::string> TocWithAbsoluteFiles(const std::string& text, const std::filesystem::path& folder) {
+  std::string out;
+  std::string lastWord;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i + 1;
+    if (text.compare(i, 2, "//") == 0) {
+      end = std::min(text.find('\n', i), text.size());
+    } else if (text[i] == '"') {
+      const auto string = TocString(text, i);
+      if (!string) return std::nullopt;
+      end = string->second;
+      if (lastWord == "FILE" || lastWord == "AUDIOFILE" || lastWord == "DATAFILE") {
+        const std::filesystem::path file = folder / string->first;
+        struct stat status {};
+        if (::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return std::nullopt;
+        out += QuotedTocString(file.string());
+        i = end;
+        continue;
+      }
+    } else if (IsWordChar(text[i])) {
+      while (end < text.size() && IsWordChar(text[end])) ++end;
+      lastWord = text.substr(i, end - i);
+    }
+    out.append(text, i, end - i);
+    i = end;
+  }
+  return out;
+}
+
+// libcdio finds a .toc's data files from the current folder, not the
+// .toc's own: it gets a copy that names them absolutely.
+CdIo_t* OpenTocFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute(name, error).parent_path();
+  const std::optional<std::string> rewritten = TocWithAbsoluteFiles(text.str(), folder);
+  if (!in || error || !rewritten) return nullptr;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (error) temp = "/tmp";
+  std::string copy = (temp / "velbrin-XXXXXX.toc").string();
+  const int fd = ::mkstemps(copy.data(), 4);
+  if (fd < 0) return nullptr;
+  const bool written = ::write(fd, rewritten->data(), rewritten->size()) == static_cast<ssize_t>(rewritten->size());
+  ::close(fd);
+  CdIo_t* cdio = written ? cdio_open(copy.c_str(), DRIVER_CDRDAO) : nullptr;
+  ::unlink(copy.c_str());
+  return cdio;
+}
 
 }  // namespace
 
@@ -84,7 +264,8 @@ std::vector<std::string> CdioDeviceLayer::ListDrives() {
 }
 
 std::unique_ptr<CdDevice> CdioDeviceLayer::OpenDevice(const std::string& name) {
-  CdIo_t* cdio = cdio_open(name.c_str(), DRIVER_UNKNOWN);
+  if (!CanBeOpened(name) || !CompanionsCanBeOpened(name)) return nullptr;
+  CdIo_t* cdio = EndsWith(name, ".toc") ? OpenTocFile(name) : cdio_open(name.c_str(), DRIVER_UNKNOWN);
   if (cdio == nullptr) return nullptr;
   return std::make_unique<CdioDevice>(cdio);
 }

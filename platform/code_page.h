@@ -13,3 +13,8 @@ std::string ConvertCodePage(std::string_view text, const char* fromEncoding, con
 const char* TagCodePage();
 
 std::string Utf8ToTagCodePage(std::string_view utf8);
+
+// The longest start of a tag code page text that fits in maxBytes and ends on
+// a whole character, so that a fixed-width field never ends in the lead byte
+// of a character cut in half.
+std::string_view CutTagText(std::string_view text, std::size_t maxBytes);

@@ -4,14 +4,15 @@
 #include <cstring>
 #include <string>
 
+#include "platform/little_endian.h"
 #include "tags/id3_genre_names.h"
+#include "tags/id3v1_layout.h"
 #include "tags/terminated_text.h"
 #include "tags/text_conversion.h"
 
 namespace {
 
-constexpr int ID3V1_SIZE = 128;
-constexpr int ID3V1_FIELD_WIDTH = 30;
+constexpr auto ID3V1_SIZE = static_cast<std::int32_t>(kId3v1TagBytes);
 constexpr std::uint8_t GENRE_POP = 13;
 
 constexpr int APE_FOOTER_SIZE = 32;
@@ -22,14 +23,7 @@ constexpr std::uint32_t APE_HAS_HEADER = 1u << 31;
 constexpr std::uint32_t APE_IS_HEADER = 1u << 29;
 constexpr int APE_ITEM_HEAD_SIZE = 8;
 
-std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-std::int32_t SignedLittleEndian32(const std::uint8_t* bytes) {
-  return static_cast<std::int32_t>(LittleEndian32(bytes));
-}
+std::int32_t SignedLe32(const std::uint8_t* bytes) { return static_cast<std::int32_t>(GetLe32(bytes)); }
 
 std::string_view Bytes(const std::uint8_t* bytes, std::size_t count) {
   return std::string_view(reinterpret_cast<const char*>(bytes), count);
@@ -54,8 +48,8 @@ struct ApeFooter {
 };
 
 ApeFooter DecodeFooter(const std::uint8_t* bytes) {
-  return {SignedLittleEndian32(bytes + 8), SignedLittleEndian32(bytes + 12), SignedLittleEndian32(bytes + 16),
-          LittleEndian32(bytes + 20)};
+  return {SignedLe32(bytes + 8), SignedLe32(bytes + 12), SignedLe32(bytes + 16),
+          GetLe32(bytes + 20)};
 }
 
 bool IsAcceptable(const ApeFooter& footer) {
@@ -72,10 +66,6 @@ int KeyLength(std::span<const std::uint8_t> bytes) {
     if (bytes[i] < 0x20 || bytes[i] > 0x7E) return -1;
   }
   return -1;
-}
-
-void CopyField(std::array<std::uint8_t, ID3V1_SIZE>& block, int offset, const std::string& text) {
-  std::memcpy(block.data() + offset, text.c_str(), strnlen(text.c_str(), ID3V1_FIELD_WIDTH));
 }
 
 }  // namespace
@@ -104,21 +94,21 @@ int CApeTag::ReadTags() {
 }
 
 bool CApeTag::ReadId3v1Tag() {
-  std::array<std::uint8_t, ID3V1_SIZE> tag{};
+  std::array<std::uint8_t, kId3v1TagBytes> tag{};
   std::uint32_t got = 0;
   m_pFile->Seek(-ID3V1_SIZE, CFileIo::FILE_END);
-  if (m_pFile->Read(tag.data(), ID3V1_SIZE, got) != 0 || got != ID3V1_SIZE || std::memcmp(tag.data(), "TAG", 3) != 0) {
+  if (m_pFile->Read(tag.data(), ID3V1_SIZE, got) != 0 || got != kId3v1TagBytes || !HasId3v1Marker(tag.data())) {
     return false;
   }
   m_bHasId3v1Tag = true;
   m_nTagSize += ID3V1_SIZE;
-  PutId3v1Field(u"Artist", Bytes(&tag[33], 30));
-  PutId3v1Field(u"Album", Bytes(&tag[63], 30));
-  PutId3v1Field(u"Title", Bytes(&tag[3], 30));
-  PutId3v1Field(u"Comment", Bytes(&tag[97], 28));
-  PutId3v1Field(u"Year", Bytes(&tag[93], 4));
-  PutText(u"Track", std::to_string(tag[126]), false);
-  PutWideText(u"Genre", Id3GenreName(tag[127]));
+  PutId3v1Field(u"Artist", Id3v1FieldBytes(tag.data(), kId3v1Artist));
+  PutId3v1Field(u"Album", Id3v1FieldBytes(tag.data(), kId3v1Album));
+  PutId3v1Field(u"Title", Id3v1FieldBytes(tag.data(), kId3v1Title));
+  PutId3v1Field(u"Comment", Id3v1FieldBytes(tag.data(), kId3v1Comment));
+  PutId3v1Field(u"Year", Id3v1FieldBytes(tag.data(), kId3v1Year));
+  PutText(u"Track", std::to_string(tag[kId3v1TrackOffset]), false);
+  PutWideText(u"Genre", Id3GenreName(tag[kId3v1GenreOffset]));
   return true;
 }
 
@@ -158,8 +148,8 @@ void CApeTag::ParseItems(std::span<const std::uint8_t> area, int itemCount) {
 int CApeTag::ParseItem(std::span<const std::uint8_t> bytes, int& bytesUsed) {
   bytesUsed = 0;
   if (bytes.size() < APE_ITEM_HEAD_SIZE) return -1;
-  const std::int32_t valueSize = SignedLittleEndian32(bytes.data());
-  const std::uint32_t flags = LittleEndian32(bytes.data() + 4);
+  const std::int32_t valueSize = SignedLe32(bytes.data());
+  const std::uint32_t flags = GetLe32(bytes.data() + 4);
   const int keyLength = KeyLength(bytes);
   if (keyLength < 0 || valueSize < 0) return -1;
   const std::size_t valueStart = APE_ITEM_HEAD_SIZE + static_cast<std::size_t>(keyLength) + 1;
@@ -228,11 +218,10 @@ int CApeTag::PutId3v1Field(std::u16string_view key, std::string_view field) {
 }
 
 int CApeTag::AppendId3v1(const std::string& title, const std::string& singer) {
-  std::array<std::uint8_t, ID3V1_SIZE> block{};
-  std::memcpy(block.data(), "TAG", 3);
-  CopyField(block, 3, title);
-  CopyField(block, 33, singer);
-  block[ID3V1_SIZE - 1] = GENRE_POP;
+  std::array<std::uint8_t, kId3v1TagBytes> block{};
+  StartId3v1Block(block.data(), GENRE_POP);
+  PutId3v1Text(block.data(), kId3v1Title, title);
+  PutId3v1Text(block.data(), kId3v1Artist, singer);
   return WriteAtEnd(block) == 0 ? 1 : 0;
 }
 

@@ -24,7 +24,8 @@ class CApeTag {
   CApeTag& operator=(const CApeTag&) = delete;
 
   // Appends a 128-byte ID3v1 tag, genre "Pop" (13), with the two texts in
-  // the tag code page cut to 30 bytes. 1 when it was written whole, else 0.
+  // the tag code page, each cut after its last whole character within 30
+  // bytes. 1 when it was written whole, else 0.
   int AppendId3v1(const std::string& title, const std::string& singer);
 
   int ReadTags();

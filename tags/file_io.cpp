@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "tags/terminated_text.h"
 #include "tags/text_conversion.h"
@@ -18,6 +20,16 @@ int ToResult(off_t value) {
   return value < 0 || value > std::numeric_limits<std::int32_t>::max() ? -1 : static_cast<int>(value);
 }
 
+// The file a wide name stands for; a name that stands for none is never
+// opened as some other file, and says why.
+std::optional<std::string> FileSystemPath(std::u16string_view name) {
+  std::optional<std::string> path = WideToFileSystemName(name);
+  if (!path) {
+    std::fprintf(stderr, "CFileIo: \"%s\" names no file: it holds half a character\n", WideToUtf8(name).c_str());
+  }
+  return path;
+}
+
 }  // namespace
 
 CFileIo::~CFileIo() { Close(); }
@@ -25,7 +37,8 @@ CFileIo::~CFileIo() { Close(); }
 int CFileIo::OpenAs(std::u16string_view name, Access access, Sharing sharing) {
   name = UpToTerminator(name);
   if (name.size() >= MAX_PATH) return -1;
-  if (!m_file.Open(WideToFileSystemName(name), access, sharing)) return -1;
+  const std::optional<std::string> path = FileSystemPath(name);
+  if (!path || !m_file.Open(*path, access, sharing)) return -1;
   m_strName = name;
   return 0;
 }
@@ -90,7 +103,8 @@ int CFileIo::Seek(std::int32_t distance, int method) {
 
 int CFileIo::Remove() {
   Close();
-  return ::unlink(WideToFileSystemName(m_strName).c_str()) == 0 ? 0 : -1;
+  const std::optional<std::string> path = FileSystemPath(m_strName);
+  return path && ::unlink(path->c_str()) == 0 ? 0 : -1;
 }
 
 int CFileIo::Truncate() { return m_file.Truncate() ? 0 : -1; }

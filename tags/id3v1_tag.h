@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tags/id3v1_layout.h"
 #include "tags/posix_file.h"
 
 // Ends an MP3 or FLAC file with a 128-byte ID3v1 tag holding a title and an
@@ -13,16 +14,16 @@ class CId3v1Tag : public CPosixFile {
   // Opens the file (a UTF-8 path), reuses a tag it already ends with or
   // appends one, and blanks it. 0 on success, -1 on failure.
   int OpenTag(const std::string& path);
-  // The caller's bytes unchanged (text in the tag code page), cut to 30
-  // bytes. 0 on success, -1 when the write failed; the error's text goes to
-  // standard error.
+  // The caller's text in the tag code page, up to its first zero byte and
+  // cut after the last whole character within 30 bytes. 0 on success, -1
+  // when the write failed; the error's text goes to standard error.
   int SetTitle(const std::string& text);
   int SetArtist(const std::string& text);
 
  private:
   int FindTagPosition(std::int32_t length, std::int32_t* position);
   int ReadBack();
-  int WriteField(int tagOffset, const std::string& text, const char* fieldName);
+  int WriteField(Id3v1Field field, const std::string& text, const char* fieldName);
 
   std::int32_t m_nFileLength = 0;
   std::string m_strTitle;

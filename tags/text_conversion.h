@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,11 @@ std::string WideToUtf8(std::u16string_view text);
 
 std::string AnsiToUtf8(std::string_view text);
 
-// File names between the file system's UTF-8 and wide text, every
-// character kept (surrogate pairs for those beyond U+FFFF), unlike the
-// one-unit-per-sequence conversions above. A surrogate without its partner
-// becomes U+FFFD.
-std::string WideToFileSystemName(std::u16string_view name);
+// File names between the file system's bytes (UTF-8 as a rule) and wide
+// text, every byte kept, unlike the one-unit-per-sequence conversions above:
+// characters beyond U+FFFF become surrogate pairs, and a byte that is no part
+// of well-formed UTF-8 becomes the unit U+DC00 plus the byte, so that a name
+// goes to wide text and back unchanged. A wide name with any other surrogate
+// that lacks its partner names no file: no name is given then.
+std::optional<std::string> WideToFileSystemName(std::u16string_view name);
 std::u16string FileSystemNameToWide(std::string_view name);

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QTimer>
 #include <cstdio>
 
 #include "encoders/format_setup.h"
@@ -31,27 +30,12 @@ CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) 
 }
 
 int CConverterApp::InitInstance() {
-  CConverterDlg dialog(PrepareFormat, ConfiguredLyricsServer());
-  OpenGivenImage(dialog);
+  CConverterDlg dialog(OutputFormats(), ConfiguredLyricsServer());
+  // A file the desktop hands over opens at start-up; a folder (an inserted
+  // CD's) leaves the dialog to choose the drive.
+  const QStringList args = arguments();
+  if (args.size() > 1 && QFileInfo(args.at(1)).isFile()) dialog.OpenAtStart(args.at(1));
   dialog.DoModal();
   dialog.WaitForLyrics();
   return 0;
-}
-
-void CConverterApp::OpenGivenImage(CConverterDlg& dialog) {
-  const QStringList args = arguments();
-  if (args.size() < 2 || !QFileInfo(args.at(1)).isFile()) return;
-  m_givenImage = args.at(1);
-  dialog.installEventFilter(this);
-}
-
-// Opened once the dialog shows, after it has looked for its drives (and
-// perhaps said there are none), so that the image stays the selected entry.
-bool CConverterApp::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show && !m_givenImage.isEmpty()) {
-    auto* dialog = static_cast<CConverterDlg*>(watched);
-    QTimer::singleShot(0, dialog, [dialog, image = m_givenImage] { dialog->OpenDiscImage(image); });
-    m_givenImage.clear();
-  }
-  return QApplication::eventFilter(watched, event);
 }

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QTranslator>
 
-class CConverterDlg;
-
 // The application: runs the main dialog and ends when it closes. Its name,
 // the caption of every message box, is the program file's base name. A file
 // named on the command line (a disc image the desktop opens with Velbrin) is
@@ -16,15 +14,11 @@ class CConverterApp : public QApplication {
  public:
   CConverterApp(int& argc, char** argv);
 
-  // Runs the main dialog; the result is the process's exit status.
+  // Runs the main dialog, with the image the first argument names opened;
+  // the result is the process's exit status.
   int InitInstance();
 
  private:
-  void OpenGivenImage(CConverterDlg& dialog);
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
-  QString m_givenImage;
-
   // Qt's own texts (standard buttons, file dialogs) in Chinese.
   QTranslator m_qtChinese;
 };

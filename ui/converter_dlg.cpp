@@ -1,16 +1,21 @@
 #include "ui/converter_dlg.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +23,7 @@
 #include <atomic>
 
 #include "core/cd_drive.h"
+#include "core/disc_text_prefill.h"
 #include "core/drive_messages.h"
 #include "core/rip_hooks.h"
 #include "core/rip_worker.h"
@@ -60,6 +66,26 @@ QString FailedStatusText(TrackFailure reason) {
   return failed + QStringLiteral("：") + QString::fromUtf8(TrackFailureText(reason));
 }
 
+// Texts of a machine without a drive, where opening an image is the way in.
+const char* const kOpenImageInvitation = "。可点击“映像...”打开专辑映像（CUE、APE、FLAC、WAV...），或把文件拖到此窗口";
+
+// The encodings the user may read a disc's text in, with their menu texts.
+const std::pair<const char*, const char*> kTextEncodings[] = {
+    {"", "自动检测"},           {"GB18030", "简体中文 (GBK)"}, {"BIG5", "繁体中文 (Big5)"},
+    {"UTF-8", "UTF-8"},         {"UTF-16LE", "UTF-16LE"},      {"UTF-16BE", "UTF-16BE"},
+    {"SHIFT_JIS", "日文 (Shift-JIS)"}, {"EUC-KR", "韩文 (EUC-KR)"}, {"WINDOWS-1252", "西欧 (Windows-1252)"},
+};
+
+// The file a drag over the dialog carries, if it carries a local file.
+QString DraggedFile(const QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return {};
+  const QMimeData* data = static_cast<const QDropEvent*>(event)->mimeData();
+  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return {};
+  const QString path = data->urls().first().toLocalFile();
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
 bool IsSwallowedKey(const QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const int key = static_cast<const QKeyEvent*>(event)->key();
@@ -80,9 +106,9 @@ void PostProgress(int kind, int value) {
   if (dialog != nullptr) QCoreApplication::postEvent(dialog, new ConvertProgressEvent(kind, value));
 }
 
-CConverterDlg::CConverterDlg(FormatPreparer prepareFormat, LyricsServer lyricsServer, QWidget* parent)
+CConverterDlg::CConverterDlg(FormatTable formats, LyricsServer lyricsServer, QWidget* parent)
     : QDialog(parent),
-      m_prepareFormat(std::move(prepareFormat)),
+      m_formats(formats.begin(), formats.end()),
       m_lyricsServer(std::move(lyricsServer)),
       m_units(DialogFont(10)) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -90,6 +116,7 @@ CConverterDlg::CConverterDlg(FormatPreparer prepareFormat, LyricsServer lyricsSe
   setWindowTitle(QStringLiteral("Velbrin工具"));
   setFont(DialogFont(10));
   setFixedSize(m_units.X(309), m_units.Y(357));
+  setAcceptDrops(true);
   CreateControls();
   qApp->installEventFilter(this);
   g_pConverterDlg.store(this);
@@ -157,7 +184,7 @@ void CConverterDlg::CreateDiscControls() {
   connect(m_comboDrive, &QComboBox::activated, this, &CConverterDlg::OnSelchangeDrive);
   m_btnOpenImage = Place(new QPushButton(QStringLiteral("映像..."), this), 115, 96, 34, 12);
   m_btnOpenImage->setObjectName(QStringLiteral("btnOpenImage"));
-  m_btnOpenImage->setToolTip(QStringLiteral("打开光盘映像..."));
+  m_btnOpenImage->setToolTip(QStringLiteral("打开光盘映像或专辑映像..."));
   connect(m_btnOpenImage, &QPushButton::clicked, this, &CConverterDlg::OnOpenDiscImage);
   m_editSavePath = Place(new QLineEdit(this), 65, 119, 81, 12);
   m_editSavePath->setObjectName(QStringLiteral("editSavePath"));
@@ -207,6 +234,7 @@ void CConverterDlg::OnInitDialog() {
   about->setShortcut(Qt::Key_F1);
   connect(about, &QAction::triggered, this, &CConverterDlg::OnAbout);
   addAction(about);
+  CreateTextEncodingMenu();
   setContextMenuPolicy(Qt::ActionsContextMenu);
   setWindowIcon(AppIcon());
 
@@ -224,17 +252,39 @@ void CConverterDlg::OnInitDialog() {
   m_bRunning = false;
 
   const std::vector<std::string> drives = m_pDrive->EnumCdDrives();
+  // Without a drive the user is told in the status line, not stopped by a
+  // box: opening an image is the common way in now.
   if (drives.empty()) {
-    ShowMessage(QString::fromUtf8(kNoDriveMessage));
+    SetStatus(QString::fromUtf8(kNoDriveMessage) + QString::fromUtf8(kOpenImageInvitation));
     m_btnStart->setEnabled(false);
   } else {
     for (const std::string& drive : drives) {
-      m_comboDrive->setCurrentIndex(AddDriveEntry(QString::fromStdString(drive)));
+      const QString device = QString::fromStdString(drive);
+      m_comboDrive->setCurrentIndex(AddDriveEntry(device, device));
       OpenSelectedDrive();
     }
-    SetStatus(QStringLiteral("光驱准备就绪."));
   }
   RipHooks.OnProgress = PostProgress;
+  OpenDiscImage(m_strStartupImage);
+}
+
+void CConverterDlg::CreateTextEncodingMenu() {
+  auto* menu = new QMenu(this);
+  m_textEncodings = new QActionGroup(this);
+  for (const auto& [encoding, text] : kTextEncodings) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    action->setObjectName(QStringLiteral("encoding:") + QLatin1String(encoding));
+    action->setCheckable(true);
+    action->setChecked(*encoding == '\0');
+    m_textEncodings->addAction(action);
+    connect(action, &QAction::triggered, this, [this, encoding = QString::fromLatin1(encoding)] {
+      OnChooseTextEncoding(encoding);
+    });
+  }
+  auto* entry = new QAction(QStringLiteral("文本编码"), this);
+  entry->setObjectName(QStringLiteral("actionTextEncoding"));
+  entry->setMenu(menu);
+  addAction(entry);
 }
 
 void CConverterDlg::ShowMessage(const QString& text) {
@@ -244,13 +294,19 @@ void CConverterDlg::ShowMessage(const QString& text) {
 
 void CConverterDlg::SetStatus(const QString& text) { m_editStatus->setText(text); }
 
-// The list is sorted; an entry that is there already is not added twice.
-int CConverterDlg::AddDriveEntry(const QString& entry) {
+// The list is sorted by what it shows; a device that is there already is not
+// added twice. Each entry keeps its whole path, shown as its tooltip.
+int CConverterDlg::AddDriveEntry(const QString& device, const QString& label) {
+  const int existing = m_comboDrive->findData(device);
+  if (existing >= 0) return existing;
   int index = 0;
-  while (index < m_comboDrive->count() && m_comboDrive->itemText(index) < entry) ++index;
-  if (index == m_comboDrive->count() || m_comboDrive->itemText(index) != entry) m_comboDrive->insertItem(index, entry);
+  while (index < m_comboDrive->count() && m_comboDrive->itemText(index) < label) ++index;
+  m_comboDrive->insertItem(index, label, device);
+  m_comboDrive->setItemData(index, device, Qt::ToolTipRole);
   return index;
 }
+
+QString CConverterDlg::SelectedDevice() const { return m_comboDrive->currentData().toString(); }
 
 void CConverterDlg::EnableDriveChoice(bool enable) {
   m_comboDrive->setEnabled(enable);
@@ -260,7 +316,7 @@ void CConverterDlg::EnableDriveChoice(bool enable) {
 void CConverterDlg::OnSelchangeDrive() {
   // Picking the drive that is open again keeps the typed titles and singers;
   // a drive that showed no disc is read again, as a disc may have gone in.
-  const bool sameDrive = m_comboDrive->currentText().toStdString() == m_pDrive->GetDeviceName();
+  const bool sameDrive = SelectedDevice().toStdString() == m_pDrive->GetDeviceName();
   if (sameDrive && m_nTrackCount > 0) return;
   OpenSelectedDrive();
 }
@@ -268,29 +324,56 @@ void CConverterDlg::OnSelchangeDrive() {
 void CConverterDlg::OpenSelectedDrive() {
   // The rip worker reads the open drive: no reopening while it runs.
   if (m_bRunning) return;
-  m_comboDrive->setToolTip(m_comboDrive->currentText());
+  m_comboDrive->setToolTip(SelectedDevice());
   int n = 0;
-  m_pDrive->Open(m_comboDrive->currentText().toStdString(), n);
+  m_pDrive->Open(SelectedDevice().toStdString(), n);
   m_grid->Clear();
   if (n == 0) {
     m_nTrackCount = 0;
-    SetStatus(QString::fromUtf8(kNoDiscMessage));
+    const std::string why = m_pDrive->GetOpenError();
+    SetStatus(QString::fromStdString(why.empty() ? std::string(kNoDiscMessage) : why));
     return;
   }
   m_nTrackCount = n;
   FillTrackGrid(n);
+  // Each disc's text is read in its own detected encoding first.
+  m_strTextEncoding.clear();
+  m_textEncodings->actions().first()->setChecked(true);
+  ShowDiscText();
+}
+
+void CConverterDlg::ShowDiscText() {
+  const DiscMetadata text = m_pDrive->GetDiscMetadata(m_strTextEncoding.toStdString());
+  const std::vector<ConversionInput::Track> rows = PrefilledTracks(text, m_nTrackCount);
+  for (int row = 1; row <= m_nTrackCount; ++row) {
+    m_grid->SetCellText(row, 1, QString::fromStdString(rows[static_cast<std::size_t>(row - 1)].title));
+    m_grid->SetCellText(row, 2, QString::fromStdString(rows[static_cast<std::size_t>(row - 1)].singer));
+  }
+  if (!text.albumTitle.empty()) m_editAlbum->setText(QString::fromStdString(PrefilledAlbumName(text)));
+  const QFileInfo image(SelectedDevice());
+  QString status = image.isFile() ? QStringLiteral("已打开映像 %1.").arg(image.fileName()) : QStringLiteral("光驱准备就绪.");
+  if (!text.textEncoding.empty()) status += QStringLiteral(" 文本编码：%1").arg(QString::fromStdString(text.textEncoding));
+  for (const std::string& notice : text.notices) status += QStringLiteral(" ") + QString::fromStdString(notice);
+  SetStatus(status);
+}
+
+void CConverterDlg::OnChooseTextEncoding(const QString& encoding) {
+  if (m_bRunning || m_nTrackCount == 0) return;
+  m_strTextEncoding = encoding;
+  ShowDiscText();
 }
 
 void CConverterDlg::OpenDiscImage(const QString& path) {
   if (m_bRunning || path.isEmpty()) return;
-  m_comboDrive->setCurrentIndex(AddDriveEntry(path));
+  const QFileInfo file(path);
+  m_comboDrive->setCurrentIndex(AddDriveEntry(path, file.isFile() ? file.fileName() : path));
   OpenSelectedDrive();
   m_btnStart->setEnabled(true);
 }
 
 void CConverterDlg::OnOpenDiscImage() {
   OpenDiscImage(QFileDialog::getOpenFileName(this, QStringLiteral("打开光盘映像"), QString(),
-                                             QStringLiteral("光盘映像 (*.cue *.toc *.nrg)")));
+                                             QStringLiteral("光盘映像 (*.cue *.ape *.flac *.wav *.wv *.tta *.toc *.nrg)")));
 }
 
 void CConverterDlg::FillTrackGrid(int n) {
@@ -367,7 +450,7 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
 }
 
 void CConverterDlg::OnStartConversion() {
-  StartResult result = StartConversion(ReadConversionInput(), m_prepareFormat);
+  StartResult result = StartConversion(ReadConversionInput(), m_formats);
   if (!result.started) {
     ShowMessage(QString::fromStdString(result.message));
     return;
@@ -490,6 +573,13 @@ bool CConverterDlg::event(QEvent* event) {
 bool CConverterDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_editCell && event->type() == QEvent::FocusOut) OnKillfocusCellEdit();
   const auto* widget = qobject_cast<QWidget*>(watched);
+  // A file dragged anywhere over the dialog opens as an image, even over a
+  // text field that would take its name as text.
+  if (const QString file = DraggedFile(event); widget != nullptr && widget->window() == this && !file.isEmpty()) {
+    static_cast<QDropEvent*>(event)->acceptProposedAction();
+    if (event->type() == QEvent::Drop) OpenDiscImage(file);
+    return true;
+  }
   // Enter and Esc do nothing anywhere in this window; other windows (the
   // about box, message boxes) keep their ordinary keys.
   if (widget != nullptr && widget->window() == this && IsSwallowedKey(event)) return true;

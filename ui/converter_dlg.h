@@ -14,6 +14,7 @@ class CCdDrive;
 class LyricsBatch;
 class CLinkLabel;
 class CMSFlexGrid;
+class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -29,9 +30,9 @@ class CConverterDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // prepareFormat sets up the chosen format's encoder when Start is pressed;
+  // Start prepares the chosen format's encoder from its row of formats;
   // lyrics come from lyricsServer.
-  CConverterDlg(FormatPreparer prepareFormat, LyricsServer lyricsServer, QWidget* parent = nullptr);
+  CConverterDlg(FormatTable formats, LyricsServer lyricsServer, QWidget* parent = nullptr);
   ~CConverterDlg() override;
 
   // Initialises the dialog and runs it modally.
@@ -39,9 +40,13 @@ class CConverterDlg : public QDialog {
   // Restores the last conversion's settings, looks for the drives, reads the
   // last one's disc and installs the progress poster.
   void OnInitDialog();
-  // Adds a disc image (.cue, .toc, .nrg) to the drive list as if it were a
-  // drive, and selects it.
+  // Adds a disc image (.cue, .toc, .nrg) or an album image (a cue sheet, or
+  // an audio file alone) to the drive list as if it were a drive, shown by
+  // its file name, and selects it; its text fills the album and the rows.
   void OpenDiscImage(const QString& path);
+  // An image that OnInitDialog opens once it has looked for the drives (the
+  // program's argument).
+  void OpenAtStart(const QString& path) { m_strStartupImage = path; }
   // Returns once every lyrics download started so far has ended. The dialog
   // never waits for them while it is open; the program does before it ends,
   // so that no lyrics file is cut short.
@@ -68,7 +73,8 @@ class CConverterDlg : public QDialog {
   Widget* Place(Widget* widget, int x, int y, int width, int height);
   void ShowMessage(const QString& text);
   void SetStatus(const QString& text);
-  int AddDriveEntry(const QString& entry);
+  int AddDriveEntry(const QString& device, const QString& label);
+  QString SelectedDevice() const;
   void EnableDriveChoice(bool enable);
   ConversionInput ReadConversionInput() const;
   std::array<FormatBox, 4> FormatBoxes() const;
@@ -78,6 +84,11 @@ class CConverterDlg : public QDialog {
 
   void OnSelchangeDrive();
   void OpenSelectedDrive();
+  // Reads the open disc's text in the chosen encoding into the album name,
+  // the rows and the status line.
+  void ShowDiscText();
+  void CreateTextEncodingMenu();
+  void OnChooseTextEncoding(const QString& encoding);
   void OnOpenDiscImage();
   void OnCheckFormat(QCheckBox* box);
   void OnBrowse();
@@ -91,7 +102,7 @@ class CConverterDlg : public QDialog {
   void OnAbout();
   void FillTrackGrid(int n);
 
-  FormatPreparer m_prepareFormat;
+  std::vector<OutputFormatRow> m_formats;
   LyricsServer m_lyricsServer;
   DialogUnits m_units;
   int m_nEditCol = -1;
@@ -114,6 +125,9 @@ class CConverterDlg : public QDialog {
   CMSFlexGrid* m_grid = nullptr;
   CCdDrive* m_pDrive = nullptr;
   bool m_bRunning = false;
+  QString m_strStartupImage;
+  QString m_strTextEncoding;  // iconv name chosen by the user; empty: detected
+  QActionGroup* m_textEncodings = nullptr;
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion
   std::vector<std::shared_ptr<LyricsBatch>> m_lyricsBatches;

@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/support/corpus_folder.h"
 #include "codecs/apecompress/ape_compressor.h"
 
 namespace {
@@ -30,19 +30,10 @@ constexpr int RUNS = 5;
 constexpr double BYTES_PER_SECOND = 44100.0 * 4;
 const WaveFormatEx CD_FORMAT{1, 2, 44100, 176400, 4, 16, 0};
 
-// The first complete corpus build (its checksums are written last).
-fs::path CorpusFolder() {
-  std::stringstream folders(VELBRIN_CORPUS_DIRS);
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    if (fs::exists(fs::path(folder) / "SHA256SUMS")) return folder;
-  }
-  return {};
-}
-
 std::vector<fs::path> CorpusTracks() {
   std::vector<fs::path> tracks;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(CorpusFolder(), error)) {
+  for (const auto& entry : fs::directory_iterator(CorpusFolder(VELBRIN_CORPUS_DIRS), error)) {
     if (entry.path().extension() == ".raw") tracks.push_back(entry.path());
   }
   std::sort(tracks.begin(), tracks.end());

@@ -55,8 +55,8 @@ Input TenMinutesOfAudio() {
 }
 
 bool RunOurs(const std::string& wav, const std::string& flac, Measure& measure) {
-  std::filesystem::remove(flac);  // we never overwrite an existing file
-  return MeasureInChild([&](int) { std::_Exit(EncodeWavToFlac(wav, flac) == FlacEncodeResult::Encoded ? 0 : 1); },
+  std::filesystem::remove(flac);  // each run writes a new file
+  return MeasureInChild([&](int) { std::_Exit(EncodeWavToFlac(wav, flac) == TrackFailure::None ? 0 : 1); },
                         measure);
 }
 

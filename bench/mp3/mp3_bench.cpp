@@ -116,7 +116,7 @@ void NoteFailure(int kind, int) {
     RipHooks.OnTrackDone = TimedMp3EncodeTrack;
     return setup;
   };
-  if (!StartConversion(input, prepare).started) std::_Exit(3);
+  if (!StartConversion(input, PreparedBy(OutputFormats(), prepare)).started) std::_Exit(3);
   WaitForRip();
   if (::write(timingPipe, &g_encodeSeconds, sizeof g_encodeSeconds) != sizeof g_encodeSeconds) std::_Exit(4);
   std::_Exit(g_trackFailed ? 5 : 0);

@@ -18,6 +18,11 @@ inline constexpr int APE_COMPRESSION_LEVEL_HIGH = 3000;
 inline constexpr int APE_COMPRESSION_LEVEL_EXTRA_HIGH = 4000;
 inline constexpr int APE_COMPRESSION_LEVEL_INSANE = 5000;
 
+// Audio bytes of -1: the caller does not know how much audio follows, or
+// cannot say it in an int. The compressor then allows as much as a WAV
+// file's 32-bit sizes can describe.
+inline constexpr int APE_MAX_AUDIO_BYTES_UNKNOWN = -1;
+
 // Header bytes of -1: store no WAV header; decoders make one themselves.
 inline constexpr int APE_CREATE_WAV_HEADER_ON_DECOMPRESSION = -1;
 
@@ -61,7 +66,8 @@ typedef APE_COMPRESS_HANDLE (*proc_APECompress_Create)(int* errorCode);
 typedef void (*proc_APECompress_Destroy)(APE_COMPRESS_HANDLE handle);
 
 // Creates `outputFilename` (UTF-8) and readies the compressor for at most
-// `maxAudioBytes` bytes of PCM in `format` (16-bit stereo PCM only).
+// `maxAudioBytes` bytes of PCM (or APE_MAX_AUDIO_BYTES_UNKNOWN) in `format`
+// (16-bit stereo PCM only).
 // `headerData` must be null and `headerBytes` APE_CREATE_WAV_HEADER_ON_DECOMPRESSION.
 typedef int (*proc_APECompress_Start)(APE_COMPRESS_HANDLE handle, const char* outputFilename,
                                       const WaveFormatEx* format, int maxAudioBytes,

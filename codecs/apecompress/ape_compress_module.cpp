@@ -1,6 +1,7 @@
 // The module's C entry points over CApeCompressor. No exception may leave
 // them: every failure becomes a result code.
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -8,6 +9,10 @@
 #include "codecs/apecompress/ape_compressor.h"
 
 namespace {
+
+// A decoder gives the audio back as a WAV file, whose sizes are 32 bits: no
+// track the format can carry is longer, so an unknown size reserves this.
+constexpr std::int64_t kLargestAudioBytes = 0xFFFFFFFF;
 
 CApeCompressor* Compressor(APE_COMPRESS_HANDLE handle) { return static_cast<CApeCompressor*>(handle); }
 
@@ -49,7 +54,8 @@ int c_APECompress_Start(APE_COMPRESS_HANDLE handle, const char* outputFilename, 
   if (headerData != nullptr || headerBytes != APE_CREATE_WAV_HEADER_ON_DECOMPRESSION) {
     return APE_COMPRESS_ERROR_STORED_HEADER;
   }
-  return Guarded([&] { return Compressor(handle)->Start(outputFilename, *format, maxAudioBytes, compressionLevel); });
+  const std::int64_t audioBytes = maxAudioBytes == APE_MAX_AUDIO_BYTES_UNKNOWN ? kLargestAudioBytes : maxAudioBytes;
+  return Guarded([&] { return Compressor(handle)->Start(outputFilename, *format, audioBytes, compressionLevel); });
 }
 
 int c_APECompress_AddData(APE_COMPRESS_HANDLE handle, unsigned char* data, int bytes) {

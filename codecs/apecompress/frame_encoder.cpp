@@ -2,10 +2,12 @@
 
 #include <zlib.h>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 std::int32_t Sample(const std::uint8_t* pcm, std::size_t index) {
-  return static_cast<std::int16_t>(pcm[2 * index] | (pcm[2 * index + 1] << 8));
+  return static_cast<std::int16_t>(GetLe16(pcm + 2 * index));
 }
 
 std::uint32_t FrameCrc(const std::uint8_t* pcm, std::uint32_t blocks) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 constexpr std::uint32_t kPcmFormatTag = 1;
@@ -15,24 +17,17 @@ constexpr std::uint32_t kExtensibleFormatBytes = 40;
 constexpr unsigned kMaxChannels = 8;
 constexpr std::size_t kBufferBytes = 1 << 16;
 
-std::uint32_t Le16(const unsigned char* at) { return static_cast<std::uint32_t>(at[0] | at[1] << 8); }
-
-std::uint32_t Le32(const unsigned char* at) {
-  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
 std::int32_t SampleAt(const unsigned char* at, unsigned bytes) {
   switch (bytes) {
     case 1:
       return static_cast<std::int32_t>(at[0]) - 128;  // 8-bit WAV is unsigned
     case 2:
-      return static_cast<std::int16_t>(Le16(at));
+      return static_cast<std::int16_t>(GetLe16(at));
     case 3:
       // Shift the sign bit of the 24-bit value into place, then back.
-      return static_cast<std::int32_t>(Le32(at) << 8 & 0xFFFFFF00u) >> 8;
+      return static_cast<std::int32_t>(GetLe32(at) << 8 & 0xFFFFFF00u) >> 8;
     default:
-      return static_cast<std::int32_t>(Le32(at));
+      return static_cast<std::int32_t>(GetLe32(at));
   }
 }
 
@@ -79,7 +74,7 @@ bool CWavReader::ReadHeader() {
   for (;;) {
     unsigned char chunk[8];
     if (!ReadExactly(chunk, sizeof chunk)) return false;
-    const std::uint32_t size = Le32(chunk + 4);
+    const std::uint32_t size = GetLe32(chunk + 4);
     if (std::memcmp(chunk, "data", 4) == 0) {
       dataSize = size;
       break;
@@ -105,13 +100,13 @@ bool CWavReader::ParseFormat(std::uint32_t chunkSize) {
   if (chunkSize < 16 || !ReadExactly(format, kept)) return false;
   if (::lseek(m_fd, static_cast<off_t>(chunkSize - kept) + (chunkSize & 1), SEEK_CUR) < 0) return false;
 
-  std::uint32_t tag = Le16(format);
+  std::uint32_t tag = GetLe16(format);
   // An extensible format names the real one in the first bytes of its subformat.
-  if (tag == kExtensibleFormatTag && chunkSize >= kExtensibleFormatBytes) tag = Le16(format + 24);
-  m_nChannels = Le16(format + 2);
-  m_nSampleRate = Le32(format + 4);
-  m_nBlockAlign = Le16(format + 12);
-  m_nBitsPerSample = Le16(format + 14);
+  if (tag == kExtensibleFormatTag && chunkSize >= kExtensibleFormatBytes) tag = GetLe16(format + 24);
+  m_nChannels = GetLe16(format + 2);
+  m_nSampleRate = GetLe32(format + 4);
+  m_nBlockAlign = GetLe16(format + 12);
+  m_nBitsPerSample = GetLe16(format + 14);
   const bool supported = tag == kPcmFormatTag && m_nChannels >= 1 && m_nChannels <= kMaxChannels &&
                          m_nBitsPerSample % 8 == 0 && m_nBitsPerSample >= 8 && m_nBitsPerSample <= 32 &&
                          m_nBlockAlign == m_nChannels * m_nBitsPerSample / 8 && m_nSampleRate > 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "ape_file_checks.h"
@@ -45,14 +46,16 @@ ApeModule& Module() {
   return module;
 }
 
-// Encodes through the module in pieces of the given sizes, as the adapter does.
-int EncodeWithModule(const Pcm& pcm, int level, const std::string& path, std::size_t pieceSize) {
+// Encodes through the module in pieces of the given sizes, as the adapter
+// does, announcing the true size unless told another.
+int EncodeWithModule(const Pcm& pcm, int level, const std::string& path, std::size_t pieceSize,
+                     std::optional<int> announcedBytes = std::nullopt) {
   ApeModule& ape = Module();
   int error = -1;
   APE_COMPRESS_HANDLE handle = ape.create(&error);
   if (handle == nullptr) return error;
-  int result = ape.start(handle, path.c_str(), &CD_FORMAT, static_cast<int>(pcm.size()), level, nullptr,
-                         APE_CREATE_WAV_HEADER_ON_DECOMPRESSION);
+  int result = ape.start(handle, path.c_str(), &CD_FORMAT, announcedBytes.value_or(static_cast<int>(pcm.size())),
+                         level, nullptr, APE_CREATE_WAV_HEADER_ON_DECOMPRESSION);
   Pcm data = pcm;
   for (std::size_t done = 0; result == APE_COMPRESS_SUCCESS && done < data.size(); done += pieceSize) {
     result = ape.addData(handle, data.data() + done, static_cast<int>(std::min(pieceSize, data.size() - done)));
@@ -76,10 +79,11 @@ Bytes DecodeWithFfmpeg(const ScratchFolder& folder, const std::string& apePath) 
   return status == 0 ? ReadFileBytes(pcmPath) : Bytes{};
 }
 
-void ExpectFfmpegDecodesExactly(const Pcm& pcm, int level, std::size_t pieceSize) {
+void ExpectFfmpegDecodesExactly(const Pcm& pcm, int level, std::size_t pieceSize,
+                                std::optional<int> announcedBytes = std::nullopt) {
   ScratchFolder folder;
   const std::string path = folder / "test.ape";
-  ASSERT_EQ(EncodeWithModule(pcm, level, path, pieceSize), APE_COMPRESS_SUCCESS);
+  ASSERT_EQ(EncodeWithModule(pcm, level, path, pieceSize, announcedBytes), APE_COMPRESS_SUCCESS);
   ExpectWellFormedApe(ReadFileBytes(path), pcm, level);
   const Bytes decoded = DecodeWithFfmpeg(folder, path);
   ASSERT_EQ(decoded.size(), pcm.size());
@@ -161,6 +165,13 @@ TEST(ApeModuleTest, ExportsTheInterfaceAndSpeaksVersion3990Only) {
   EXPECT_EQ(ape.compatibility(3990, 1, nullptr), 0);
   EXPECT_NE(ape.compatibility(3980, 0, nullptr), 0);
   EXPECT_NE(ape.compatibility(4000, 0, nullptr), 0);
+}
+
+// What an adapter announces for a track whose size an int cannot hold.
+TEST(ApeModuleTest, AnUnknownSizeIsAccepted) {
+  ExpectFfmpegDecodesExactly(FullScaleNoise(2 * FRAME + 5, 3), 3000, 1024, APE_MAX_AUDIO_BYTES_UNKNOWN);
+  ScratchFolder folder;
+  EXPECT_EQ(EncodeWithModule(Sine(10), 3000, folder / "x.ape", 1024, -2), APE_COMPRESS_ERROR_INVALID_ARGUMENT);
 }
 
 struct RefusedStart {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/disc_text_prefill.h"
 #include "core/track_placeholders.h"
 #include "tests/fixtures/scratch_folder.h"
 
@@ -21,7 +22,7 @@ TrackList ReadText(const std::string& text, int trackCount) {
   ScratchFolder folder;
   const std::string path = folder / "tracks.txt";
   std::ofstream(path, std::ios::binary) << text;
-  return ReadTrackList(path, trackCount);
+  return ReadTrackList(path, PrefilledTracks(DiscMetadata{}, trackCount));
 }
 
 // A line types over its track's placeholders as the grid's editor would:
@@ -38,6 +39,7 @@ TEST(TrackList, LinesTypeOverThePlaceholdersOfTheirTracks) {
       {"\nB\tY\n", {{PlaceholderTitle(1), PlaceholderSinger()}, {"B", "Y"}}},
       {"A\n\tY\n", {{"A", PlaceholderSinger()}, {PlaceholderTitle(2), "Y"}}},
       {"晴天\t周杰伦\n", {{"晴天", "周杰伦"}, second}},
+      {"\xEF\xBB\xBF" "A\tX\n", {{"A", "X"}, second}},
   };
   for (const auto& c : cases) {
     const TrackList list = ReadText(c.text, 2);
@@ -47,7 +49,7 @@ TEST(TrackList, LinesTypeOverThePlaceholdersOfTheirTracks) {
 }
 
 TEST(TrackList, NoFileGivesThePlaceholdersOfAnUntouchedGrid) {
-  const TrackList list = ReadTrackList("", 12);
+  const TrackList list = ReadTrackList("", PrefilledTracks(DiscMetadata{}, 12));
   ASSERT_EQ(list.tracks.size(), 12u);
   EXPECT_EQ(list.tracks[11].title, "单击此处输入歌曲名12");
   EXPECT_EQ(list.tracks[11].singer, "单击此处输入歌手名");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/fixtures/album_image.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/expected_id3v1.h"
@@ -89,18 +90,25 @@ std::string CreatedFolder(const std::string& path) {
 // The fixture's TMPDIR is the child's too.
 class VelbrinRipTest : public ConversionFixture {
  protected:
-  CliRun Run(const std::string& arguments) {
+  // Runs velbrin-rip with its own temporary folder; shellPrefix runs first
+  // in the same shell (a limit, say).
+  CliRun Run(const std::string& arguments, const std::string& shellPrefix = "") {
     CliRun run;
     const std::string errFile = m_scratch / "stderr.txt";
-    run.out = RunCommand(std::string(VELBRIN_RIP) + " " + arguments + " 2>" + ShellQuote(errFile), &run.status);
+    // The last case's lines must not be taken for this one's.
+    std::filesystem::remove(errFile);
+    run.out = RunCommand(shellPrefix + " TMPDIR=" + ShellQuote(m_childTemp) + " " + VELBRIN_RIP + " " + arguments + " 2>" +
+                             ShellQuote(errFile),
+                         &run.status);
     const Bytes err = ReadFileBytes(errFile);
     run.err.assign(err.begin(), err.end());
     return run;
   }
 
   // The options of a rip of the fixture disc into the save folder.
-  std::string RipArguments(const std::string& format) const {
-    return "--device " + ShellQuote(m_disc.CuePath()) + " --format " + format + " --save " + ShellQuote(m_save) +
+  std::string RipArguments(const std::string& format) const { return RipArguments(format, m_disc.CuePath()); }
+  std::string RipArguments(const std::string& format, const std::string& device) const {
+    return "--device " + ShellQuote(device) + " --format " + format + " --save " + ShellQuote(m_save) +
            " --album Album";
   }
 
@@ -112,6 +120,7 @@ class VelbrinRipTest : public ConversionFixture {
 
   ScratchFolder m_scratch;
   std::string m_save = CreatedFolder(m_scratch / "save");
+  std::string m_childTemp = CreatedFolder(m_scratch / "temp");  // checked for left-overs
   // Track 2 starts after a pregap that the rip gives to track 1.
   DiscImage m_disc{m_scratch.Path().string(), "disc", {{75}, {40, 10}, {13}}};
 };
@@ -163,6 +172,10 @@ TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
       {RipArguments("ape") + " --tracks " + WriteTracksFile("same.txt", "Same\tX\n\nSame\tY\n"), "第1行和第3行"},
       {RipArguments("flac") + " --tracks " + WriteTracksFile("latin1.txt", "Good\n\xC0\xC1\tbad\n"), "latin1.txt:2: not UTF-8"},
       {RipArguments("flac") + " --tracks /nonexistent/tracks.txt", "cannot read the tracks file"},
+      {RipArguments("flac") + " --tracks " + ShellQuote(m_scratch.Path().string()), "Is a directory"},
+      {RipArguments("flac") + " --tracks " + WriteTracksFile("long.txt", "A\n" + std::string(5000, 'x') + "\n"),
+       "long.txt:2: longer than 4096 bytes"},
+      {RipArguments("flac") + " --album ..", "专集名称不能"},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(c.arguments);
@@ -203,7 +216,7 @@ TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
     const auto& [title, tagTitle, tagSinger] = named[track - 1];
     const std::string path = m_save + "/Album/" + title + c.extension;
     SCOPED_TRACE(path);
-    EXPECT_NE(run.out.find(std::to_string(track) + "  done    " + path + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::to_string(track) + "  done     " + path + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("track " + std::to_string(track) + "/3"), std::string::npos);
     EXPECT_EQ(Id3v1Of(ReadFileBytes(path)), ExpectedId3v1(tagTitle, tagSinger, c.id3v1Genre));
     const Bytes decoded = DecodeToPcm(path, m_scratch / "decoded.raw");
@@ -226,12 +239,128 @@ std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase>& format) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, VelbrinRipFormatTest, ::testing::ValuesIn(kFormats), FormatCaseName);
 
-// A title that cannot name a file fails its track alone, and the exit status says so.
-TEST_F(VelbrinRipTest, ATrackThatCannotBeWrittenExitsOne) {
-  const CliRun run = Run(RipArguments("flac") + " --tracks " + WriteTracksFile("tracks.txt", "a/b\n"));
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.out.find(" 1  failed  -\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(" 2  done    " + m_save + "/Album/单击此处输入歌曲名2.flac\n"), std::string::npos) << run.out;
+// Each reason a track can fail for from outside shows its own text in the
+// summary; the other tracks are written and the exit status says 1.
+TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
+  // An album image whose FLAC file ends in the middle of its track 3.
+  const DiscImage cut(m_scratch.Path().string(), "cut", {{75}, {75}, {150}});
+  const std::string cutFlac = m_scratch / "cut.flac";
+  RunCommand("flac -s -0 --force-raw-format --endian=little --sign=signed --channels=2 --bps=16 "
+             "--sample-rate=44100 -o " + ShellQuote(cutFlac) + " " + ShellQuote(m_scratch / "cut.bin"));
+  std::filesystem::resize_file(cutFlac, std::filesystem::file_size(cutFlac) * 4 / 5);
+  const std::string cutCue = m_scratch / "cut-flac.cue";
+  std::ofstream(cutCue) << "FILE \"cut.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                           "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n  TRACK 03 AUDIO\n    INDEX 01 00:02:00\n";
+  // A track whose WAV would pass 4 GiB; a sparse file takes no room.
+  const DiscImage huge(m_scratch.Path().string(), "huge", {{75}, {13}});
+  std::filesystem::resize_file(m_scratch / "huge.bin", (std::uintmax_t{1} << 32) + 2 * 75 * 2352);
+  // The temporary file may not grow past 100 KiB: track 1 has 176 KiB.
+  const std::string smallFiles = "ulimit -f 100; trap '' XFSZ;";
+  const struct {
+    const char* name;
+    std::string arguments;
+    std::string shellPrefix;
+    int failedTrack;
+    const char* text;
+  } cases[] = {
+      {"title with a slash", RipArguments("flac") + " --tracks " + WriteTracksFile("slash.txt", "a/b\n"), "", 1,
+       "文件名不允许"},
+      {"title with a control character",
+       RipArguments("flac") + " --tracks " + WriteTracksFile("control.txt", "\n\nbell\a\n"), "", 3, "文件名不允许"},
+      {"image file cut short", RipArguments("flac", cutCue), "", 3, "有无法读取的扇区"},
+      {"temporary file cannot grow", RipArguments("flac"), smallFiles, 1, "无法写入临时文件"},
+      {"track too long for a WAV file", RipArguments("flac", huge.CuePath()), "", 2, "曲目太长"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(m_save + "/Album");
+    const CliRun run = Run(c.arguments, c.shellPrefix);
+    EXPECT_EQ(run.status, 1) << c.name << "\n" << run.err;
+    const std::string line = (c.failedTrack < 10 ? " " : "") + std::to_string(c.failedTrack) + "  failed   ";
+    const std::size_t at = run.out.find(line);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << run.out;
+    const std::string text = run.out.substr(at, run.out.find('\n', at) - at);
+    EXPECT_NE(text.find(std::string("(") + c.text + ")"), std::string::npos) << c.name << ": " << text;
+    EXPECT_NE(run.out.find("  done     "), std::string::npos) << c.name << ": the other tracks are written";
+    EXPECT_TRUE(std::filesystem::is_empty(m_childTemp)) << c.name;
+  }
+}
+
+// An Enhanced CD: the audio tracks end before the data track's pregap, the
+// data track is skipped, and a disc whose audio is all written exits 0.
+TEST_F(VelbrinRipTest, AMixedModeDiscSkipsItsDataTrackAndSucceeds) {
+  const DiscImage enhanced(m_scratch.Path().string(), "enhanced", {{75, 20}, {40}, {100, 150, true}});
+  const CliRun run = Run(RipArguments("flac", enhanced.CuePath()));
+  EXPECT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find(" 3  skipped  -\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("failed"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("track 3/3  skipped"), std::string::npos) << run.err;
+  for (int track = 1; track <= 2; ++track) {
+    const std::string path = m_save + "/Album/单击此处输入歌曲名" + std::to_string(track) + ".flac";
+    EXPECT_TRUE(DecodeToPcm(path, m_scratch / "decoded.raw") == enhanced.TrackAudio(track)) << path;
+  }
+}
+
+// A stop signal ends the rip between chunks: the tracks written so far stay,
+// the rest fail as stopped, nothing partial or temporary is left behind and
+// the exit status is 128 plus the signal.
+TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
+  const DiscImage disc(m_scratch.Path().string(), "long", {{75}, {75 * 180}, {75}});
+  const struct {
+    const char* name;
+    int status;
+  } cases[] = {{"INT", 130}, {"TERM", 143}, {"HUP", 129}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(m_save + "/Album");
+    const std::string errFile = m_scratch / "stderr.txt";
+    // The last case's lines must not be taken for this one's.
+    std::filesystem::remove(errFile);
+    // Signalled once track 1 is written, while track 2 is being read.
+    const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + " " + VELBRIN_RIP + " " +
+                               RipArguments("flac", disc.CuePath()) + " 2>" + ShellQuote(errFile) +
+                               " & pid=$!; until grep -q 'track 1/3' " + ShellQuote(errFile) +
+                               " 2>/dev/null; do sleep 0.01; done; kill -" + c.name + " $pid; wait $pid; echo \"exit $?\"";
+    const std::string out = RunCommand("sh -c " + ShellQuote(script));
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(out.find("exit " + std::to_string(c.status)), std::string::npos) << out;
+    EXPECT_NE(out.find(" 1  done     "), std::string::npos) << out;
+    EXPECT_NE(out.find(" 3  failed   " + m_save + "/Album/单击此处输入歌曲名3.flac  (转换被中断)"), std::string::npos)
+        << out;
+    EXPECT_TRUE(std::filesystem::is_empty(m_childTemp));
+    for (const auto& entry : std::filesystem::directory_iterator(m_save + "/Album")) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "单击此处输入歌曲名1.flac" || name == "单击此处输入歌曲名2.flac") << name;
+    }
+  }
+}
+
+// An album image's cue sheet names the album and the tracks; what the
+// command line gives still wins.
+TEST_F(VelbrinRipTest, AnAlbumImageNamesItsOwnTracks) {
+  const std::string cue = ShellQuote(WriteGbkAlbumImage(m_scratch.Path().string()));
+  const CliRun list = Run("--device " + cue + " --list-tracks");
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "encoding\tGB18030\nalbum\t光辉岁月\n1\t00:01\t海阔天空\t黄家驹\n2\t00:01\tAC／DC\tBeyond\n"
+            "3\t00:01\t单击此处输入歌曲名3\tBeyond\n");
+  EXPECT_TRUE(std::filesystem::is_empty(m_save));
+
+  const CliRun forced = Run("--device " + cue + " --list-tracks --cue-encoding BIG5");
+  EXPECT_NE(forced.out.find("encoding\tBIG5\nalbum\t嫖閩呡堎\n"), std::string::npos) << forced.out;
+  const CliRun unknown = Run("--device " + cue + " --list-tracks --cue-encoding NO-SUCH");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown text encoding 'NO-SUCH'"), std::string::npos) << unknown.err;
+
+  const CliRun named = Run("--device " + cue + " --format flac --save " + ShellQuote(m_save));
+  ASSERT_EQ(named.status, 0) << named.err;
+  for (const char* file : {"海阔天空.flac", "AC／DC.flac", "单击此处输入歌曲名3.flac"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_save + "/光辉岁月/" + file)) << file << "\n" << named.out;
+  }
+  const std::string tracks = WriteTracksFile("tracks.txt", "\tSinger A\n");
+  const CliRun typed = Run("--device " + cue + " --format flac --save " + ShellQuote(m_save) + " --album Mine --tracks " +
+                           ShellQuote(tracks));
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  EXPECT_EQ(Id3v1Of(ReadFileBytes(m_save + "/Mine/海阔天空.flac")),
+            ExpectedId3v1("\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5", "Singer A", kId3v1GenreOther));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "core/cd_drive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "platform/cdio_device_layer.h"
 #include "tests/fixtures/disc_image.h"
@@ -65,6 +69,34 @@ TEST_F(CdDriveTest, OpenResultsAndTrackCounts) {
   }
 }
 
+// An audio track followed by a data track ends where the data track's pregap
+// begins, or on a multi-session disc at its own session's lead-out.
+TEST_F(CdDriveTest, AnAudioTrackEndsBeforeTheDataThatFollowsIt) {
+  const struct {
+    const char* name;
+    int pregap;
+    int session;
+    int lastOfTrack2;
+  } cases[] = {
+      {"data track right after", 0, 1, 20999},
+      {"data pregap of 2 s", 150, 1, 20849},
+      {"data in the second session", 150, 2, 21000 - 11400 - 1},
+  };
+  for (const auto& c : cases) {
+    auto disc = m_layer->AddDrive("/dev/sr0");
+    disc->toc = FakeToc({1000, 20000, 20000});
+    disc->toc.entries[2].isAudio = false;
+    disc->toc.entries[2].pregapSectors = c.pregap;
+    disc->toc.entries[2].session = c.session;
+    disc->toc.entries[3].session = c.session;
+    int tracks = 0;
+    m_drive.Open("/dev/sr0", tracks);
+    EXPECT_EQ(m_drive.GetTrackLastSector(1), 999) << c.name << ": an audio track keeps the next one's pregap";
+    EXPECT_EQ(m_drive.GetTrackLastSector(2), c.lastOfTrack2) << c.name;
+    EXPECT_EQ(m_drive.GetTrackLastSector(3), 40999) << c.name;
+  }
+}
+
 TEST_F(CdDriveTest, ReadsGoToTheDeviceAsAsked) {
   auto disc = m_layer->AddDrive("/dev/sr0");
   disc->toc = FakeToc({2000});
@@ -101,6 +133,54 @@ TEST_F(CdioImageTest, ReadsAnImageAsTheBinHoldsIt) {
   EXPECT_EQ(m_drive.ReadSectors(51, sectors.data(), 2), 0) << "a read past the lead-out must fail";
 }
 
+// Track 1 starts after its own pregap; the last audio track ends where the
+// data track's INDEX 00 begins, so no data is ripped as sound.
+TEST_F(CdioImageTest, DataTrackLastAndAPregapOnTrackOne) {
+  ScratchFolder folder;
+  const DiscImage image(folder.Path().string(), "enhanced", {{20, 10}, {30}, {40, 150, true}});
+  int tracks = 0;
+  ASSERT_EQ(m_drive.Open(image.CuePath(), tracks), CCdDrive::OPENED);
+  ASSERT_EQ(tracks, 3);
+  EXPECT_EQ(m_drive.GetTrackFirstSector(1), 10);
+  EXPECT_EQ(m_drive.GetTrackLastSector(2), 59);
+  EXPECT_FALSE(m_drive.IsAudioTrack(3));
+  Bytes sectors(30 * 2352);
+  ASSERT_EQ(m_drive.ReadSectors(30, sectors.data(), 30), 1);
+  EXPECT_EQ(sectors, image.TrackAudio(2));
+}
+
+// libcdio looks for a .toc's data file from the current folder; the image
+// must open from anywhere.
+TEST_F(CdioImageTest, TocImagesOpenFromAnotherFolder) {
+  ScratchFolder folder;
+  ScratchFolder elsewhere;
+  const DiscImage image(folder.Path().string(), "disc", {{20}, {14}});
+  std::ofstream(folder / "disc.toc") << "CD_DA\n\n// two tracks\nTRACK AUDIO\nFILE \"disc.bin\" 00:00:00 00:00:20\n"
+                                     << "TRACK AUDIO\nFILE \"disc.bin\" 00:00:20 00:00:14\n";
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.Path());
+  int tracks = 0;
+  const int opened = m_drive.Open(folder / "disc.toc", tracks);
+  std::filesystem::current_path(here);
+  ASSERT_EQ(opened, CCdDrive::OPENED);
+  ASSERT_EQ(tracks, 2);
+  Bytes sectors(14 * 2352);
+  ASSERT_EQ(m_drive.ReadSectors(20, sectors.data(), 14), 1);
+  EXPECT_EQ(sectors, image.TrackAudio(2));
+}
+
+// Opening must never block: a FIFO, a folder or a socket is no image.
+TEST_F(CdioImageTest, NonRegularFilesAreRefused) {
+  ScratchFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "fifo.cue").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((folder / "disc.bin").c_str(), 0600), 0);
+  std::ofstream(folder / "disc.cue") << "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  for (const std::string name : {"fifo.cue", "disc.cue", ""}) {
+    int tracks = -1;
+    EXPECT_EQ(m_drive.Open(folder / name, tracks), CCdDrive::OPEN_FAILED) << name;
+  }
+}
+
 TEST_F(CdioImageTest, CorpusImages) {
   const std::string images = std::string(VELBRIN_SHARED_DIR) + "/corpus/images/libcdio/";
   struct Case {
@@ -120,6 +200,17 @@ TEST_F(CdioImageTest, CorpusImages) {
     EXPECT_EQ(m_drive.IsAudioTrack(1), c.firstIsAudio) << c.file;
     EXPECT_EQ(m_drive.GetTrackFirstSector(1), c.firstSector) << c.file;
   }
+}
+
+// libcdio claims reads of the sectors an NRG image does not hold (p1.nrg
+// keeps 150 sectors of track 1 and 2 of track 2); they must fail.
+TEST_F(CdioImageTest, ReadsOfSectorsAnNrgImageDoesNotHoldFail) {
+  int tracks = 0;
+  ASSERT_EQ(m_drive.Open(std::string(VELBRIN_SHARED_DIR) + "/corpus/images/libcdio/p1.nrg", tracks), CCdDrive::OPENED);
+  Bytes sectors(13 * 2352);
+  EXPECT_EQ(m_drive.ReadSectors(150, sectors.data(), 13), 1);
+  EXPECT_EQ(m_drive.ReadSectors(140, sectors.data(), 13), 0) << "before track 1";
+  EXPECT_EQ(m_drive.ReadSectors(295, sectors.data(), 13), 0) << "past the lead-out";
 }
 
 }  // namespace

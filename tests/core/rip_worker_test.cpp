@@ -1,7 +1,9 @@
 #include "core/rip_worker.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -25,6 +27,7 @@ void OnFormat(const WaveFormatEx* format, std::uint64_t size) {
 void OnStart(int track) { g_events.push_back("start " + std::to_string(track)); }
 void OnChunk(const std::uint8_t*, int size) { g_events.push_back("chunk " + std::to_string(size)); }
 void OnDataEnd() { g_events.emplace_back("end"); }
+void OnAbandoned(int track) { g_events.push_back("abandoned " + std::to_string(track)); }
 void OnDone(int track, int) {
   g_events.push_back("done " + std::to_string(track));
   g_doneFiles.push_back(ReadFileBytes(TempWavPath(track)));
@@ -41,7 +44,7 @@ class RipWorkerTest : public ConversionFixture {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    RipHooks = RipHookSlots{OnFormat, OnStart, OnChunk, OnDataEnd, OnDone, ProgressLog::Record, nullptr};
+    RipHooks = RipHookSlots{OnFormat, OnStart, OnChunk, OnDataEnd, OnDone, ProgressLog::Record, OnAbandoned};
     g_events.clear();
     g_doneFiles.clear();
     g_failTrack = 0;
@@ -140,6 +143,106 @@ TEST_F(RipWorkerTest, ADiscWithoutTracksEndsAtOnce) {
   UseFakeDisc({});
   Rip();
   EXPECT_EQ(ProgressLog::Reports(), (std::vector<std::pair<int, int>>{{PROGRESS_ALL_DONE, 0}}));
+}
+
+// Each read attempt counts: a sector that fails twice reads on the third.
+TEST_F(RipWorkerTest, ReadsAreTriedThreeTimesBeforeASectorIsSilenced) {
+  auto drive = UseFakeDisc({13});
+  drive->flakySectors = {{5, 2}};
+  Rip();
+  ASSERT_EQ(g_doneFiles.size(), 1u);
+  EXPECT_EQ(g_doneFiles[0][46 + 5 * 2352 + 7], FakeSectorByte(5, 7));
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), std::vector<int>{1});
+}
+
+// A device that claims a read it did not make leaves silence, never the
+// chunk before it.
+TEST_F(RipWorkerTest, ABufferIsClearedBeforeEveryRead) {
+  auto drive = UseFakeDisc({26});
+  for (int sector = 13; sector < 26; ++sector) drive->phantomSectors.insert(sector);
+  Rip();
+  ASSERT_EQ(g_doneFiles.size(), 1u);
+  EXPECT_EQ(g_doneFiles[0][46 + 20 * 2352 + 7], 0);
+}
+
+TEST_F(RipWorkerTest, ClearFormatHooksEmptiesEverySlotButProgress) {
+  ClearFormatHooks();
+  EXPECT_EQ(RipHooks.OnTrackFormat, nullptr);
+  EXPECT_EQ(RipHooks.OnTrackStart, nullptr);
+  EXPECT_EQ(RipHooks.OnAudioChunk, nullptr);
+  EXPECT_EQ(RipHooks.OnTrackDataEnd, nullptr);
+  EXPECT_EQ(RipHooks.OnTrackDone, nullptr);
+  EXPECT_EQ(RipHooks.OnTrackAbandoned, nullptr);
+  EXPECT_EQ(RipHooks.OnProgress, ProgressLog::Record);
+}
+
+// The temporary file stops growing in the middle of track 2: no later chunk
+// reaches the encoder, which is told to drop the track instead of finishing it.
+TEST_F(RipWorkerTest, ATemporaryWriteThatFailsMidTrackAbandonsTheTrack) {
+  UseFakeDisc({13, 40, 13});
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 46 + 20 * 2352;  // track 2 fails in its second chunk
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  Rip();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, SIG_DFL);
+  const std::vector<std::string> track2(g_events.begin() + 5, g_events.end() - 5);
+  EXPECT_EQ(track2, (std::vector<std::string>{"format 44100 94080", "start 2", "chunk 30576", "abandoned 2"}));
+  EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::TempFileWrite);
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 3}));
+  EXPECT_TRUE(TempFolderIsEmpty());
+}
+
+void StopInTrack2(const std::uint8_t*, int size) {
+  OnChunk(nullptr, size);
+  if (g_events.back() == "chunk 30576" && g_events[g_events.size() - 2] == "start 2") RequestRipStop();
+}
+
+// A stop asked for between chunks: the track being read and every later one
+// fail as stopped, nothing is finished, the run still ends and cleans up.
+TEST_F(RipWorkerTest, AStopEndsTheRunBetweenChunks) {
+  auto drive = UseFakeDisc({13, 40, 13});
+  RipHooks.OnAudioChunk = StopInTrack2;
+  Rip();
+  EXPECT_EQ(g_events.back(), "abandoned 2");
+  for (int track : {2, 3}) EXPECT_EQ(GetTrackStatus(track).reason, TrackFailure::Stopped) << track;
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), (std::vector<int>{2, 3}));
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_ALL_DONE).size(), 1u);
+  EXPECT_EQ(drive->reads.back().first, 13) << "nothing read after the stop";
+  EXPECT_TRUE(TempFolderIsEmpty());
+  RipHooks.OnAudioChunk = OnChunk;
+  Rip();
+  EXPECT_EQ(GetTrackStatus(3).state, TrackState::Done) << "the next run starts afresh";
+}
+
+TEST_F(RipWorkerTest, ATrackKnownToFailIsNotRead) {
+  auto drive = UseFakeDisc({13, 13});
+  StartRip({TrackFailure::NameNotAllowed, TrackFailure::None});
+  WaitForRip();
+  EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::NameNotAllowed);
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{1});
+  EXPECT_EQ(drive->reads, (std::vector<std::pair<int, int>>{{13, 13}}));
+}
+
+// Sector numbers of a long image pass 8-bit minutes and 32-bit byte counts:
+// a track at 260:00 reads its own sectors, and one whose WAV would pass
+// 4 GiB fails as too long without a read or a hook.
+TEST_F(RipWorkerTest, LongImagesReadTheRightSectorsAndTooLongTracksFail) {
+  const int at260Minutes = 260 * 60 * 75 - 150;
+  const int past4GiB = static_cast<int>(0xFFFFFFFFll / 2352) + 1;
+  auto drive = UseFakeDisc({at260Minutes, 20, past4GiB});
+  drive->toc.entries[0].isAudio = false;
+  int tracks = 0;
+  CCdDrive::GetInstance().Open("/dev/fake", tracks);
+  Rip();
+  EXPECT_EQ(drive->reads, (std::vector<std::pair<int, int>>{{at260Minutes, 13}, {at260Minutes + 13, 7}}));
+  ASSERT_EQ(g_doneFiles.size(), 1u);
+  EXPECT_EQ(g_doneFiles[0][46 + 7], FakeSectorByte(at260Minutes, 7));
+  EXPECT_EQ(GetTrackStatus(3).reason, TrackFailure::TooLong);
+  EXPECT_EQ(g_events.back(), "done 2");
 }
 
 }  // namespace

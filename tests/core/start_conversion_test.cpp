@@ -1,11 +1,13 @@
 #include "core/start_conversion.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "core/rip_worker.h"
+#include "encoders/format_setup.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/progress_log.h"
 #include "tests/fixtures/scratch_folder.h"
@@ -27,11 +29,12 @@ class StartConversionTest : public ConversionFixture {
     for (int row = 1; row <= 12; ++row) m_input.tracks.push_back({"Title " + std::to_string(row), "Singer"});
   }
   StartResult Start() {
-    StartResult result = StartConversion(m_input, [this](OutputFormat format) {
+    // The encoders' own table, each format prepared by the test.
+    StartResult result = StartConversion(m_input, PreparedBy(OutputFormats(), [this](OutputFormat format) {
       m_prepared.push_back(format);
       RipHooks.OnTrackDone = Mp3Done;
       return FormatSetup{&m_job, m_missingModule};
-    });
+    }));
     WaitForRip();
     return result;
   }
@@ -72,7 +75,7 @@ TEST_F(StartConversionTest, InputChecksComeInOrder) {
   EXPECT_TRUE(ProgressLog::Reports().empty()) << "no rip started";
 }
 
-TEST_F(StartConversionTest, TheFirstTickedFormatInBoxOrderWins) {
+TEST_F(StartConversionTest, TheFirstTickedFormatInTableOrderWins) {
   struct Case {
     bool mp3, flac, ape, phone;
     OutputFormat format;
@@ -128,6 +131,63 @@ TEST_F(StartConversionTest, TitlesThatCannotNameAFileGiveNoPath) {
   EXPECT_EQ(m_job.GetPath(6), Album() + "/.mp3");
 }
 
+// An album is one folder inside the save folder, and a line of the summary.
+TEST_F(StartConversionTest, AlbumNamesThatNameNoFolderInsideTheSaveFolderAreRefused) {
+  const std::vector<std::string> albums = {".", "..", "../esc", "a/b", "two\nlines", std::string("nul\0", 4), "del\x7f"};
+  for (const std::string& album : albums) {
+    m_input.albumName = album;
+    const StartResult result = Start();
+    EXPECT_FALSE(result.started) << album;
+    EXPECT_NE(result.message.find("专集名称不能"), std::string::npos) << album;
+  }
+  EXPECT_TRUE(m_prepared.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(m_save.Path()));
+  EXPECT_FALSE(std::filesystem::exists(m_save.Path().parent_path() / "esc"));
+}
+
+// Folders that cannot take a file are found before the disc is read.
+TEST_F(StartConversionTest, UnwritableFoldersAreRefusedAtStart) {
+  const std::string readOnly = m_save / "read-only";
+  std::filesystem::create_directory(readOnly);
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const bool root = ::geteuid() == 0;  // root writes into a read-only folder
+  const char* const kSaveMessage = "无法写入保存目录";
+  const char* const kTempMessage = "无法写入临时目录";
+  const struct {
+    std::string save;
+    std::string temp;
+    const char* message;
+  } cases[] = {
+      {m_save / "missing", m_temp.Path().string(), kSaveMessage},
+      {readOnly, m_temp.Path().string(), root ? nullptr : kSaveMessage},
+      {"/dev/full", m_temp.Path().string(), kSaveMessage},
+      {m_save.Path().string(), m_temp / "missing", kTempMessage},
+  };
+  for (const auto& c : cases) {
+    if (c.message == nullptr) continue;
+    m_input.savePath = c.save;
+    ::setenv("TMPDIR", c.temp.c_str(), 1);
+    const StartResult result = Start();
+    EXPECT_FALSE(result.started) << c.save << " " << c.temp;
+    EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(c.message == kTempMessage ? c.temp : c.save), std::string::npos) << result.message;
+  }
+  EXPECT_TRUE(ProgressLog::Reports().empty());
+}
+
+// A title that names no file fails its own track with that reason, unread.
+TEST_F(StartConversionTest, ATitleThatNamesNoFileFailsItsTrackAsNotAllowed) {
+  m_input.tracks[1].title = "tab\there";
+  m_input.tracks[2].title = "a/b";
+  ASSERT_TRUE(Start().started);
+  for (int track : {2, 3}) {
+    EXPECT_EQ(m_job.GetPath(track), "") << track;
+    EXPECT_EQ(GetTrackStatus(track).reason, TrackFailure::NameNotAllowed) << track;
+  }
+  EXPECT_EQ(GetTrackStatus(1).state, TrackState::Done);
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), (std::vector<int>{2, 3}));
+}
+
 TEST_F(StartConversionTest, TitlesThatShareAnOutputFileAreRefused) {
   m_input.tracks[4].title = "Title 2";
   const StartResult result = Start();
@@ -149,6 +209,9 @@ TEST_F(StartConversionTest, AMissingEncoderModuleStopsEverything) {
 TEST_F(StartConversionTest, LyricsRecordsAreCutAndInTheTagCodePage) {
   m_input.lyricsChecked = true;
   m_input.tracks[0] = {std::string(40, 't'), "中"};
+  std::string fifteenCharacters;  // 30 bytes in GBK
+  for (int i = 0; i < 15; ++i) fifteenCharacters += "中";
+  m_input.tracks[1] = {fifteenCharacters, "a" + fifteenCharacters};
   const StartResult result = Start();
   ASSERT_TRUE(result.lyrics);
   ASSERT_EQ(result.lyrics->size(), 12u);
@@ -160,6 +223,12 @@ TEST_F(StartConversionTest, LyricsRecordsAreCutAndInTheTagCodePage) {
   EXPECT_EQ(first.singer[29], '\0') << "the field is zero after its text";
   EXPECT_EQ(std::string(first.path), Album() + "/" + std::string(40, 't') + ".lrc");
   EXPECT_EQ(std::string((*result.lyrics)[9].path), Album() + "/Title 10.lrc");
+  // A character that does not fit whole is left out, never cut in half.
+  std::string fourteenGbk;
+  for (int i = 0; i < 14; ++i) fourteenGbk += "\xD6\xD0";
+  const LyricsRequest& second = (*result.lyrics)[1];
+  EXPECT_EQ(std::string(second.title, sizeof second.title), fourteenGbk + std::string(2, '\0'));
+  EXPECT_EQ(std::string(second.singer, sizeof second.singer), "a" + fourteenGbk + std::string(1, '\0'));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/rip_worker.h"
 #include "core/start_conversion.h"
+#include "encoders/format_setup.h"
 #include "lyrics/lyrics_thread.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/loopback_http_server.h"
@@ -43,7 +44,7 @@ TEST_F(LyricsEndToEnd, AConversionWithLyricsLeavesOneLrcFilePerTrack) {
   input.lyricsChecked = true;
   input.trackCount = tracks;
   input.tracks = {{"月亮", "歌手"}, {"Two words", "B"}, {"3", "C"}};
-  StartResult result = StartConversion(input, [](OutputFormat) { return FormatSetup{}; });
+  StartResult result = StartConversion(input, PreparedBy(OutputFormats(), [](OutputFormat) { return FormatSetup{}; }));
   ASSERT_TRUE(result.started);
   ASSERT_TRUE(result.lyrics);
 

@@ -283,6 +283,13 @@ TEST(ApeTag, ItemOperations) {
   EXPECT_EQ(tag.ItemCount(), 0);
 }
 
+// "\xD6\xD0" is one GBK character.
+std::string GbkCharacters(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "\xD6\xD0";
+  return text;
+}
+
 TEST(ApeTag, AppendId3v1AddsATagBehindWhatever) {
   const Bytes audio(1000, 0x42);
   const Bytes id3 = FileWithId3v1({"Old", "Tag", "", "", "", 1, 2});
@@ -293,6 +300,8 @@ TEST(ApeTag, AppendId3v1AddsATagBehindWhatever) {
   } cases[] = {
       {audio, "Song", "Singer", "Song"},
       {audio, std::string(40, 'L'), "\xD6\xD0", std::string(30, 'L')},
+      // Cut after the last whole GBK character that fits.
+      {audio, "a" + GbkCharacters(16), "", "a" + GbkCharacters(14)},
       {audio, "", "", ""},
       {id3, "Second", "Tag", "Second"},  // a second tag, behind the first
   };

@@ -109,6 +109,17 @@ TEST(FileIo, WideNamesReachTheFileSystemAsUtf8) {
   EXPECT_TRUE(std::filesystem::exists(folder / "中文 é 😀.ape"));
 }
 
+TEST(FileIo, ANameThatIsNotUtf8OpensThatFileAndNoOther) {
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder / "caf\xE9");
+  WriteFileBytes(folder / "caf\xE9/a.bin", Counting(10));
+  WriteFileBytes(folder / "caf", Counting(3));  // where a cut name would lead
+  CFileIo file;
+  ASSERT_EQ(file.OpenExisting(Wide(folder / "caf\xE9/a.bin")), 0);
+  EXPECT_EQ(file.Length(), 10);
+  EXPECT_EQ(file.OpenExisting(u"a\xDC00"), -1) << "a name that stands for no file";
+}
+
 TEST(FileIo, CreateEmptyEmptiesTheFileAndHoldsItAlone) {
   ScratchFolder folder;
   const std::string path = folder / "a.ape";

@@ -76,10 +76,14 @@ TEST(Id3v1Tag, TaggingTwiceLeavesOneTagWithTheSecondTexts) {
   EXPECT_EQ(Tail(result, 128), ExpectedTag("Second", "Other"));
 }
 
-TEST(Id3v1Tag, FieldsTakeTheFirstThirtyBytesUnchanged) {
-  // "\xD6\xD0" is one GBK character; the 31-byte singer's 30th byte is the
-  // first half of one and is kept, cut from its second half.
-  const std::string gbkSinger = std::string(29, 'a') + "\xD6\xD0";
+// "\xD6\xD0" is one GBK character.
+std::string GbkCharacters(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "\xD6\xD0";
+  return text;
+}
+
+TEST(Id3v1Tag, FieldsTakeTheWholeCharactersOfTheFirstThirtyBytes) {
   struct Case {
     std::string text;
     std::string field;
@@ -87,7 +91,10 @@ TEST(Id3v1Tag, FieldsTakeTheFirstThirtyBytesUnchanged) {
       {"", std::string(30, '\0')},
       {std::string(30, 'T'), std::string(30, 'T')},
       {std::string(30, 'L') + "cut", std::string(30, 'L')},
-      {gbkSinger, std::string(29, 'a') + "\xD6"},
+      {GbkCharacters(16), GbkCharacters(15)},
+      // The 30th byte would be the first half of a character: left out.
+      {std::string(29, 'a') + GbkCharacters(1), std::string(29, 'a') + '\0'},
+      {"a" + GbkCharacters(16), "a" + GbkCharacters(14) + '\0'},
       {std::string("ab\0cd", 5), std::string("ab") + std::string(28, '\0')},
   };
   for (const Case& c : cases) {

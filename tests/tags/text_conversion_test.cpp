@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include "platform/code_page.h"
 
 namespace {
 
@@ -62,12 +65,47 @@ TEST(TextConversion, WhatTheCodePageLacksBecomesItsDefaultCharacter) {
   EXPECT_EQ(WideToAnsi(u"a\U0001F600b\u0E01c\xD800" u"d"), "a?b?c?d");
 }
 
-TEST(TextConversion, FileNamesKeepEveryCharacter) {
-  const std::string utf8 = "/tmp/\xE4\xB8\xAD \xF0\x9F\x98\x80.ape";
-  const std::u16string wide = u"/tmp/\u4E2D \U0001F600.ape";
-  EXPECT_EQ(FileSystemNameToWide(utf8), wide);
-  EXPECT_EQ(WideToFileSystemName(wide), utf8);
-  EXPECT_EQ(WideToFileSystemName(u"a\xDC00" u"b"), "a\xEF\xBF\xBD" "b");
+TEST(TextConversion, FileNamesGoToWideTextAndBackByteForByte) {
+  const struct {
+    std::string name;
+    std::u16string wide;
+  } cases[] = {
+      {"/tmp/\xE4\xB8\xAD \xF0\x9F\x98\x80.ape", u"/tmp/\u4E2D \U0001F600.ape"},
+      // A byte that is no part of well-formed UTF-8 travels as U+DC00 plus the byte.
+      {"caf\xE9/x.ape", u"caf\xDCE9/x.ape"},
+      {"\xE4\xB8", u"\xDCE4\xDCB8"},                        // a sequence cut short
+      {"\xC0\xAF", u"\xDCC0\xDCAF"},                        // an overlong '/'
+      {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},             // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},  // past U+10FFFF
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileSystemNameToWide(c.name), c.wide) << c.name;
+    EXPECT_EQ(WideToFileSystemName(c.wide), c.name) << c.name;
+  }
+}
+
+TEST(TextConversion, AWideNameWithAnyOtherLoneSurrogateNamesNoFile) {
+  for (const std::u16string& wide : {std::u16string(u"a\xDC00" u"b"), std::u16string(u"a\xD800"),
+                                     std::u16string(u"\xDE00\xD83D")}) {
+    EXPECT_EQ(WideToFileSystemName(wide), std::nullopt);
+  }
+}
+
+TEST(TextConversion, TagTextIsCutAfterItsLastWholeCharacter) {
+  // "\xD6\xD0" is one GBK character; 0xFF starts none.
+  const struct {
+    std::string text;
+    std::size_t maxBytes;
+    std::string kept;
+  } cases[] = {
+      {"", 30, ""},
+      {"abc", 2, "ab"},
+      {"\xD6\xD0\xD6\xD0", 4, "\xD6\xD0\xD6\xD0"},
+      {"\xD6\xD0\xD6\xD0", 3, "\xD6\xD0"},
+      {"a\xD6\xD0", 2, "a"},
+      {"\xFF" "ab", 3, "\xFF" "ab"},  // a stray byte is no reason to cut
+  };
+  for (const auto& c : cases) EXPECT_EQ(CutTagText(c.text, c.maxBytes), c.kept) << c.text << " in " << c.maxBytes;
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ Opening RunDialog(CConverterApp& app) {
 TEST_F(ConverterAppTest, AnImageOnTheCommandLineIsTheSelectedDrive) {
   const DiscImage image(m_scratch.Path().string(), "disc", {{20}, {15}});
   const std::pair<std::string, QString> cases[] = {
-      {image.CuePath(), QString::fromStdString(image.CuePath())},
+      {image.CuePath(), QStringLiteral("disc.cue")},  // shown by its file name
       {m_scratch.Path().string(), QString()},
   };
   for (const auto& [argument, expected] : cases) {

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +23,8 @@
 #include "core/cd_drive.h"
 #include "core/rip_worker.h"
 #include "encoders/format_setup.h"
+#include "images/image_device_layer.h"
+#include "tests/fixtures/album_image.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/expected_id3v1.h"
@@ -61,8 +64,8 @@ class ConverterDlgTest : public ConversionFixture {
     WaitForRip();
     QCoreApplication::processEvents();
     m_dialog.reset();
-    ::unsetenv("VELBRIN_CONFIG_DIR");
     ConversionFixture::TearDown();
+    ::unsetenv("VELBRIN_CONFIG_DIR");
   }
 
   // A fake drive; once there is one, the dialog sees fake drives only.
@@ -73,8 +76,11 @@ class ConverterDlgTest : public ConversionFixture {
   }
 
   // Shows an initialised dialog.
-  CConverterDlg& OpenDialog(FormatPreparer prepare = RipOnly) {
-    m_dialog = std::make_unique<CConverterDlg>(std::move(prepare), LyricsServer{"127.0.0.1", m_lyrics.Port()});
+  CConverterDlg& OpenDialog(const std::function<FormatSetup(OutputFormat)>& prepare = RipOnly,
+                            const QString& startupImage = {}) {
+    m_dialog = std::make_unique<CConverterDlg>(PreparedBy(OutputFormats(), prepare),
+                                               LyricsServer{"127.0.0.1", m_lyrics.Port()});
+    m_dialog->OpenAtStart(startupImage);
     m_dialog->OnInitDialog();
     m_dialog->show();
     QApplication::setActiveWindow(m_dialog.get());
@@ -136,19 +142,90 @@ TEST_F(ConverterDlgTest, WithoutDrivesStartWaitsForADiscImage) {
   AddDisc("/images/album.cue", 12, false);
   OpenDialog();
 
-  ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-  const ModalCatcher::Box box = m_boxes.Boxes()[0];
-  EXPECT_EQ(box.text, QStringLiteral("您的系统中没有发现光驱，请检查"));
-  EXPECT_EQ(box.caption, QStringLiteral("ui_tests"));
-  EXPECT_FALSE(box.hasIcon);
+  // No box in the way: the status line says it, and how to go on.
+  EXPECT_TRUE(m_boxes.Boxes().empty());
   EXPECT_EQ(Find<QComboBox>("comboDrive")->count(), 0);
   EXPECT_FALSE(StartButton().isEnabled());
-  EXPECT_EQ(Status(), QStringLiteral("正在检查系统中的光驱..."));
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("您的系统中没有发现光驱，请检查"))) << Status().toStdString();
+  EXPECT_TRUE(Status().contains(QStringLiteral("映像..."))) << Status().toStdString();
 
   m_dialog->OpenDiscImage(QStringLiteral("/images/album.cue"));
   EXPECT_EQ(Find<QComboBox>("comboDrive")->currentText(), QStringLiteral("/images/album.cue"));
   EXPECT_EQ(Grid().GetRows(), 13);
   EXPECT_TRUE(StartButton().isEnabled());
+}
+
+// Album images through the image layer, on a machine without drives.
+void UseAlbumImages() {
+  CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<FakeCdDeviceLayer>()));
+}
+
+QAction* DialogAction(QWidget& dialog, const QString& name) {
+  for (QAction* action : dialog.findChildren<QAction*>()) {
+    if (action->objectName() == name) return action;
+  }
+  ADD_FAILURE() << name.toStdString();
+  return nullptr;
+}
+
+// "velbrin 光辉岁月.cue": the image opens at start-up, listed by its file
+// name, and its GBK sheet fills the album and the rows; another encoding
+// chosen from the context menu reads the sheet again.
+TEST_F(ConverterDlgTest, AnAlbumImageFillsTheAlbumAndRowsInItsEncoding) {
+  UseAlbumImages();
+  const QString cue = QString::fromStdString(WriteGbkAlbumImage(m_temp.Path().string()));
+  OpenDialog(RipOnly, cue);
+
+  EXPECT_TRUE(m_boxes.Boxes().empty());
+  auto* drives = Find<QComboBox>("comboDrive");
+  EXPECT_EQ(drives->currentText(), QStringLiteral("光辉岁月.cue"));
+  EXPECT_EQ(drives->toolTip(), cue);
+  EXPECT_EQ(Status(), QStringLiteral("已打开映像 光辉岁月.cue. 文本编码：GB18030"));
+  EXPECT_EQ(Find<QLineEdit>("editAlbum")->text(), QStringLiteral("光辉岁月"));
+  ASSERT_EQ(Grid().GetRows(), 4);
+  const QString rows[][2] = {{QStringLiteral("海阔天空"), QStringLiteral("黄家驹")},
+                             {QStringLiteral("AC／DC"), QStringLiteral("Beyond")},
+                             {QStringLiteral("单击此处输入歌曲名3"), QStringLiteral("Beyond")}};
+  for (int row = 1; row <= 3; ++row) {
+    EXPECT_EQ(Grid().GetCellText(row, 1), rows[row - 1][0]);
+    EXPECT_EQ(Grid().GetCellText(row, 2), rows[row - 1][1]);
+  }
+
+  DialogAction(*m_dialog, QStringLiteral("encoding:BIG5"))->trigger();
+  EXPECT_EQ(Find<QLineEdit>("editAlbum")->text(), QStringLiteral("嫖閩呡堎"));
+  EXPECT_TRUE(Status().endsWith(QStringLiteral("文本编码：BIG5"))) << Status().toStdString();
+  DialogAction(*m_dialog, QStringLiteral("encoding:"))->trigger();
+  EXPECT_EQ(Grid().GetCellText(1, 1), QStringLiteral("海阔天空"));
+}
+
+// A newcomer drops the album's cue sheet on the dialog and gets its tracks
+// named and tagged without typing.
+TEST_F(ConverterDlgTest, ADroppedAlbumImageConvertsIntoNamedTracks) {
+  UseAlbumImages();
+  const std::string cue = WriteGbkAlbumImage(m_temp.Path().string());
+  OpenDialog(PrepareFormat);
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(cue))});
+  QWidget* target = Find<QLineEdit>("editSavePath");
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  ASSERT_EQ(Grid().GetRows(), 4) << Status().toStdString();
+  EXPECT_TRUE(Find<QLineEdit>("editSavePath")->text().isEmpty());  // the name was not typed in
+
+  Find<QCheckBox>("checkFlac")->click();
+  Find<QLineEdit>("editSavePath")->setText(QString::fromStdString(m_save.Path().string()));
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
+  const std::filesystem::path album = m_save.Path() / "光辉岁月";
+  for (const char* file : {"海阔天空.flac", "AC／DC.flac", "单击此处输入歌曲名3.flac"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(album / file)) << file;
+  }
+  const Bytes tagged = ReadFileBytes((album / "海阔天空.flac").string());
+  ASSERT_GT(tagged.size(), 128u);
+  EXPECT_EQ(std::string(tagged.end() - 128, tagged.end() - 128 + 11), "TAG\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5");
 }
 
 TEST_F(ConverterDlgTest, StartUpOpensEveryDriveAndKeepsTheLast) {
@@ -202,7 +279,7 @@ TEST_F(ConverterDlgTest, SelectingADriveRefillsOrEmptiesTheGrid) {
   drives->setCurrentIndex(1);
   emit drives->activated(1);
   EXPECT_EQ(Grid().GetCellText(3, 1), QStringLiteral("单击此处输入歌曲名3"));
-  EXPECT_EQ(Status(), insertDisc);
+  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));  // not the last drive's complaint
 }
 
 TEST_F(ConverterDlgTest, PickingTheOpenDriveAgainKeepsTypedText) {
@@ -498,7 +575,7 @@ TEST_F(ConverterDlgTest, TheLastConversionsChoicesAreRemembered) {
   EXPECT_NE(text.find("format=phone-mp3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("lyrics=false\n"), std::string::npos) << text;
   m_dialog.reset();
-  OpenDialog();
+  OpenDialog();  // the fake drives stay in place
   EXPECT_EQ(Find<QLineEdit>("editSavePath")->text().toStdString(), (m_save.Path() / "新").string());
   EXPECT_TRUE(Find<QCheckBox>("checkPhoneMp3")->isChecked());
   EXPECT_FALSE(Find<QCheckBox>("checkLyrics")->isChecked());
@@ -602,7 +679,7 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
   const QList<QAction*> actions = m_dialog->actions();
-  ASSERT_EQ(actions.size(), 1);
+  ASSERT_EQ(actions.size(), 2);  // the about box, then the text encodings
   EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
 
   QString caption;

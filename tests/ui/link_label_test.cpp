@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "core/cd_drive.h"
+#include "encoders/format_setup.h"
 #include "platform/cdio_device_layer.h"
 #include "tests/fixtures/fake_cd_device_layer.h"
 #include "tests/ui/ui_test_support.h"
@@ -72,7 +73,7 @@ class LinkLabelTest : public ::testing::Test {
 
   QApplication& m_application = TestApplication();
   ModalCatcher m_boxes;  // the no-drive message
-  CConverterDlg m_dialog{[](OutputFormat) { return FormatSetup{}; }, LyricsServer{}};
+  CConverterDlg m_dialog{PreparedBy(OutputFormats(), [](OutputFormat) { return FormatSetup{}; }), LyricsServer{}};
 };
 
 TEST_F(LinkLabelTest, RedAtRestBlueAndUnderlinedWhileHovered) {

@@ -10,6 +10,7 @@
 #include "core/rip_worker.h"
 #include "encoders/format_setup.h"
 #include "platform/loadable_module.h"
+#include "tests/encoders/file_size_limit.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/progress_log.h"
@@ -31,6 +32,18 @@ Bytes Id3v1Tag(int track) {
 Bytes Concat(Bytes head, const Bytes& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
+}
+
+// What the stand-in module recorded since it was loaded: the sizes of the
+// pieces of audio it was given, or the audio sizes its Starts were told.
+std::vector<int> FakeModuleRecord(const char* function) {
+  const LoadableModule module("fake_ape_store.so");  // the instance the adapter holds
+  const auto record = reinterpret_cast<int (*)(const int**)>(module.Symbol(function));
+  EXPECT_NE(record, nullptr) << function;
+  if (record == nullptr) return {};
+  const int* values = nullptr;
+  const int count = record(&values);
+  return std::vector<int>(values, values + count);
 }
 
 // Says where two byte strings part, instead of printing them whole.
@@ -61,11 +74,13 @@ class ApeEncoderTest : public ConversionFixture {
 
   std::string OutputFile(int track) const { return m_save / ("Album/" + TitleOf(track) + ".ape"); }
 
-  std::size_t FilesInAlbum() const {
+  // Hidden ones included: a file left aside counts.
+  static std::size_t FilesIn(const std::filesystem::path& folder) {
     std::error_code ignored;
-    const auto files = std::filesystem::directory_iterator(m_save.Path() / "Album", ignored);
+    const auto files = std::filesystem::directory_iterator(folder, ignored);
     return static_cast<std::size_t>(std::distance(begin(files), end(files)));
   }
+  std::size_t FilesInAlbum() const { return FilesIn(m_save.Path() / "Album"); }
 
   ScratchFolder m_save;
   ConversionInput m_input;
@@ -98,10 +113,9 @@ TEST_F(ApeEncoderTest, ChunksReachTheModuleInPiecesOfAtMost1024Bytes) {
   ASSERT_EQ(encoder.LoadApeLibrary("fake_ape_store.so"), 1);
   encoder.GetJob().Allocate(1);
   encoder.GetJob().SetTrack(1, m_save / "one.ape", "歌手", TitleOf(1));
-  const WaveFormatEx format{1, 2, 44100, 176400, 4, 16, 0};
   const Bytes pcm = MakeTestPcm(30576 / 4 + 1024 / 4 + 1, 1);
   const std::uint8_t* at = pcm.data();
-  ApeTrackFormat(&format, static_cast<int>(pcm.size()));
+  ApeTrackFormat(&kCdAudioFormat, pcm.size());
   ApeTrackStart(1);
   for (int size : {30576, 1024, 0, 4}) {
     ApeAudioChunk(at, size);
@@ -109,35 +123,48 @@ TEST_F(ApeEncoderTest, ChunksReachTheModuleInPiecesOfAtMost1024Bytes) {
   }
   ApeTrackDataEnd();
 
-  const LoadableModule module("fake_ape_store.so");  // the instance the adapter holds
-  const auto pieceSizes = reinterpret_cast<int (*)(const int**)>(module.Symbol("FakeApePieceSizes"));
-  ASSERT_NE(pieceSizes, nullptr);
-  const int* sizes = nullptr;
-  const int count = pieceSizes(&sizes);
   std::vector<int> expected(29, 1024);
   expected.insert(expected.end(), {880, 1024, 4});
-  EXPECT_EQ(std::vector<int>(sizes, sizes + count), expected);
+  EXPECT_EQ(FakeModuleRecord("FakeApePieceSizes"), expected);
+  EXPECT_EQ(FakeModuleRecord("FakeApeAnnouncedSizes"), std::vector<int>{static_cast<int>(pcm.size())});
   EXPECT_TRUE(SameBytes(ReadFileBytes(m_save / "one.ape"), Concat(pcm, Id3v1Tag(1))));
 }
 
-TEST_F(ApeEncoderTest, FailedTracksAreReportedAndTheRestAreComplete) {
+TEST_F(ApeEncoderTest, ASizeTheModulesIntCannotHoldIsAnnouncedAsUnknown) {
+  CApeEncoder& encoder = CApeEncoder::GetInstance();
+  ASSERT_EQ(encoder.LoadApeLibrary("fake_ape_store.so"), 1);
+  encoder.GetJob().Allocate(1);
+  encoder.GetJob().SetTrack(1, m_save / "long.ape", "", "");
+  const std::uint64_t sizes[] = {0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x100000000};
+  for (const std::uint64_t size : sizes) {
+    ApeTrackFormat(&kCdAudioFormat, size);
+    ApeTrackStart(1);
+    ApeTrackAbandoned(1);
+  }
+  EXPECT_EQ(FakeModuleRecord("FakeApeAnnouncedSizes"),
+            (std::vector<int>{0x7FFFFFFF, APE_MAX_AUDIO_BYTES_UNKNOWN, APE_MAX_AUDIO_BYTES_UNKNOWN,
+                              APE_MAX_AUDIO_BYTES_UNKNOWN}));
+  EXPECT_EQ(FilesIn(m_save.Path()), 0u) << "an abandoned track leaves nothing";
+}
+
+TEST_F(ApeEncoderTest, AFailureFailsItsOwnTrackWithItsReason) {
   const struct Case {
     const char* module;
     const char* title2;  // replaces track 2's title
     std::vector<int> done;
     std::vector<int> failed;
+    TrackFailure reason;  // of the failed tracks
   } cases[] = {
-      {"fake_ape_store.so", nullptr, {1, 2, 3, 4, 5}, {}},
-      // No usable output path: only that track fails.
-      {"fake_ape_store.so", "a/b", {1, 3, 4, 5}, {2}},
-      // A compressor that cannot be had ends the APE work of the conversion.
-      {"fake_ape_create_fails_at_3.so", nullptr, {1, 2}, {3, 4, 5}},
-      {"fake_ape_start_fails_at_3.so", nullptr, {1, 2}, {3, 4, 5}},
-      // One that cannot complete its file fails that track only.
-      {"fake_ape_data_fails_at_3.so", nullptr, {1, 2, 4, 5}, {3}},
-      {"fake_ape_finish_fails_at_3.so", nullptr, {1, 2, 4, 5}, {3}},
-      // Nor does a file that cannot be tagged count as done.
-      {"fake_ape_loses_file_at_3.so", nullptr, {1, 2, 4, 5}, {3}},
+      {"fake_ape_store.so", nullptr, {1, 2, 3, 4, 5}, {}, TrackFailure::None},
+      {"fake_ape_store.so", "a/b", {1, 3, 4, 5}, {2}, TrackFailure::NameNotAllowed},
+      // A failure that belongs to one track fails that track only.
+      {"fake_ape_create_fails_at_3.so", nullptr, {1, 2, 4, 5}, {3}, TrackFailure::EncoderFailed},
+      {"fake_ape_start_fails_at_3.so", nullptr, {1, 2, 4, 5}, {3}, TrackFailure::OutputFile},
+      {"fake_ape_data_fails_at_3.so", nullptr, {1, 2, 4, 5}, {3}, TrackFailure::DiskFull},
+      {"fake_ape_finish_fails_at_3.so", nullptr, {1, 2, 4, 5}, {3}, TrackFailure::OutputFile},
+      {"fake_ape_loses_file_at_3.so", nullptr, {1, 2, 4, 5}, {3}, TrackFailure::TagNotWritten},
+      // A module that refuses the disc's audio cannot serve any later track.
+      {"fake_ape_refuses_format_at_3.so", nullptr, {1, 2}, {3, 4, 5}, TrackFailure::EncoderFailed},
   };
   UseDisc({{3}, {2, 1}, {14}, {1}, {2}});
   for (const Case& c : cases) {
@@ -147,12 +174,52 @@ TEST_F(ApeEncoderTest, FailedTracksAreReportedAndTheRestAreComplete) {
     ASSERT_TRUE(ConvertWith(c.module).started);
     EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), c.done);
     EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), c.failed);
+    for (int track : c.failed) EXPECT_EQ(GetTrackStatus(track).reason, c.reason) << "track " << track;
     for (int track : c.done) {
       EXPECT_TRUE(SameBytes(ReadFileBytes(OutputFile(track)), Concat(Image().TrackAudio(track), Id3v1Tag(track))))
           << "track " << track;
     }
     EXPECT_EQ(FilesInAlbum(), c.done.size()) << "a failed track leaves no file";
   }
+}
+
+TEST_F(ApeEncoderTest, TheModuleIsToldEachTracksTrueSize) {
+  UseDisc({{3}, {2, 1}, {14}});
+  ASSERT_TRUE(ConvertWith("fake_ape_store.so").started);
+  std::vector<int> sizes;
+  for (int track = 1; track <= 3; ++track) sizes.push_back(static_cast<int>(Image().TrackAudio(track).size()));
+  EXPECT_EQ(FakeModuleRecord("FakeApeAnnouncedSizes"), sizes);
+}
+
+TEST_F(ApeEncoderTest, ATemporaryFileFailingMidTrackLeavesNoApeFile) {
+  // Track 1's temporary WAV fits under the limit; the last track's cannot
+  // grow past it.
+  UseDisc({{10}, {100}});
+  {
+    const FileSizeLimit limit(100000);
+    ASSERT_TRUE(ConvertWith("fake_ape_store.so").started);
+  }
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), std::vector<int>{1});
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
+  EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::TempFileWrite);
+  EXPECT_FALSE(std::filesystem::exists(OutputFile(2)));
+  EXPECT_EQ(FilesInAlbum(), 1u) << "nothing of track 2 is left, under its name or aside";
+}
+
+TEST_F(ApeEncoderTest, ASaveFolderNameThatIsNotUtf8IsTaggedByteForByte) {
+  const std::filesystem::path folder = m_save.Path() / "caf\xE9";
+  std::filesystem::create_directory(folder);
+  // The name cut at its first byte that is no UTF-8: a tag must not go there.
+  WriteFileBytes(m_save / "caf", Bytes(10, 'x'));
+  UseDisc({{3}, {2}});
+  m_input.savePath = folder.string();
+  ASSERT_TRUE(ConvertWith("fake_ape_store.so").started);
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2}));
+  for (int track = 1; track <= 2; ++track) {
+    const std::string file = (folder / "Album" / (TitleOf(track) + ".ape")).string();
+    EXPECT_TRUE(SameBytes(ReadFileBytes(file), Concat(Image().TrackAudio(track), Id3v1Tag(track))));
+  }
+  EXPECT_EQ(ReadFileBytes(m_save / "caf"), Bytes(10, 'x'));
 }
 
 // The real module, judged by ffmpeg's own APE decoder with its CRC checks.

@@ -4,12 +4,15 @@
 //   FAKE_INCOMPATIBLE       GetInterfaceCompatibility refuses every version
 //   FAKE_WITHOUT_FINISH     c_APECompress_Finish is not exported
 //   FAKE_FAIL_CREATE_AT=n   the n-th Create since loading returns null
-//   FAKE_FAIL_START_AT=n    the n-th Start fails without creating its file
-//   FAKE_FAIL_DATA_AT=n     AddData fails for the n-th started track
-//   FAKE_FAIL_FINISH_AT=n   the n-th Finish fails
+//   FAKE_FAIL_START_AT=n    the n-th Start cannot create its file (EACCES)
+//   FAKE_REFUSE_FORMAT_AT=n the n-th Start refuses the audio format
+//   FAKE_FAIL_DATA_AT=n     AddData fails for the n-th started track: the disk is full
+//   FAKE_FAIL_FINISH_AT=n   the n-th Finish fails to write (EIO)
 //   FAKE_LOSE_FILE_AT=n     the n-th Finish removes its file and succeeds
-// FakeApePieceSizes tells the sizes of the AddData pieces since loading.
+// FakeApePieceSizes tells the sizes of the AddData pieces since loading,
+// FakeApeAnnouncedSizes the audio size each Start was given.
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +23,9 @@
 #endif
 #ifndef FAKE_FAIL_START_AT
 #define FAKE_FAIL_START_AT 0
+#endif
+#ifndef FAKE_REFUSE_FORMAT_AT
+#define FAKE_REFUSE_FORMAT_AT 0
 #endif
 #ifndef FAKE_FAIL_DATA_AT
 #define FAKE_FAIL_DATA_AT 0
@@ -43,6 +49,8 @@ int g_starts = 0;
 constexpr int kMaxRecordedPieces = 4096;
 int g_pieceSizes[kMaxRecordedPieces];
 int g_pieceCount = 0;
+constexpr int kMaxRecordedStarts = 64;
+int g_announcedSizes[kMaxRecordedStarts];
 
 StoringCompressor* AsCompressor(APE_COMPRESS_HANDLE handle) { return static_cast<StoringCompressor*>(handle); }
 
@@ -51,6 +59,11 @@ StoringCompressor* AsCompressor(APE_COMPRESS_HANDLE handle) { return static_cast
 extern "C" APE_COMPRESS_EXPORT int FakeApePieceSizes(const int** sizes) {
   *sizes = g_pieceSizes;
   return g_pieceCount;
+}
+
+extern "C" APE_COMPRESS_EXPORT int FakeApeAnnouncedSizes(const int** sizes) {
+  *sizes = g_announcedSizes;
+  return g_starts < kMaxRecordedStarts ? g_starts : kMaxRecordedStarts;
 }
 
 int GetInterfaceCompatibility(int version, int, void*) {
@@ -74,9 +87,14 @@ void c_APECompress_Destroy(APE_COMPRESS_HANDLE handle) {
   delete compressor;
 }
 
-int c_APECompress_Start(APE_COMPRESS_HANDLE handle, const char* outputFilename, const WaveFormatEx* format, int,
-                        int compressionLevel, const void* headerData, int headerBytes) {
-  if (++g_starts == FAKE_FAIL_START_AT) return APE_COMPRESS_ERROR_CANNOT_CREATE_FILE;
+int c_APECompress_Start(APE_COMPRESS_HANDLE handle, const char* outputFilename, const WaveFormatEx* format,
+                        int maxAudioBytes, int compressionLevel, const void* headerData, int headerBytes) {
+  if (g_starts < kMaxRecordedStarts) g_announcedSizes[g_starts] = maxAudioBytes;
+  if (++g_starts == FAKE_FAIL_START_AT) {
+    errno = EACCES;
+    return APE_COMPRESS_ERROR_CANNOT_CREATE_FILE;
+  }
+  if (g_starts == FAKE_REFUSE_FORMAT_AT) return APE_COMPRESS_ERROR_UNSUPPORTED_FORMAT;
   if (format == nullptr || format->wBitsPerSample != 16 || format->nChannels != 2) {
     return APE_COMPRESS_ERROR_UNSUPPORTED_FORMAT;
   }
@@ -93,7 +111,10 @@ int c_APECompress_AddData(APE_COMPRESS_HANDLE handle, unsigned char* data, int b
   if (g_pieceCount < kMaxRecordedPieces) g_pieceSizes[g_pieceCount++] = bytes;
   std::FILE* file = AsCompressor(handle)->file;
   if (file == nullptr) return APE_COMPRESS_ERROR_NOT_STARTED;
-  if (g_starts == FAKE_FAIL_DATA_AT) return APE_COMPRESS_ERROR_WRITE_FAILED;
+  if (g_starts == FAKE_FAIL_DATA_AT) {
+    errno = ENOSPC;
+    return APE_COMPRESS_ERROR_WRITE_FAILED;
+  }
   const auto size = static_cast<std::size_t>(bytes);
   return std::fwrite(data, 1, size, file) == size ? APE_COMPRESS_SUCCESS : APE_COMPRESS_ERROR_WRITE_FAILED;
 }
@@ -104,7 +125,10 @@ int g_finishes = 0;
 }  // namespace
 
 int c_APECompress_Finish(APE_COMPRESS_HANDLE handle, unsigned char*, int, int) {
-  if (++g_finishes == FAKE_FAIL_FINISH_AT) return APE_COMPRESS_ERROR_WRITE_FAILED;
+  if (++g_finishes == FAKE_FAIL_FINISH_AT) {
+    errno = EIO;
+    return APE_COMPRESS_ERROR_WRITE_FAILED;
+  }
   if (g_finishes == FAKE_LOSE_FILE_AT) std::remove(AsCompressor(handle)->path.c_str());
   std::FILE* file = AsCompressor(handle)->file;
   return file != nullptr && std::fflush(file) == 0 ? APE_COMPRESS_SUCCESS : APE_COMPRESS_ERROR_WRITE_FAILED;

@@ -102,7 +102,7 @@ TEST_P(FlacIdentityTest, OutputEqualsFlacLevelZero) {
   } else {
     WriteWavFile(wav, c.layout, c.frames);
   }
-  ASSERT_EQ(EncodeWavToFlac(wav, folder / "ours.flac"), FlacEncodeResult::Encoded);
+  ASSERT_EQ(EncodeWavToFlac(wav, folder / "ours.flac"), TrackFailure::None);
   const Bytes reference = ReferenceFlac(wav, folder / "reference.flac");
   const Bytes ours = ReadFileBytes(folder / "ours.flac");
   EXPECT_EQ(ours.size(), reference.size());
@@ -125,7 +125,7 @@ TEST(EncodeWavToFlac, AFailedEncodingLeavesNothingBehind) {
   WriteWavFile(folder / "wide.wav", {2, 32, 44100}, 1000);  // 32-bit samples, which we do not read
   WriteCdWavFile(folder / "empty.wav", {});                   // `flac` refuses it too
   for (const char* input : {"missing.wav", "text.wav", "wide.wav", "empty.wav"}) {
-    EXPECT_EQ(EncodeWavToFlac(folder / input, folder / "out.flac"), FlacEncodeResult::Failed) << input;
+    EXPECT_EQ(EncodeWavToFlac(folder / input, folder / "out.flac"), TrackFailure::EncoderFailed) << input;
     EXPECT_FALSE(std::filesystem::exists(folder / "out.flac")) << input;
   }
 }
@@ -182,16 +182,16 @@ TEST_F(FlacConversionTest, EachTrackIsFlacLevelZeroOfItsAudioEndingInItsTag) {
   EXPECT_TRUE(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED).empty());
 }
 
-TEST_F(FlacConversionTest, ASecondConversionKeepsTheAudioAndRewritesTheTags) {
+TEST_F(FlacConversionTest, ASecondConversionReplacesEachFileWithACompleteNewCopy) {
   Convert();
-  // Another track's file in track 1's place shows whether it is re-encoded.
-  std::filesystem::copy_file(OutputOf(2), OutputOf(1), std::filesystem::copy_options::overwrite_existing);
-  const Bytes before = ReadFileBytes(OutputOf(1));
+  // The half of another track's file, as an interrupted run would leave it.
+  const Bytes part = ReadFileBytes(OutputOf(3));
+  WriteFileBytes(OutputOf(1), Bytes(part.begin(), part.begin() + static_cast<long>(part.size() / 2)));
   m_input.tracks[0].singer = kSinger2;
   Convert();
   const Bytes after = ReadFileBytes(OutputOf(1));
-  ASSERT_EQ(after.size(), before.size()) << "the tag is rewritten in place";
-  EXPECT_TRUE(Head(after, 128) == Head(before, 128));
+  ASSERT_GT(after.size(), 128u);
+  EXPECT_TRUE(Head(after, 128) == ReferenceFlacOfCdAudio(Image().TrackAudio(1)));
   EXPECT_EQ(Tail(after, 128), ExpectedTag(kTitle1Gbk, kSinger2Gbk));
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 2, 2, 3, 3}));
 }
@@ -200,12 +200,12 @@ TEST_F(FlacConversionTest, ATrackWithoutAUsableOutputPathFailsAndLeavesNothing) 
   m_input.tracks[1].title = "a/b";
   Convert();
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
+  EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::NameNotAllowed);
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 3, 3}));
   EXPECT_EQ(FileNamesIn(m_save / "专辑"), (std::set<std::string>{kTitle1 + ".flac", "Track 3.flac"}));
 
-  m_input.savePath = m_save / "missing";  // the album folder cannot be made in it
-  Convert();
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2, 3}));
+  m_input.savePath = m_save / "missing";  // Start refuses a folder it cannot write in
+  EXPECT_FALSE(StartConversion(m_input, OutputFormats()).started);
   EXPECT_FALSE(std::filesystem::exists(m_save / "missing"));
 }
 

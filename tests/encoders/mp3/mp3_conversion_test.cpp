@@ -95,6 +95,7 @@ TEST_F(Mp3ConversionTest, UnwritableOutputFailsEveryTrack) {
   m_input.mp3Checked = true;
   Convert();
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::OutputFile);
   EXPECT_TRUE(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE).empty());
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_ALL_DONE), std::vector<int>{0});
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,8 +42,8 @@ class Mp3EncoderTest : public ConversionFixture {
   // True when the worker reported the track done, false when failed.
   bool RipWith(CMp3Encoder& encoder, const std::string& outputPath, int mode = MP3_MODE_NORMAL) {
     encoder.SetMode(mode);
-    encoder.Job().Allocate(1);
-    encoder.Job().SetTrack(1, outputPath, "Singer", "Title");
+    encoder.GetJob().Allocate(1);
+    encoder.GetJob().SetTrack(1, outputPath, "Singer", "Title");
     g_encoder = &encoder;
     RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, EncodeWithTestEncoder, ProgressLog::Record, nullptr};
     Rip();
@@ -73,7 +74,11 @@ TEST_F(Mp3EncoderTest, EncodesFromTheTemporaryFileAndTagsTheOutput) {
   EXPECT_EQ(input.filename(), "track1.wav");
   EXPECT_EQ(input.parent_path().parent_path(), m_temp.Path());
   EXPECT_TRUE(m_script->inputExisted);
-  EXPECT_EQ(std::string(m_script->output), Output());
+  // The module writes beside the final name; the tagged file then takes it.
+  const std::filesystem::path output(m_script->output);
+  EXPECT_EQ(output.parent_path(), m_out.Path());
+  EXPECT_NE(output, Output());
+  EXPECT_FALSE(std::filesystem::exists(output));
   const Bytes file = ReadFileBytes(Output());
   ASSERT_EQ(file.size(), 1000u + 128u);
   EXPECT_EQ(std::string(file.end() - 128, file.end() - 128 + 8), std::string("TAGTitle"));
@@ -96,34 +101,39 @@ TEST_F(Mp3EncoderTest, FailedEncodingFailsTheTrackAndStillClosesTheCoder) {
     const char* name;
     std::function<void(Mp3ModuleScript&)> script;
     const char* calls;
+    TrackFailure reason;
   } cases[] = {
-      {"configuration refused", [](Mp3ModuleScript& s) { s.setResults[2] = -1; }, "ISSSCE"},
-      {"refusals that add up to 0", [](Mp3ModuleScript& s) { s.setResults[1] = 1, s.setResults[4] = -1; }, "ISSSCE"},
-      {"detection failed", [](Mp3ModuleScript& s) { s.detectResult = -5; }, "ISSSDCE"},
-      {"frame error", [](Mp3ModuleScript& s) { s.lastResult = -10; }, "ISSSDGGFGFGFGFCE"},
-      {"close failed", [](Mp3ModuleScript& s) { s.closeResult = -10; }, "ISSSDGGFGFGFGFCE"},
+      {"configuration refused", [](Mp3ModuleScript& s) { s.setResults[2] = -1; }, "ISSSCE", TrackFailure::EncoderFailed},
+      {"refusals that add up to 0", [](Mp3ModuleScript& s) { s.setResults[1] = 1, s.setResults[4] = -1; }, "ISSSCE",
+       TrackFailure::EncoderFailed},
+      {"detection failed", [](Mp3ModuleScript& s) { s.detectResult = -5; }, "ISSSDCE", TrackFailure::EncoderFailed},
+      {"frame error", [](Mp3ModuleScript& s) { s.lastResult = -9; }, "ISSSDGGFGFGFGFCE", TrackFailure::EncoderFailed},
+      {"close failed", [](Mp3ModuleScript& s) { s.closeResult = -10; }, "ISSSDGGFGFGFGFCE", TrackFailure::OutputFile},
   };
   CMp3Encoder encoder(kScriptedModule);
+  // An earlier copy of the track stays until a complete one replaces it.
+  WriteFileBytes(Output(), Bytes(10, 'x'));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(Output());
     *m_script = Mp3ModuleScript{};
     m_script->frames = 3;
     c.script(*m_script);
     EXPECT_FALSE(RipWith(encoder, Output()));
+    EXPECT_EQ(GetTrackStatus(1).reason, c.reason);
     EXPECT_STREQ(m_script->calls, c.calls);
-    // A part or nothing: no tag that would make it look finished.
-    const Bytes file = ReadFileBytes(Output());
-    EXPECT_TRUE(file.empty() || file.size() == 1000u);
+    EXPECT_EQ(ReadFileBytes(Output()), Bytes(10, 'x'));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_out.Path()), {}), 1) << "no part file is left";
   }
 }
 
 TEST_F(Mp3EncoderTest, TrackWithoutModuleOrOutputPathFailsWithoutCallingTheModule) {
   CMp3Encoder lacking(kModuleLackingFrames);
   EXPECT_FALSE(RipWith(lacking, Output()));
+  EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::EncoderFailed);
   CMp3Encoder encoder(kScriptedModule);
   *m_script = Mp3ModuleScript{};
   EXPECT_FALSE(RipWith(encoder, ""));
+  EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::NameNotAllowed);
   EXPECT_STREQ(m_script->calls, "");
 }
 
@@ -150,8 +160,8 @@ TEST_F(Mp3EncoderTest, ProgressEvery32FramesAtMostEvery200Ms) {
     g_mp3Progress.clear();
     Mp3ModuleScript* script = m_script;
     CMp3Encoder encoder(kScriptedModule, [&c, script] { return c.clock(script->framesDone); });
-    encoder.Job().Allocate(1);
-    encoder.Job().SetTrack(1, Output(), "", "");
+    encoder.GetJob().Allocate(1);
+    encoder.GetJob().SetTrack(1, Output(), "", "");
     encoder.EncodeTrack(1);
     EXPECT_EQ(g_mp3Progress, c.values);
   }

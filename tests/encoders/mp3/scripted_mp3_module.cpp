@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +28,12 @@ void WriteOutput() {
   static const char kAudio[1000] = {};
   std::fwrite(kAudio, 1, sizeof kAudio, file);
   std::fclose(file);
+}
+
+// A failure answer leaves the error number a failed write would.
+int Answer(int result) {
+  if (result < 0) errno = EIO;
+  return result;
 }
 
 }  // namespace
@@ -53,7 +60,7 @@ EXPORT int MPGE_setConfigure(int code, int value, const void* pointer) {
 EXPORT int MPGE_detectConfigure() {
   Record('D');
   if (g_script.detectResult == 0) WriteOutput();
-  return g_script.detectResult;
+  return Answer(g_script.detectResult);
 }
 
 EXPORT int MPGE_getConfigure(int code, std::uint32_t* result) {
@@ -67,7 +74,7 @@ EXPORT int MPGE_getConfigure(int code, std::uint32_t* result) {
 #ifndef LACK_PROCESS_FRAME
 EXPORT int MPGE_processFrame() {
   Record('F');
-  if (g_script.framesDone == g_script.frames) return g_script.lastResult;
+  if (g_script.framesDone == g_script.frames) return Answer(g_script.lastResult);
   ++g_script.framesDone;
   return 0;
 }
@@ -75,7 +82,7 @@ EXPORT int MPGE_processFrame() {
 
 EXPORT int MPGE_closeCoder() {
   Record('C');
-  return g_script.closeResult;
+  return Answer(g_script.closeResult);
 }
 
 EXPORT int MPGE_endCoder() {

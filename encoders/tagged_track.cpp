@@ -1,0 +1,27 @@
+#include "encoders/tagged_track.h"
+
+#include "core/rip_worker.h"
+#include "encoders/track_output_file.h"
+#include "platform/code_page.h"
+#include "tags/id3v1_tag.h"
+
+namespace {
+
+bool WriteId3v1(const std::string& path, const CTrackJob& job, int track) {
+  CId3v1Tag tag;
+  if (tag.OpenTag(path) != 0) return false;
+  // Both fields are written even when the first fails, so the tag holds what it can.
+  const bool titleWritten = tag.SetTitle(Utf8ToTagCodePage(job.GetTitle(track))) == 0;
+  const bool artistWritten = tag.SetArtist(Utf8ToTagCodePage(job.GetSinger(track))) == 0;
+  return titleWritten && artistWritten;
+}
+
+}  // namespace
+
+TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const WavEncoder& encode) {
+  TrackOutputFile output;
+  TrackFailure failure = output.Create(job.GetPath(track));
+  if (failure == TrackFailure::None) failure = encode(TempWavPath(track), output.Path());
+  if (failure == TrackFailure::None && !WriteId3v1(output.Path(), job, track)) failure = TrackFailure::TagNotWritten;
+  return failure == TrackFailure::None ? output.Commit() : failure;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/track_failure.h"
+#include "core/track_job.h"
+
+// Encodes a track's temporary WAV file into a file at outputPath; the reason
+// when it could not.
+using WavEncoder = std::function<TrackFailure(const std::string& wavPath, const std::string& outputPath)>;
+
+// A track of the job as the MP3 and FLAC adapters make it once the rip has
+// closed its temporary WAV file: encoded into a new file beside its output
+// path (see TrackOutputFile), ended with the ID3v1 tag of its title and
+// singer in the tag code page, and only then put at the output path. The
+// reason when anything failed; nothing is then left of the new file.
+TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const WavEncoder& encode);

@@ -1,0 +1,90 @@
+#include "images/image_layout.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::int64_t kSectorFrames = ImageLayout::kSectorFrames;
+
+std::string TrackAt(const CueTrack& track) {
+  std::string where = track.sheetLine > 0 ? "第" + std::to_string(track.sheetLine) + "行：" : std::string();
+  return where + "音轨" + std::to_string(track.number);
+}
+
+// Empty when every index of the track lies within its file's audio.
+std::string CheckIndexes(const CueSheet& sheet, const CueTrack& track, const std::vector<std::int64_t>& fileFrames) {
+  for (const CueIndex& index : track.indexes) {
+    if (index.file >= fileFrames.size()) return TrackAt(track) + "的INDEX不属于任何FILE";
+    const std::int64_t length = fileFrames[index.file];
+    if (index.frame * kSectorFrames > length) {
+      char number[8];
+      std::snprintf(number, sizeof number, "%02d", index.number);
+      return TrackAt(track) + "的INDEX " + number + "（" + CueTime(index.frame) + "）超出了“" +
+             sheet.files[index.file].name + "”的音频（长" + CueTime(length / kSectorFrames) + "又" +
+             std::to_string(length % kSectorFrames) + "个采样）";
+    }
+  }
+  return {};
+}
+
+const CueIndex* FindIndex(const CueTrack& track, int number) {
+  for (const CueIndex& index : track.indexes) {
+    if (index.number == number) return &index;
+  }
+  return nullptr;
+}
+
+std::int64_t StreamSample(const ImageLayout& layout, const CueIndex& index) {
+  return layout.fileStarts[index.file] + index.frame * kSectorFrames;
+}
+
+// A data track's pregap belongs to no audio track, so the drive object needs
+// its length; INDEX 00 may sit in the previous file.
+int PregapSectors(const ImageLayout& layout, const CueTrack& track, std::int64_t start) {
+  const CueIndex* pregap = FindIndex(track, 0);
+  if (pregap == nullptr) return 0;
+  const std::int64_t frames = start - StreamSample(layout, *pregap);
+  return frames > 0 ? static_cast<int>(frames / kSectorFrames) : 0;
+}
+
+}  // namespace
+
+std::string CueTime(std::int64_t frames) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(frames / 4500),
+                static_cast<long long>(frames / 75 % 60), static_cast<long long>(frames % 75));
+  return text;
+}
+
+LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>& fileFrames) {
+  LaidOutImage result;
+  ImageLayout& layout = result.layout;
+  if (sheet.tracks.empty()) return {{}, "CUE中没有音轨"};
+  for (const std::int64_t frames : fileFrames) {
+    layout.fileStarts.push_back(layout.totalFrames);
+    layout.totalFrames += frames;
+  }
+  for (const CueTrack& track : sheet.tracks) {
+    if (std::string error = CheckIndexes(sheet, track, fileFrames); !error.empty()) return {{}, error};
+    const CueIndex* start = FindIndex(track, 1);
+    if (start == nullptr) return {{}, TrackAt(track) + "没有INDEX 01"};
+    const std::int64_t sample = StreamSample(layout, *start);
+    if (layout.trackSectors.empty()) {
+      layout.hiddenFrames = sample;
+      layout.origin = sample % kSectorFrames;
+    }
+    const auto sector = static_cast<int>((sample - layout.origin + kSectorFrames / 2) / kSectorFrames);
+    if (!layout.trackSectors.empty() && sector <= layout.trackSectors.back()) {
+      return {{}, TrackAt(track) + "与前一音轨相距不到一个扇区"};
+    }
+    layout.trackSectors.push_back(sector);
+    layout.trackIsAudio.push_back(track.isAudio);
+    layout.trackPregapSectors.push_back(PregapSectors(layout, track, sample));
+  }
+  layout.leadOutSector =
+      static_cast<int>((layout.totalFrames - layout.origin + kSectorFrames - 1) / kSectorFrames);
+  if (layout.leadOutSector <= layout.trackSectors.back()) {
+    return {{}, TrackAt(sheet.tracks.back()) + "没有音频：它从最后一个文件的末尾开始"};
+  }
+  return result;
+}

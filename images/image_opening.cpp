@@ -1,0 +1,132 @@
+#include "images/image_opening.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "images/cue_file_resolver.h"
+#include "images/cue_parser.h"
+#include "images/embedded_cue_sheet.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kMaxCueBytes = 1 << 20;  // real sheets are a few kilobytes
+
+constexpr std::array<std::string_view, 11> kAudioExtensions = {".flac", ".ape", ".wav", ".wv",  ".tta", ".aiff",
+                                                               ".aif",  ".mp3", ".ogg", ".m4a", ".opus"};
+// A BINARY file is raw audio unless it was found under an audio extension.
+constexpr std::array<std::string_view, 4> kRawExtensions = {".bin", ".raw", ".img", ""};
+
+std::string AsciiLower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+  return text;
+}
+
+template <std::size_t N>
+bool HasExtension(const fs::path& path, const std::array<std::string_view, N>& extensions) {
+  const std::string extension = AsciiLower(path.extension().string());
+  return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+// A sheet, the files its FILE lines stand for, and where its text comes from.
+struct ImageSheet {
+  std::vector<ImageFile> files;
+  ImageText text;
+  std::string error;
+};
+
+ImageFile::Kind KindOf(const CueFile& file, const fs::path& found) {
+  const std::string type = AsciiLower(file.type);
+  if ((type == "binary" || type == "motorola") && HasExtension(found, kRawExtensions)) {
+    return type == "binary" ? ImageFile::Kind::RawLittleEndian : ImageFile::Kind::RawBigEndian;
+  }
+  return ImageFile::Kind::Decoded;
+}
+
+ImageSheet FromCueFile(const fs::path& path, const std::string& forcedEncoding) {
+  ImageSheet image;
+  std::error_code error;
+  if (fs::file_size(path, error) > kMaxCueBytes || error) {
+    image.error = "无法读取CUE文件：" + path.string();
+    return image;
+  }
+  std::ifstream in(path, std::ios::binary);
+  image.text.cueBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  image.text.cueFolder = fs::absolute(path, error).parent_path();
+  CueParseResult parsed = ParseCueSheet(image.text.cueBytes, {forcedEncoding, image.text.cueFolder});
+  if (!parsed.Ok()) {
+    image.error = path.filename().string() + "：" + parsed.error;
+    return image;
+  }
+  const ResolvedCueFiles resolved = ResolveCueFiles(image.text.cueFolder, parsed.sheet.files);
+  if (!resolved.Ok()) {
+    image.error = resolved.error;
+    return image;
+  }
+  for (std::size_t f = 0; f < resolved.paths.size(); ++f) {
+    image.files.push_back({resolved.paths[f].string(), KindOf(parsed.sheet.files[f], resolved.paths[f])});
+  }
+  image.text.sheet = std::move(parsed.sheet);
+  image.text.encoding = parsed.encoding;
+  return image;
+}
+
+// The sheet an audio file carries, else one track of the whole file.
+ImageSheet FromAudioFile(const fs::path& path, const std::string& forcedEncoding) {
+  ImageSheet image;
+  image.files.push_back({path.string(), ImageFile::Kind::Decoded});
+  EmbeddedCueSheet embedded = ReadEmbeddedCueSheet(path);
+  if (!embedded.error.empty()) {
+    image.error = path.filename().string() + "：" + embedded.error;
+  } else if (embedded.kind == EmbeddedCueSheet::Kind::Text) {
+    CueParseResult parsed = ParseCueSheet(embedded.text, {forcedEncoding, {}});
+    if (!parsed.Ok()) {
+      image.error = path.filename().string() + "中的CUE：" + parsed.error;
+    } else if (parsed.sheet.files.size() != 1) {
+      image.error = path.filename().string() + "中的CUE有多个FILE，无法对应这一个文件";
+    }
+    image.text = {std::move(embedded.text), {}, std::move(parsed.sheet), parsed.encoding};
+  } else if (embedded.kind == EmbeddedCueSheet::Kind::Block) {
+    image.text.sheet = std::move(embedded.sheet);
+  } else {
+    image.text.sheet.files.push_back({"", "WAVE"});
+    CueTrack whole;
+    whole.indexes.push_back({1, 0, 0});
+    image.text.sheet.tracks.push_back(whole);
+  }
+  if (!image.text.sheet.files.empty()) image.text.sheet.files.front().name = path.filename().string();
+  return image;
+}
+
+}  // namespace
+
+bool IsCueSheetName(const fs::path& path) { return AsciiLower(path.extension().string()) == ".cue"; }
+
+bool IsAudioFileName(const fs::path& path) { return HasExtension(path, kAudioExtensions); }
+
+OpenedImage OpenImage(const fs::path& path, const std::string& forcedEncoding) {
+  ImageSheet image = IsCueSheetName(path) ? FromCueFile(path, forcedEncoding) : FromAudioFile(path, forcedEncoding);
+  if (!image.error.empty()) return {nullptr, image.error};
+
+  std::vector<std::int64_t> fileFrames;
+  std::vector<std::string> notices;
+  for (const ImageFile& file : image.files) {
+    const OpenedSource opened = OpenImageFile(file);
+    const std::string name = fs::path(file.path).filename().string();
+    if (!opened.source) return {nullptr, name + "：" + opened.error};
+    if (!opened.warning.empty()) notices.push_back(name + "：" + opened.warning);
+    fileFrames.push_back(opened.source->AnnouncedFrames());
+  }
+  LaidOutImage laidOut = LayOutImage(image.text.sheet, fileFrames);
+  if (!laidOut.error.empty()) return {nullptr, laidOut.error};
+
+  auto device = std::make_unique<ImageDevice>(ImageStream(std::move(image.files), fileFrames),
+                                              std::move(laidOut.layout), std::move(image.text), std::move(notices));
+  device->CheckForHiddenTrack();
+  return {std::move(device), {}};
+}

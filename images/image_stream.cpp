@@ -1,0 +1,118 @@
+#include "images/image_stream.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "images/ffmpeg_audio_source.h"
+#include "images/raw_pcm_source.h"
+#include "images/read_ahead_source.h"
+
+namespace {
+
+constexpr std::int64_t kSkipFrames = 4096;
+
+std::string SampleTime(std::int64_t sample) {
+  const std::int64_t seconds = sample / 44100;
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+  return text;
+}
+
+}  // namespace
+
+OpenedSource OpenImageFile(const ImageFile& file) {
+  switch (file.kind) {
+    case ImageFile::Kind::RawLittleEndian:
+      return OpenRawPcmSource(file.path, false);
+    case ImageFile::Kind::RawBigEndian:
+      return OpenRawPcmSource(file.path, true);
+    case ImageFile::Kind::Decoded:
+      break;
+  }
+  return OpenFfmpegSource(file.path);
+}
+
+ImageStream::ImageStream(std::vector<ImageFile> files, const std::vector<std::int64_t>& fileFrames)
+    : m_files(std::move(files)), m_fileFrames(fileFrames) {
+  for (const std::int64_t frames : m_fileFrames) {
+    m_fileStarts.push_back(m_total);
+    m_total += frames;
+    m_badFrom.push_back(m_total);
+  }
+}
+
+bool ImageStream::ReadAt(std::int64_t from, std::uint8_t* out, std::int64_t frames) {
+  const std::int64_t to = from + frames;
+  if (KnownBad(from, std::min(to, m_total))) return false;
+  while (from < to) {
+    if (from >= m_total) {
+      std::memset(out, 0, static_cast<std::size_t>(to - from) * AudioSource::kFrameBytes);
+      break;
+    }
+    const std::size_t file = FileAt(from);
+    const std::int64_t n = std::min(to, FileEnd(file)) - from;
+    if (!MoveTo(file, from) || !Decode(out, n)) return false;
+    out += n * AudioSource::kFrameBytes;
+    from += n;
+  }
+  return true;
+}
+
+std::size_t ImageStream::FileAt(std::int64_t sample) const {
+  // The last file starting at or before the sample: empty files share their
+  // start with the next one and are passed over.
+  const auto after = std::upper_bound(m_fileStarts.begin(), m_fileStarts.end(), sample);
+  return static_cast<std::size_t>(after - m_fileStarts.begin() - 1);
+}
+
+bool ImageStream::KnownBad(std::int64_t from, std::int64_t to) const {
+  for (std::size_t file = 0; file < m_files.size(); ++file) {
+    if (std::max(m_badFrom[file], from) < std::min(FileEnd(file), to)) return true;
+  }
+  return false;
+}
+
+bool ImageStream::MoveTo(std::size_t file, std::int64_t sample) {
+  if (!m_source || m_file != file || m_position > sample) {
+    m_source.reset();
+    OpenedSource opened = OpenImageFile(m_files[file]);
+    if (!opened.source) {
+      MarkBadFrom(file, m_fileStarts[file], opened.error);
+      return false;
+    }
+    m_source = std::make_unique<ReadAheadSource>(std::move(opened.source));
+    m_file = file;
+    m_position = m_fileStarts[file];
+  }
+  return m_position == sample || Decode(nullptr, sample - m_position);
+}
+
+bool ImageStream::Decode(std::uint8_t* out, std::int64_t n) {
+  static thread_local std::uint8_t dropped[kSkipFrames * AudioSource::kFrameBytes];
+  while (n > 0) {
+    const std::int64_t wanted = out != nullptr ? n : std::min(n, kSkipFrames);
+    const std::int64_t got = m_source->Read(out != nullptr ? out : dropped, wanted);
+    m_position += got;
+    n -= got;
+    if (out != nullptr) out += got * AudioSource::kFrameBytes;
+    if (got < wanted) {
+      const std::string failure = m_source->Failure();
+      MarkBadFrom(m_file, m_position,
+                  !failure.empty() ? failure
+                                   : "比文件头给出的长度少" + std::to_string(FileEnd(m_file) - m_position) +
+                                         "个采样");
+      m_source.reset();
+      return false;
+    }
+  }
+  return true;
+}
+
+void ImageStream::MarkBadFrom(std::size_t file, std::int64_t sample, const std::string& why) {
+  m_badFrom[file] = std::min(m_badFrom[file], sample);
+  m_problems.push_back(std::filesystem::path(m_files[file].path).filename().string() + "：" + why + "；从" +
+                       SampleTime(sample - m_fileStarts[file]) + "起的音频无法读取");
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "images/audio_source.h"
+
+// One file of an image and how to decode it.
+struct ImageFile {
+  std::string path;
+  enum class Kind { Decoded, RawLittleEndian, RawBigEndian } kind = Kind::Decoded;
+};
+
+OpenedSource OpenImageFile(const ImageFile& file);
+
+// An image's files played one after another as one stream of samples,
+// decoded forward with one file open at a time, a little ahead of the
+// reads on a thread of its own: reading on from where the
+// last read ended costs nothing extra, a jump forward decodes and drops
+// the samples between, a jump back reopens the file. A file that ends
+// before its announced length, or that fails to decode, cannot give the
+// samples from there to its announced end; they are never asked of it
+// twice.
+class ImageStream {
+ public:
+  // fileFrames: the announced length of each file, in samples.
+  ImageStream(std::vector<ImageFile> files, const std::vector<std::int64_t>& fileFrames);
+
+  // Fills out with the samples [from, from + frames) of the stream, silence
+  // past its end. False, with out undefined, when any of them cannot be had.
+  bool ReadAt(std::int64_t from, std::uint8_t* out, std::int64_t frames);
+
+  // What went wrong so far, one text per file at fault.
+  const std::vector<std::string>& Problems() const { return m_problems; }
+
+ private:
+  std::int64_t FileEnd(std::size_t file) const { return m_fileStarts[file] + m_fileFrames[file]; }
+  std::size_t FileAt(std::int64_t sample) const;
+  bool KnownBad(std::int64_t from, std::int64_t to) const;
+  // Opens or winds the decoder so that it gives `sample` next.
+  bool MoveTo(std::size_t file, std::int64_t sample);
+  // Decodes n samples from the current position into out (or drops them).
+  bool Decode(std::uint8_t* out, std::int64_t n);
+  void MarkBadFrom(std::size_t file, std::int64_t sample, const std::string& why);
+
+  std::vector<ImageFile> m_files;
+  std::vector<std::int64_t> m_fileFrames;
+  std::vector<std::int64_t> m_fileStarts;
+  std::vector<std::int64_t> m_badFrom;  // per file: where its audio stopped coming; its end when it never did
+  std::int64_t m_total = 0;
+
+  std::size_t m_file = 0;
+  std::unique_ptr<AudioSource> m_source;  // of m_file, or none
+  std::int64_t m_position = 0;            // the stream sample m_source gives next
+  std::vector<std::string> m_problems;
+};

@@ -1,0 +1,57 @@
+#include "images/read_ahead_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+ReadAheadSource::ReadAheadSource(std::unique_ptr<AudioSource> inner)
+    : m_inner(std::move(inner)), m_announced(m_inner->AnnouncedFrames()), m_thread([this] { DecodeAhead(); }) {}
+
+ReadAheadSource::~ReadAheadSource() {
+  {
+    const std::lock_guard lock(m_lock);
+    m_stop = true;
+  }
+  m_changed.notify_all();
+  m_thread.join();
+}
+
+void ReadAheadSource::DecodeAhead() {
+  for (;;) {
+    Chunk chunk;
+    chunk.bytes.resize(static_cast<std::size_t>(kChunkFrames) * kFrameBytes);
+    chunk.frames = m_inner->Read(chunk.bytes.data(), kChunkFrames);
+    const bool last = chunk.frames < kChunkFrames;
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [this] { return m_stop || m_chunks.size() < kMaxChunks; });
+    if (m_stop) return;
+    if (chunk.frames > 0) m_chunks.push_back(std::move(chunk));
+    if (last) {
+      m_failure = m_inner->Failure();
+      m_done = true;
+    }
+    lock.unlock();
+    m_changed.notify_all();
+    if (last) return;
+  }
+}
+
+std::int64_t ReadAheadSource::Read(std::uint8_t* out, std::int64_t frames) {
+  std::int64_t given = 0;
+  std::unique_lock lock(m_lock);
+  while (given < frames) {
+    m_changed.wait(lock, [this] { return !m_chunks.empty() || m_done; });
+    if (m_chunks.empty()) break;
+    const Chunk& front = m_chunks.front();
+    const std::int64_t n = std::min(front.frames - m_frontUsed, frames - given);
+    std::memcpy(out + given * kFrameBytes, front.bytes.data() + m_frontUsed * kFrameBytes,
+                static_cast<std::size_t>(n) * kFrameBytes);
+    m_frontUsed += n;
+    given += n;
+    if (m_frontUsed == front.frames) {
+      m_chunks.pop_front();
+      m_frontUsed = 0;
+      m_changed.notify_all();
+    }
+  }
+  return given;
+}

@@ -1,0 +1,155 @@
+// The rule every adapter follows for its output files, tried on all three
+// formats with the real encoders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/rip_worker.h"
+#include "core/start_conversion.h"
+#include "encoders/ape_encoder.h"
+#include "encoders/flac_encoder.h"
+#include "encoders/mp3_encoder.h"
+#include "tests/encoders/file_size_limit.h"
+#include "tests/fixtures/conversion_fixture.h"
+#include "tests/fixtures/progress_log.h"
+#include "tests/fixtures/test_files.h"
+
+namespace {
+
+struct Format {
+  const char* name;
+  OutputFormat format;
+  const char* extension;
+  Bytes start;  // the first bytes of a file of the format
+};
+
+const Format kFormats[] = {
+    {"MP3", OutputFormat::Mp3, ".mp3", {0xFF}},
+    {"FLAC", OutputFormat::Flac, ".flac", {'f', 'L', 'a', 'C'}},
+    {"APE", OutputFormat::Ape, ".ape", {'M', 'A', 'C', ' '}},
+};
+
+FormatSetup Prepare(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::Flac:
+      return PrepareFlacFormat();
+    case OutputFormat::Ape:
+      return PrepareApeFormat();
+    default:
+      return PrepareMp3Format(MP3_MODE_NORMAL);
+  }
+}
+
+// The adapter's hooks, run with the file-size limit in force: only what the
+// adapters write meets it, not the rip's temporary files.
+constexpr rlim_t kOutputLimit = 4096;
+RipHookSlots g_adapterHooks;
+
+void LimitedTrackStart(int track) {
+  const FileSizeLimit limit(kOutputLimit);
+  g_adapterHooks.OnTrackStart(track);
+}
+void LimitedAudioChunk(const std::uint8_t* data, int size) {
+  const FileSizeLimit limit(kOutputLimit);
+  g_adapterHooks.OnAudioChunk(data, size);
+}
+void LimitedTrackDataEnd() {
+  const FileSizeLimit limit(kOutputLimit);
+  g_adapterHooks.OnTrackDataEnd();
+}
+void LimitedTrackDone(int track, int unused) {
+  const FileSizeLimit limit(kOutputLimit);
+  g_adapterHooks.OnTrackDone(track, unused);
+}
+
+FormatSetup PrepareOnAFullDisk(OutputFormat format) {
+  const FormatSetup setup = Prepare(format);
+  g_adapterHooks = RipHooks;
+  if (RipHooks.OnTrackStart != nullptr) RipHooks.OnTrackStart = LimitedTrackStart;
+  if (RipHooks.OnAudioChunk != nullptr) RipHooks.OnAudioChunk = LimitedAudioChunk;
+  if (RipHooks.OnTrackDataEnd != nullptr) RipHooks.OnTrackDataEnd = LimitedTrackDataEnd;
+  if (RipHooks.OnTrackDone != nullptr) RipHooks.OnTrackDone = LimitedTrackDone;
+  return setup;
+}
+
+class OutputFileTest : public ConversionFixture, public ::testing::WithParamInterface<Format> {
+ protected:
+  void SetUp() override {
+    ConversionFixture::SetUp();
+    const int tracks = OpenDiscImage({{150}, {150, 20}}).TrackCount();
+    m_input.mp3Checked = GetParam().format == OutputFormat::Mp3;
+    m_input.flacChecked = GetParam().format == OutputFormat::Flac;
+    m_input.apeChecked = GetParam().format == OutputFormat::Ape;
+    m_input.savePath = m_save.Path().string();
+    m_input.albumName = "Album";
+    m_input.trackCount = tracks;
+    m_input.tracks = {{"One", "Singer"}, {"Two", "Singer"}};
+    std::filesystem::create_directory(m_save.Path() / "Album");
+  }
+
+  void Convert(const std::function<FormatSetup(OutputFormat)>& prepare) { ASSERT_TRUE(RunConversion(m_input, prepare).started); }
+
+  std::string OutputOf(int track) const {
+    return m_save / ("Album/" + m_input.tracks[static_cast<std::size_t>(track - 1)].title + GetParam().extension);
+  }
+
+  std::set<std::string> NamesInAlbum() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_save.Path() / "Album")) {
+      names.insert(entry.path().filename());
+    }
+    return names;
+  }
+
+  // A complete file of the format: its own start, and the track's tag last.
+  ::testing::AssertionResult IsCompleteTrack(int track) const {
+    const Bytes file = ReadFileBytes(OutputOf(track));
+    const Bytes& start = GetParam().start;
+    if (file.size() < 1000 || !std::equal(start.begin(), start.end(), file.begin())) {
+      return ::testing::AssertionFailure() << OutputOf(track) << " is no file of its format";
+    }
+    const std::string title = m_input.tracks[static_cast<std::size_t>(track - 1)].title;
+    if (std::string(file.end() - 128, file.end() - 125) != "TAG" ||
+        std::string(file.end() - 125, file.end() - 125 + static_cast<long>(title.size())) != title) {
+      return ::testing::AssertionFailure() << OutputOf(track) << " does not end in its tag";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ScratchFolder m_save;
+  ConversionInput m_input;
+};
+
+TEST_P(OutputFileTest, FilesAndLinksInTheWayAreReplacedAndLinksNeverFollowed) {
+  const Bytes old(5000, 'o');
+  WriteFileBytes(OutputOf(1), old);  // a part left by an interrupted run
+  WriteFileBytes(m_save / "victim", old);
+  std::filesystem::create_symlink("../victim", OutputOf(2));
+  Convert(Prepare);
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{});
+  EXPECT_TRUE(IsCompleteTrack(1));
+  EXPECT_TRUE(IsCompleteTrack(2));
+  EXPECT_FALSE(std::filesystem::is_symlink(OutputOf(2)));
+  EXPECT_EQ(ReadFileBytes(m_save / "victim"), old) << "the link's target is untouched";
+  EXPECT_EQ(NamesInAlbum(), (std::set<std::string>{std::string("One") + GetParam().extension,
+                                                   std::string("Two") + GetParam().extension}));
+}
+
+TEST_P(OutputFileTest, AFullDiskFailsTheTrackWithItsReasonAndLeavesNoPart) {
+  const Bytes old(5000, 'o');
+  WriteFileBytes(OutputOf(1), old);
+  Convert(PrepareOnAFullDisk);
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2}));
+  EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::DiskFull);
+  EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::DiskFull);
+  EXPECT_EQ(ReadFileBytes(OutputOf(1)), old) << "the earlier copy stays until a complete one replaces it";
+  EXPECT_EQ(NamesInAlbum(), std::set<std::string>{std::string("One") + GetParam().extension});
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OutputFileTest, ::testing::ValuesIn(kFormats),
+                         [](const auto& format) { return std::string(format.param.name); });
+
+}  // namespace

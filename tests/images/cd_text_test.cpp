@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "images/cd_text_device.h"
+#include "platform/cdio_device_layer.h"
+#include "platform/code_page.h"
+#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/scratch_folder.h"
+
+namespace {
+
+// Puts CD-Text lines, in GBK, into the image's cue sheet after each line
+// that starts with `after`.
+void AddTextToCue(const std::string& cuePath, const std::vector<std::string>& utf8Lines) {
+  std::ifstream in(cuePath);
+  std::ostringstream sheet;
+  std::string line;
+  std::size_t next = 0;
+  std::getline(in, line);
+  sheet << ConvertCodePage(utf8Lines[next++], "UTF-8", "GBK") << "\n" << line << "\n";
+  while (std::getline(in, line)) {
+    sheet << line << "\n";
+    if (line.find("TRACK") != std::string::npos && next < utf8Lines.size()) {
+      sheet << "    " << ConvertCodePage(utf8Lines[next++], "UTF-8", "GBK") << "\n";
+    }
+  }
+  std::ofstream(cuePath) << sheet.str();
+}
+
+// libcdio reads a BIN/CUE image's text as Latin-1; the bytes go back
+// through our decoder and come out as the Chinese the sheet holds.
+TEST(CdText, ChineseTextOfALibcdioImageIsDecoded) {
+  ScratchFolder folder;
+  const DiscImage image(folder.Path().string(), "disc", {{100}, {100}});
+  AddTextToCue(image.CuePath(), {"TITLE \"光辉岁月\"", "TITLE \"海阔天空\"", "PERFORMER \"黄家驹\""});
+  CdioDeviceLayer layer;
+  std::unique_ptr<CdDevice> libcdio = layer.OpenDevice(image.CuePath());
+  ASSERT_TRUE(libcdio);
+  CdTextDevice device(std::move(libcdio));
+  const DiscMetadata metadata = device.ReadDiscText("");
+  EXPECT_EQ(metadata.textEncoding, "GB18030");
+  EXPECT_EQ(metadata.albumTitle, "光辉岁月");
+  ASSERT_EQ(metadata.tracks.size(), 2u);
+  EXPECT_EQ(metadata.tracks[0].title, "海阔天空");
+  EXPECT_EQ(metadata.tracks[1].performer, "黄家驹");
+  EXPECT_EQ(device.ReadDiscText("BIG5").albumTitle, ConvertCodePage(ConvertCodePage("光辉岁月", "UTF-8", "GBK"), "BIG5", "UTF-8"));
+}
+
+// The CD-Text of real images (a cdrdao TOC file and a Nero image) as their
+// makers wrote it.
+TEST(CdText, TheCorpusImagesKeepTheirText) {
+  const std::string images = std::string(VELBRIN_SHARED_DIR) + "/corpus/images/libcdio/";
+  struct Case {
+    const char* image;
+    const char* album;
+    const char* performer;
+  } cases[] = {{"cdtext.toc", "CD Title", "Performer"}, {"p1.nrg", "Join us now we have the software", "Richard Stallman"}};
+  for (const Case& c : cases) {
+    std::unique_ptr<CdDevice> libcdio = CdioDeviceLayer().OpenDevice(images + c.image);
+    ASSERT_TRUE(libcdio) << c.image;
+    const DiscMetadata metadata = CdTextDevice(std::move(libcdio)).ReadDiscText("");
+    EXPECT_EQ(metadata.albumTitle, c.album) << c.image;
+    EXPECT_EQ(metadata.performer, c.performer) << c.image;
+    EXPECT_EQ(metadata.textEncoding, "UTF-8") << c.image;
+  }
+}
+
+TEST(CdText, ADiscWithoutTextHasNone) {
+  ScratchFolder folder;
+  const DiscImage image(folder.Path().string(), "disc", {{100}});
+  CdTextDevice device(CdioDeviceLayer().OpenDevice(image.CuePath()));
+  const DiscMetadata metadata = device.ReadDiscText("");
+  EXPECT_EQ(metadata.textEncoding, "");
+  EXPECT_TRUE(metadata.tracks.empty());
+}
+
+}  // namespace
