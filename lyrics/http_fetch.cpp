@@ -1,4 +1,4 @@
-#include "lyrics/http_reply_reader.h"
+#include "net/http_reply_reader.h"
 #include "lyrics/lyrics_downloader.h"
 
 namespace {

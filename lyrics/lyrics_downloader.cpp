@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "lyrics/http_reply_head.h"
+#include "net/http_reply_head.h"
 #include "platform/pending_file.h"
 
 namespace {

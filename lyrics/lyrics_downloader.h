@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "lyrics/lyrics_server.h"
-#include "lyrics/tcp_connection.h"
+#include "net/tcp_connection.h"
 
 // One track's lyrics download: asks the lyrics server for the track by title
 // and singer, fetches the ".lrc" file the answer names and saves it as the

@@ -262,6 +262,7 @@ TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
     std::string shellPrefix;
     int failedTrack;
     const char* text;
+    bool othersWritten = true;
   } cases[] = {
       {"title with a slash", RipArguments("flac") + " --tracks " + WriteTracksFile("slash.txt", "a/b\n"), "", 1,
        "文件名不允许"},
@@ -270,6 +271,9 @@ TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
       {"image file cut short", RipArguments("flac", cutCue), "", 3, "有无法读取的扇区"},
       {"temporary file cannot grow", RipArguments("flac"), smallFiles, 1, "无法写入临时文件"},
       {"track too long for a WAV file", RipArguments("flac", huge.CuePath()), "", 2, "曲目太长"},
+      // A file where the album folder should be: no track file can be made.
+      {"album folder is a file", RipArguments("flac"), "touch " + ShellQuote(m_save + "/Album") + ";", 1,
+       "无法写入输出文件", false},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(m_save + "/Album");
@@ -280,7 +284,7 @@ TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
     ASSERT_NE(at, std::string::npos) << c.name << "\n" << run.out;
     const std::string text = run.out.substr(at, run.out.find('\n', at) - at);
     EXPECT_NE(text.find(std::string("(") + c.text + ")"), std::string::npos) << c.name << ": " << text;
-    EXPECT_NE(run.out.find("  done     "), std::string::npos) << c.name << ": the other tracks are written";
+    EXPECT_EQ(run.out.find("  done     ") != std::string::npos, c.othersWritten) << c.name << ": " << run.out;
     EXPECT_TRUE(std::filesystem::is_empty(m_childTemp)) << c.name;
   }
 }

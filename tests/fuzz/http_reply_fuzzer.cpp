@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "lyrics/http_reply_head.h"
-#include "lyrics/http_reply_reader.h"
+#include "net/http_reply_head.h"
+#include "net/http_reply_reader.h"
 
 namespace {
 

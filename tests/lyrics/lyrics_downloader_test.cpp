@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/fixtures/loopback_http_server.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
-#include "tests/lyrics/loopback_http_server.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "encoders/format_setup.h"
 #include "lyrics/lyrics_thread.h"
 #include "tests/fixtures/conversion_fixture.h"
+#include "tests/fixtures/loopback_http_server.h"
 #include "tests/fixtures/progress_log.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
-#include "tests/lyrics/loopback_http_server.h"
 
 namespace {
 

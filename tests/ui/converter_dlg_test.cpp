@@ -28,9 +28,9 @@
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/expected_id3v1.h"
+#include "tests/fixtures/loopback_http_server.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
-#include "tests/lyrics/loopback_http_server.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/ms_flex_grid.h"
 

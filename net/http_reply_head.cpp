@@ -1,4 +1,4 @@
-#include "lyrics/http_reply_head.h"
+#include "net/http_reply_head.h"
 
 #include <charconv>
 

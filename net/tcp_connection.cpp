@@ -1,4 +1,4 @@
-#include "lyrics/tcp_connection.h"
+#include "net/tcp_connection.h"
 
 #include <netdb.h>
 #include <poll.h>

@@ -1,9 +1,10 @@
-#include "lyrics/http_reply_reader.h"
+#include "net/http_reply_reader.h"
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
-#include "lyrics/http_reply_head.h"
+#include "net/http_reply_head.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ bool BodyComplete(std::string_view reply) {
   return length && reply.size() - head->BodyStart() >= *length;
 }
 
+bool HeadArrived(std::string_view bytes) { return HttpReplyHead::Parse(bytes).has_value(); }
+
 bool CarriesADocument(const HttpReplyHead& head) {
   return head.IsSuccess() && head.HasHeader("Content-Length") && head.HasHeader("Content-Type");
 }
@@ -47,8 +50,7 @@ std::string ReceiveReply(const ReceiveFunction& receive, std::size_t limit) {
 
 std::optional<std::string> ReceiveDocumentBody(const ReceiveFunction& receive, std::size_t limit) {
   std::string reply;
-  ReceiveUntil(receive, reply, std::min(limit, kChunk - 1),
-               [](std::string_view bytes) { return HttpReplyHead::Parse(bytes).has_value(); });
+  ReceiveUntil(receive, reply, std::min(limit, kChunk - 1), HeadArrived);
   const std::optional<HttpReplyHead> head = HttpReplyHead::Parse(reply);
   if (!head || !CarriesADocument(*head)) return std::nullopt;
 
@@ -62,4 +64,22 @@ std::optional<std::string> ReceiveDocumentBody(const ReceiveFunction& receive, s
   body.resize(std::min(body.size(), wanted));
   if (body.empty() || body.size() > limit) return std::nullopt;
   return body;
+}
+
+std::optional<WholeReply> ReceiveWholeReply(const ReceiveFunction& receive, std::size_t limit) {
+  std::string reply;
+  ReceiveUntil(receive, reply, limit, HeadArrived);
+  const std::optional<HttpReplyHead> head = HttpReplyHead::Parse(reply);
+  if (!head || head->HasHeader("Transfer-Encoding")) return std::nullopt;
+  const std::optional<std::size_t> length = head->ContentLength();
+  if ((head->HasHeader("Content-Length") && !length) || (length && *length > limit)) return std::nullopt;
+
+  // Without a length the peer's closing ends the body; one byte past the
+  // limit tells a body that is too long.
+  const std::size_t wanted = length.value_or(limit + 1);
+  std::string body = reply.substr(head->BodyStart());
+  const Ending ending = ReceiveUntil(receive, body, wanted, [](std::string_view) { return false; });
+  if (ending == Ending::Failed || (ending == Ending::Closed && length) || body.size() > limit) return std::nullopt;
+  body.resize(std::min(body.size(), wanted));
+  return WholeReply{head->Status(), std::move(body)};
 }

@@ -20,3 +20,17 @@ std::string ReceiveReply(const ReceiveFunction& receive, std::size_t limit);
 // peer closing. Nothing for any other reply, for a head that does not arrive
 // whole within limit bytes, or a body that is cut short or longer than limit.
 std::optional<std::string> ReceiveDocumentBody(const ReceiveFunction& receive, std::size_t limit);
+
+// A reply read to its end: its status and its whole body.
+struct WholeReply {
+  int status = 0;
+  std::string body;
+};
+
+// The status and body of any reply, the body read up to its Content-Length
+// or, without one, to the peer closing. Nothing when the head does not arrive
+// whole within limit bytes, the body passes limit bytes or is cut short (an
+// error, the time-out, or the peer closing before its Content-Length), the
+// Content-Length is not a number, or the body is sent in chunks, which this
+// reading does not decode.
+std::optional<WholeReply> ReceiveWholeReply(const ReceiveFunction& receive, std::size_t limit);
