@@ -15,6 +15,7 @@
 
 #include "codecs/wav/wav_header.h"
 #include "core/cd_drive.h"
+#include "platform/write_all.h"
 
 RipHookSlots RipHooks{};
 
@@ -61,16 +62,9 @@ void Report(int kind, int value) {
 }
 
 // None when every byte was written, else why not.
-TrackFailure WriteAll(int fd, const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return written < 0 && errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return TrackFailure::None;
+TrackFailure WriteTrackBytes(int fd, const void* data, std::size_t size) {
+  if (WriteAll(fd, data, size)) return TrackFailure::None;
+  return errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite;
 }
 
 // The buffer is cleared before every attempt: a device that claims a read it
@@ -115,7 +109,7 @@ TrackFailure RipTrack(CCdDrive& drive, int track) {
   const int fd = ::open(TempWavPath(track).c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) return errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite;
   const auto header = BuildWavHeader(kCdAudioFormat, static_cast<std::uint32_t>(dataSize));
-  TrackFailure failure = WriteAll(fd, header.data(), header.size());
+  TrackFailure failure = WriteTrackBytes(fd, header.data(), header.size());
   bool whole = true;
 
   CallHook(RipHooks.OnTrackFormat, &kCdAudioFormat, dataSize);
@@ -129,7 +123,7 @@ TrackFailure RipTrack(CCdDrive& drive, int track) {
     const int count = static_cast<int>(std::min<std::int64_t>(kChunkSectors, sectors - done));
     whole = ReadChunk(drive, first + static_cast<int>(done), chunk, count) && whole;
     const auto size = static_cast<std::size_t>(count) * kSectorBytes;
-    failure = WriteAll(fd, chunk, size);
+    failure = WriteTrackBytes(fd, chunk, size);
     if (failure != TrackFailure::None) break;
     done += count;
     const int percent = static_cast<int>(done * 100 / sectors);

@@ -7,6 +7,7 @@
 
 #include "net/http_reply_head.h"
 #include "platform/pending_file.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -100,16 +101,6 @@ std::optional<std::string> LyricsFilePath(std::string_view reply, std::string_vi
   return SpacesEscaped(path);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace
 
 int CLyricsDownloader::SearchAndDownload(std::string_view title, std::string_view singer,
@@ -138,7 +129,7 @@ int CLyricsDownloader::SaveText(std::string_view text, const std::string& path) 
   if (!pending.IsOpen()) return -1;
   const int fd = ::open(pending.Path().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
-  const bool written = WriteAll(fd, text);
+  const bool written = WriteAll(fd, text.data(), text.size());
   const bool closed = ::close(fd) == 0;
   return written && closed && pending.Commit() ? 1 : -1;
 }
