@@ -39,4 +39,9 @@ void ClearFormatHooks();
 
 // A hook that could not do its part for the track calls this; the worker then
 // reports the track failed instead of done. The first reason given stands.
+// Safe from any thread while the track has not ended.
 void ReportTrackFailed(int track, TrackFailure reason);
+
+// An encoder tells how far it got with a track (0 to 100); the track's
+// status shows it as encoding. Safe from any thread.
+void ReportTrackEncoding(int track, int percent);

@@ -35,11 +35,11 @@ struct WorkerThread {
 WorkerThread g_worker;
 
 std::string g_tempFolder;  // of the current run; read by hooks on the worker thread
-std::atomic<int> g_currentTrack{0};
 // Lock-free, so a signal handler may set it.
 std::atomic<bool> g_stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::vector<TrackFailure> g_knownFailures;  // index track - 1; set before the run starts
+std::vector<TrackAudioObserver*> g_observers;  // set before the run starts
 
 std::mutex g_statusLock;
 std::vector<TrackStatus> g_statuses;  // index track - 1
@@ -50,11 +50,16 @@ void UpdateStatus(int track, void (*change)(TrackStatus&, int), int value = 0) {
   change(g_statuses[static_cast<std::size_t>(track - 1)], value);
 }
 
+bool HasEnded(TrackState state) {
+  return state == TrackState::Done || state == TrackState::Failed || state == TrackState::Skipped;
+}
+
 void MarkFailed(int track, TrackFailure reason) {
   const std::lock_guard lock(g_statusLock);
   if (track < 1 || static_cast<std::size_t>(track) > g_statuses.size()) return;
   TrackStatus& status = g_statuses[static_cast<std::size_t>(track - 1)];
-  if (status.reason == TrackFailure::None) status.reason = reason;
+  // A late report must not turn a track already reported into another outcome.
+  if (status.reason == TrackFailure::None && !HasEnded(status.state)) status.reason = reason;
 }
 
 void Report(int kind, int value) {
@@ -97,6 +102,11 @@ void CallHook(void (*hook)(Args...), Args... args) {
   if (hook != nullptr) hook(args...);
 }
 
+template <typename... Args>
+void TellObservers(void (TrackAudioObserver::*call)(Args...), Args... args) {
+  for (TrackAudioObserver* observer : g_observers) (observer->*call)(args...);
+}
+
 // Reads track n into its temporary WAV file and runs the hooks; the reason
 // when anything failed. The file is left for the caller to delete.
 TrackFailure RipTrack(CCdDrive& drive, int track) {
@@ -114,6 +124,7 @@ TrackFailure RipTrack(CCdDrive& drive, int track) {
 
   CallHook(RipHooks.OnTrackFormat, &kCdAudioFormat, dataSize);
   CallHook(RipHooks.OnTrackStart, track);
+  TellObservers(&TrackAudioObserver::OnTrackStart, track);
   static std::uint8_t chunk[kChunkSectors * kSectorBytes];  // one worker at a time
   for (std::int64_t done = 0; done < sectors && failure == TrackFailure::None;) {
     if (g_stopRequested) {
@@ -130,14 +141,17 @@ TrackFailure RipTrack(CCdDrive& drive, int track) {
     UpdateStatus(track, [](TrackStatus& status, int value) { status.percent = value; }, percent);
     Report(PROGRESS_POSITION, percent);
     CallHook(RipHooks.OnAudioChunk, static_cast<const std::uint8_t*>(chunk), static_cast<int>(size));
+    TellObservers(&TrackAudioObserver::OnAudioChunk, static_cast<const std::uint8_t*>(chunk), size);
   }
   if (::close(fd) != 0 && failure == TrackFailure::None) failure = TrackFailure::TempFileWrite;
   // An incomplete temporary file must not be encoded as if it were the track.
   if (failure != TrackFailure::None) {
     CallHook(RipHooks.OnTrackAbandoned, track);
+    TellObservers(&TrackAudioObserver::OnTrackAbandoned);
     return failure;
   }
   CallHook(RipHooks.OnTrackDataEnd);
+  TellObservers(&TrackAudioObserver::OnTrackDataEnd);
   CallHook(RipHooks.OnTrackDone, track, 0);
   return whole ? TrackFailure::None : TrackFailure::UnreadableSectors;
 }
@@ -186,7 +200,6 @@ void RipThreadProc() {
   CCdDrive& drive = CCdDrive::GetInstance();
   g_tempFolder = MakePrivateFolder();
   for (int track = 1; track <= drive.GetTrackCount(); ++track) {
-    g_currentTrack = track;
     RipAndReport(drive, track);
     if (!g_tempFolder.empty()) ::unlink(TempWavPath(track).c_str());
   }
@@ -194,7 +207,6 @@ void RipThreadProc() {
     std::error_code ignored;
     std::filesystem::remove_all(g_tempFolder, ignored);
   }
-  g_currentTrack = 0;
   Report(PROGRESS_ALL_DONE, 0);
 }
 
@@ -204,9 +216,17 @@ void ClearFormatHooks() {
   RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, nullptr, RipHooks.OnProgress, nullptr};
 }
 
-void ReportTrackFailed(int track, TrackFailure reason) {
-  if (track == g_currentTrack) MarkFailed(track, reason);
+void ReportTrackFailed(int track, TrackFailure reason) { MarkFailed(track, reason); }
+
+void ReportTrackEncoding(int track, int percent) {
+  UpdateStatus(track, [](TrackStatus& status, int value) {
+    if (HasEnded(status.state)) return;
+    status.state = TrackState::Encoding;
+    status.percent = value;
+  }, percent);
 }
+
+void SetRipObservers(std::vector<TrackAudioObserver*> observers) { g_observers = std::move(observers); }
 
 TrackStatus GetTrackStatus(int track) {
   const std::lock_guard lock(g_statusLock);

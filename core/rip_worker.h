@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/rip_hooks.h"
+#include "core/track_audio_observer.h"
 #include "core/track_status.h"
 
 // Starts the rip of every track of the open drive on a worker thread and
@@ -11,6 +12,10 @@
 // A track whose entry in knownFailures (index track - 1) is not None is
 // reported failed with that reason without being read.
 int StartRip(std::vector<TrackFailure> knownFailures = {});
+
+// What the next run's reading shows its audio to, beside the hooks. The
+// caller owns them and keeps them alive until the run has ended.
+void SetRipObservers(std::vector<TrackAudioObserver*> observers);
 
 // Asks the current run to stop between two chunks: the track being read and
 // every later one fail with TrackFailure::Stopped, and the run ends as usual.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "verify/disc_toc.h"
-#include "verify/track_audio_observer.h"
+#include "core/track_audio_observer.h"
 #include "verify/track_checksummer.h"
 #include "verify/track_checksums.h"
 

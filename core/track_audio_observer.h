@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // What listens to the audio of the tracks as a rip reads them, beside the
-// encoders: the calls follow the rip's hooks, one track at a time, all on
-// the thread that reads.
+// encoders (checksums, loudness): the calls follow the reading, one track at
+// a time, all on the thread that reads. Core knows only this interface.
 class TrackAudioObserver {
  public:
   virtual ~TrackAudioObserver() = default;
