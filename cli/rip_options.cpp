@@ -36,7 +36,8 @@ std::optional<RipOptions::Action> ActionOf(const std::string& name) {
 }
 
 bool NeedsDevice(RipOptions::Action action) {
-  return action == RipOptions::Action::Rip || action == RipOptions::Action::ListTracks;
+  return action == RipOptions::Action::Rip || action == RipOptions::Action::ListTracks ||
+         action == RipOptions::Action::Verify;
 }
 
 class ArgumentReader {
@@ -81,6 +82,14 @@ class ArgumentReader {
       options.action = RipOptions::Action::ListTracks;
       return;
     }
+    if (name == "--verify" && !inlineValue) {
+      options.action = RipOptions::Action::Verify;
+      return;
+    }
+    if (name == "--no-accuraterip" && !inlineValue) {
+      options.accurateRip = false;
+      return;
+    }
     const bool takesValue = name == "--format" || ValueTarget(options, name) != nullptr;
     if (!takesValue) return Fail("unknown option '" + name + "'");
     std::optional<std::string> value = inlineValue;
@@ -107,8 +116,9 @@ ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return Arg
 
 std::string RipUsage() {
   return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
-         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics]\n"
+         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [--no-accuraterip]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
+         "       velbrin-rip --device IMAGE --verify [--no-accuraterip]\n"
          "       velbrin-rip --list-drives\n"
          "\n"
          "Rips every track of a CD (a device such as /dev/sr0, a .cue/.toc/.nrg disc\n"
@@ -127,6 +137,10 @@ std::string RipUsage() {
          "  --cue-encoding NAME  read the disc's text in this encoding (GBK, BIG5,\n"
          "                   UTF-8...) instead of the detected one\n"
          "  --lyrics         fetch each track's .lrc lyrics file too\n"
+         "  --no-accuraterip do not look the disc up in the AccurateRip database\n"
+         "                   (its tracks are then not checked)\n"
+         "  --verify         read every track for its checksums, convert nothing, and\n"
+         "                   print each track's AccurateRip verdict\n"
          "  --list-tracks    print each track's number, length, title and singer,\n"
          "                   and the text encoding; rips nothing\n"
          "  --list-drives    print the CD drives, one per line\n"
@@ -134,5 +148,7 @@ std::string RipUsage() {
          "\n"
          "Exit status: 0 every audio track written, 1 some track failed, 2 bad\n"
          "arguments or refused input; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP\n"
-         "stopped the rip.\n";
+         "stopped the rip. With --verify: 0 every audio track accurate, 1 some track\n"
+         "not accurate or not in the database, 2 bad arguments or input, 3 some\n"
+         "track not checked (the database could not be asked).\n";
 }

@@ -10,7 +10,7 @@
 // (format, save folder, album) may be missing here too: the Start checks
 // refuse them with the dialog's own messages.
 struct RipOptions {
-  enum class Action { Rip, ListTracks, ListDrives, Help, Version };
+  enum class Action { Rip, ListTracks, Verify, ListDrives, Help, Version };
   Action action = Action::Rip;
   std::string device;
   std::optional<OutputFormat> format;
@@ -19,6 +19,7 @@ struct RipOptions {
   std::string tracksFile;  // empty: every track keeps the disc's text, else its placeholders
   std::string cueEncoding;  // iconv name overriding the detected encoding of the disc's text
   bool lyrics = false;
+  bool accurateRip = true;  // look the disc up in the AccurateRip database
 };
 
 struct ParsedOptions {

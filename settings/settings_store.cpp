@@ -15,6 +15,7 @@ constexpr char kFileName[] = "velbrin.ini";
 constexpr char kSaveFolderKey[] = "conversion/saveFolder";
 constexpr char kFormatKey[] = "conversion/format";
 constexpr char kLyricsKey[] = "conversion/lyrics";
+constexpr char kAccurateRipKey[] = "verify/accurateRip";
 
 bool IsText(const QString& path) {
   QFile file(path);
@@ -66,15 +67,23 @@ QString SettingsStore::Format() const { return Value(kFormatKey).toString(); }
 
 void SettingsStore::SetFormat(const QString& name) { m_settings.setValue(kFormatKey, name); }
 
-bool SettingsStore::Lyrics() const {
-  const QString text = Value(kLyricsKey).toString();
-  if (text.isEmpty() || text == QStringLiteral("false")) return false;
+bool SettingsStore::Flag(const char* key, bool byDefault) const {
+  const QString text = Value(key).toString();
+  if (text.isEmpty()) return byDefault;
+  if (text == QStringLiteral("false")) return false;
   if (text == QStringLiteral("true")) return true;
-  Warn(QStringLiteral("%1 in %2 is neither true nor false; using false").arg(kLyricsKey, FilePath()));
-  return false;
+  Warn(QStringLiteral("%1 in %2 is neither true nor false; using %3")
+           .arg(QLatin1String(key), FilePath(), byDefault ? QStringLiteral("true") : QStringLiteral("false")));
+  return byDefault;
 }
 
+bool SettingsStore::Lyrics() const { return Flag(kLyricsKey, false); }
+
 void SettingsStore::SetLyrics(bool download) { m_settings.setValue(kLyricsKey, download); }
+
+bool SettingsStore::AccurateRip() const { return Flag(kAccurateRipKey, true); }
+
+void SettingsStore::SetAccurateRip(bool lookUp) { m_settings.setValue(kAccurateRipKey, lookUp); }
 
 bool SettingsStore::Save() {
   m_settings.sync();

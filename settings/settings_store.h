@@ -31,6 +31,10 @@ class SettingsStore {
   // Whether the last conversion downloaded lyrics; false by default.
   bool Lyrics() const;
   void SetLyrics(bool download);
+  // Whether conversions look their disc up in the AccurateRip database;
+  // true by default.
+  bool AccurateRip() const;
+  void SetAccurateRip(bool lookUp);
 
   // Writes what was set to the file: false, with a warning, when it cannot.
   bool Save();
@@ -38,6 +42,8 @@ class SettingsStore {
  private:
   QString FileProblem() const;
   QVariant Value(const char* key) const;
+  // A true/false value; byDefault when missing or neither, then with a warning.
+  bool Flag(const char* key, bool byDefault) const;
 
   QSettings m_settings;
   bool m_bFileUsable = true;

@@ -36,6 +36,9 @@
 #include "ui/link_label.h"
 #include "ui/ms_flex_grid.h"
 #include "ui/ui_font.h"
+#include "verify/conversion_log.h"
+#include "verify/rip_log.h"
+#include "verify/rip_verification.h"
 
 namespace {
 
@@ -64,6 +67,19 @@ QString FailedStatusText(TrackFailure reason) {
   const QString failed = QStringLiteral("失败");
   if (reason == TrackFailure::None) return failed;
   return failed + QStringLiteral("：") + QString::fromUtf8(TrackFailureText(reason));
+}
+
+constexpr std::chrono::seconds kLookupTimeout{10};
+
+// The verdict as the status column shows it beside 完成 or 失败.
+QString VerdictStatusText(const TrackVerdict& verdict) {
+  switch (verdict.kind) {
+    case TrackVerdict::Kind::Accurate: return QStringLiteral("准确 (%1)").arg(verdict.confidence);
+    case TrackVerdict::Kind::NotAccurate: return QStringLiteral("不准确");
+    case TrackVerdict::Kind::NotInDatabase: return QStringLiteral("数据库中没有");
+    case TrackVerdict::Kind::NotChecked: break;
+  }
+  return QStringLiteral("未校验");
 }
 
 // Texts of a machine without a drive, where opening an image is the way in.
@@ -125,6 +141,8 @@ CConverterDlg::CConverterDlg(FormatTable formats, LyricsServer lyricsServer, QWi
 CConverterDlg::~CConverterDlg() {
   // The controls go before this object does; none may reach a handler then.
   qApp->removeEventFilter(this);
+  // A lookup still running ends within its deadline.
+  m_verification.reset();
   CConverterDlg* self = this;
   g_pConverterDlg.compare_exchange_strong(self, nullptr);
 }
@@ -235,6 +253,7 @@ void CConverterDlg::OnInitDialog() {
   connect(about, &QAction::triggered, this, &CConverterDlg::OnAbout);
   addAction(about);
   CreateTextEncodingMenu();
+  CreateVerificationActions();
   setContextMenuPolicy(Qt::ActionsContextMenu);
   setWindowIcon(AppIcon());
 
@@ -450,11 +469,20 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
 }
 
 void CConverterDlg::OnStartConversion() {
-  StartResult result = StartConversion(ReadConversionInput(), m_formats);
+  const ConversionInput input = ReadConversionInput();
+  BeginVerification(m_actionAccurateRip->isChecked());
+  StartResult result = StartConversion(input, m_formats);
   if (!result.started) {
+    SetRipObservers({});
+    m_verification.reset();
     ShowMessage(QString::fromStdString(result.message));
     return;
   }
+  m_bVerifyOnly = false;
+  m_strLogPath = RipLogPath(input.savePath, input.albumName);
+  m_trackFiles.clear();
+  for (int track = 1; track <= m_nTrackCount; ++track) m_trackFiles.push_back(result.job ? result.job->GetPath(track) : "");
+  m_verification->StartLookup();
   StoreSettings(result.format);
   m_failedTracks.clear();
   m_btnStart->setEnabled(false);
@@ -485,17 +513,103 @@ void CConverterDlg::OnConvertProgress(int kind, int value) {
       m_grid->SetCellText(value, kStatusColumn, QStringLiteral("跳过"));
       break;
     case PROGRESS_ALL_DONE:
-      SetStatus(m_failedTracks.empty() ? QStringLiteral("转换完成!")
-                                       : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
-      m_btnStart->setEnabled(true);
-      m_bRunning = false;
-      EnableDriveChoice(true);
+      SetRipObservers({});
+      m_bRipEnded = true;
+      FinishRunWhenVerified();
       break;
     case PROGRESS_POSITION:
       m_progress->setValue(qBound(0, value, 100));
       break;
     default:
       break;
+  }
+}
+
+void CConverterDlg::CreateVerificationActions() {
+  m_actionAccurateRip = new QAction(QStringLiteral("AccurateRip 校验"), this);
+  m_actionAccurateRip->setObjectName(QStringLiteral("actionAccurateRip"));
+  m_actionAccurateRip->setCheckable(true);
+  m_actionAccurateRip->setChecked(SettingsStore().AccurateRip());
+  connect(m_actionAccurateRip, &QAction::toggled, this, [](bool lookUp) {
+    SettingsStore settings;
+    settings.SetAccurateRip(lookUp);
+    settings.Save();
+  });
+  addAction(m_actionAccurateRip);
+  auto* verify = new QAction(QStringLiteral("校验光盘/映像 (AccurateRip)..."), this);
+  verify->setObjectName(QStringLiteral("actionVerifyDisc"));
+  connect(verify, &QAction::triggered, this, &CConverterDlg::OnVerifyDisc);
+  addAction(verify);
+}
+
+void CConverterDlg::BeginVerification(bool lookUp) {
+  RipVerification::Options options;
+  options.lookUp = lookUp;
+  options.baseUrl = ConfiguredAccurateRipUrl();
+  options.timeout = kLookupTimeout;
+  // The lookup's thread only posts: the dialog finishes on its own thread.
+  options.onLookupEnded = [this] { QMetaObject::invokeMethod(this, [this] { FinishRunWhenVerified(); }, Qt::QueuedConnection); };
+  m_verification.reset();
+  m_verification = std::make_unique<RipVerification>(OpenDiscToc(), std::move(options));
+  m_bRipEnded = false;
+  SetRipObservers(m_verification->Observers());
+}
+
+// Reads the selected disc for its checksums alone, at offset 0 as an image
+// ripped elsewhere needs, and shows each track's verdict. The database is
+// asked whatever the lookup item says: that is what the user asked for.
+void CConverterDlg::OnVerifyDisc() {
+  if (m_bRunning || m_nTrackCount == 0) return;
+  BeginVerification(true);
+  ClearFormatHooks();
+  m_bVerifyOnly = true;
+  m_failedTracks.clear();
+  m_btnStart->setEnabled(false);
+  m_bRunning = true;
+  EnableDriveChoice(false);
+  for (int row = 1; row <= m_nTrackCount; ++row) m_grid->SetCellText(row, kStatusColumn, QStringLiteral("未完成"));
+  SetStatus(QStringLiteral("正在校验..."));
+  StartRip();
+  m_verification->StartLookup();
+}
+
+void CConverterDlg::FinishRunWhenVerified() {
+  if (!m_bRunning || !m_bRipEnded || !m_verification || !m_verification->LookupEnded()) return;
+  ShowVerdicts();
+  if (m_bVerifyOnly) {
+    SetStatus(QStringLiteral("校验完成!"));
+  } else {
+    WriteRipLogOfRun();
+    SetStatus(m_failedTracks.empty() ? QStringLiteral("转换完成!")
+                                     : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
+  }
+  m_btnStart->setEnabled(true);
+  m_bRunning = false;
+  EnableDriveChoice(true);
+}
+
+// A lookup that was turned off leaves the column as it was.
+void CConverterDlg::ShowVerdicts() {
+  if (m_verification->Lookup().failure == LookupFailure::Off) return;
+  const std::vector<TrackVerdict> verdicts = m_verification->Verdicts();
+  for (int track = 1; track <= m_nTrackCount && track <= static_cast<int>(verdicts.size()); ++track) {
+    if (!m_pDrive->IsAudioTrack(track)) continue;
+    const QString status = m_grid->GetCellText(track, kStatusColumn);
+    m_grid->SetCellText(track, kStatusColumn,
+                        status + QStringLiteral(" · ") + VerdictStatusText(verdicts[static_cast<std::size_t>(track - 1)]));
+  }
+}
+
+// A log that cannot be written is reported on standard error; it fails no
+// track.
+void CConverterDlg::WriteRipLogOfRun() {
+  std::vector<TrackStatus> outcomes;
+  for (int track = 1; track <= m_nTrackCount; ++track) outcomes.push_back(GetTrackStatus(track));
+  const std::string problem = m_strLogPath.empty()
+                                  ? std::string("路径太长")
+                                  : WriteRipLog(m_strLogPath, FormatRipLog(ConversionLogFacts(*m_verification, m_trackFiles, outcomes)));
+  if (!problem.empty()) {
+    qWarning("velbrin: the rip log %s was not written: %s", m_strLogPath.c_str(), problem.c_str());
   }
 }
 

@@ -12,8 +12,10 @@
 
 class CCdDrive;
 class LyricsBatch;
+class RipVerification;
 class CLinkLabel;
 class CMSFlexGrid;
+class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
@@ -94,6 +96,17 @@ class CConverterDlg : public QDialog {
   void OnBrowse();
   void OnStartConversion();
   void OnConvertProgress(int kind, int value);
+  // The context menu's AccurateRip items: the lookup on or off (kept in the
+  // settings) and the verification of the selected disc without converting.
+  void CreateVerificationActions();
+  // Checksums and peaks of the run about to start, and its lookup when asked.
+  void BeginVerification(bool lookUp);
+  void OnVerifyDisc();
+  // Ends the run once both the rip and the lookup have ended: verdicts in
+  // the status column, the log of a conversion, the controls back.
+  void FinishRunWhenVerified();
+  void ShowVerdicts();
+  void WriteRipLogOfRun();
   void OnClickGrid();
   void PlaceCellEditor();
   void OnScrollGrid();
@@ -131,4 +144,10 @@ class CConverterDlg : public QDialog {
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion
   std::vector<std::shared_ptr<LyricsBatch>> m_lyricsBatches;
+  QAction* m_actionAccurateRip = nullptr;
+  std::unique_ptr<RipVerification> m_verification;  // of the running or last run
+  bool m_bVerifyOnly = false;  // the run converts nothing
+  bool m_bRipEnded = false;
+  std::string m_strLogPath;  // of the running conversion
+  std::vector<std::string> m_trackFiles;  // of the running conversion, index track - 1
 };
