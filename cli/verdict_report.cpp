@@ -6,8 +6,6 @@ namespace {
 
 using Kind = TrackVerdict::Kind;
 
-constexpr std::chrono::seconds kLookupTimeout{10};
-
 }  // namespace
 
 std::string VerdictText(const TrackVerdict& verdict) {
@@ -24,7 +22,6 @@ RipVerification::Options CliLookupOptions(bool lookUp) {
   RipVerification::Options options;
   options.lookUp = lookUp;
   options.baseUrl = ConfiguredAccurateRipUrl();
-  options.timeout = kLookupTimeout;
   return options;
 }
 

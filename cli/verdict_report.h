@@ -12,8 +12,7 @@
 // "accurate (confidence 12)", "not accurate", "not in database" or "not checked".
 std::string VerdictText(const TrackVerdict& verdict);
 
-// The lookup velbrin-rip makes: of the configured database, bounded in time,
-// or none at all.
+// The lookup velbrin-rip makes: of the configured database, or none at all.
 RipVerification::Options CliLookupOptions(bool lookUp);
 
 // --verify's exit status over the disc's audio tracks: 0 when every one is

@@ -69,8 +69,6 @@ QString FailedStatusText(TrackFailure reason) {
   return failed + QStringLiteral("：") + QString::fromUtf8(TrackFailureText(reason));
 }
 
-constexpr std::chrono::seconds kLookupTimeout{10};
-
 // The verdict as the status column shows it beside 完成 or 失败.
 QString VerdictStatusText(const TrackVerdict& verdict) {
   switch (verdict.kind) {
@@ -546,7 +544,6 @@ void CConverterDlg::BeginVerification(bool lookUp) {
   RipVerification::Options options;
   options.lookUp = lookUp;
   options.baseUrl = ConfiguredAccurateRipUrl();
-  options.timeout = kLookupTimeout;
   // The lookup's thread only posts: the dialog finishes on its own thread.
   options.onLookupEnded = [this] { QMetaObject::invokeMethod(this, [this] { FinishRunWhenVerified(); }, Qt::QueuedConnection); };
   m_verification.reset();

@@ -24,5 +24,7 @@ class PeakLevels final : public TrackAudioObserver {
  private:
   int m_nCurrentTrack = 0;
   int m_nPeak = 0;
+  // The first byte of a sample that a chunk ended inside of.
+  std::optional<std::uint8_t> m_pendingByte;
   std::map<int, int> m_done;
 };

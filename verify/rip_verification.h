@@ -25,7 +25,9 @@ class RipVerification {
   struct Options {
     bool lookUp = true;  // false: every track stays not checked, nothing is asked
     std::string baseUrl;
-    std::chrono::milliseconds timeout{10000};
+    // Far longer than the database takes to send a record, short enough
+    // that a conversion never waits long for one that does not answer.
+    std::chrono::milliseconds timeout{6000};
     // Called on the lookup's thread (or by StartLookup, when nothing is
     // asked) once the lookup has ended.
     std::function<void()> onLookupEnded;
