@@ -571,12 +571,16 @@ void CConverterDlg::OnVerifyDisc() {
 }
 
 void CConverterDlg::FinishRunWhenVerified() {
-  if (!m_bRunning || !m_bRipEnded || !m_verification || !m_verification->LookupEnded()) return;
-  ShowVerdicts();
+  if (!m_bRipEnded || (m_verification && !m_verification->LookupEnded())) return;
+  // The lookup's report and the rip's last one may come in either order.
+  m_bRipEnded = false;
+  if (m_verification) {
+    ShowVerdicts();
+    if (!m_bVerifyOnly) WriteRipLogOfRun();
+  }
   if (m_bVerifyOnly) {
     SetStatus(QStringLiteral("校验完成!"));
   } else {
-    WriteRipLogOfRun();
     SetStatus(m_failedTracks.empty() ? QStringLiteral("转换完成!")
                                      : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
   }
