@@ -11,6 +11,7 @@
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/expected_id3v1.h"
+#include "tests/fixtures/loopback_http_server.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
@@ -97,7 +98,8 @@ class VelbrinRipTest : public ConversionFixture {
     const std::string errFile = m_scratch / "stderr.txt";
     // The last case's lines must not be taken for this one's.
     std::filesystem::remove(errFile);
-    run.out = RunCommand(shellPrefix + " TMPDIR=" + ShellQuote(m_childTemp) + " " + VELBRIN_RIP + " " + arguments + " 2>" +
+    run.out = RunCommand(shellPrefix + " TMPDIR=" + ShellQuote(m_childTemp) + m_noDatabase + " " + VELBRIN_RIP + " " +
+                             arguments + " 2>" +
                              ShellQuote(errFile),
                          &run.status);
     const Bytes err = ReadFileBytes(errFile);
@@ -119,6 +121,8 @@ class VelbrinRipTest : public ConversionFixture {
   }
 
   ScratchFolder m_scratch;
+  // The AccurateRip lookup meets a closed loopback port: never the real database.
+  std::string m_noDatabase = " VELBRIN_ACCURATERIP_URL=http://127.0.0.1:" + std::to_string(ClosedLoopbackPort());
   std::string m_save = CreatedFolder(m_scratch / "save");
   std::string m_childTemp = CreatedFolder(m_scratch / "temp");  // checked for left-overs
   // Track 2 starts after a pregap that the rip gives to track 1.
@@ -216,7 +220,8 @@ TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
     const auto& [title, tagTitle, tagSinger] = named[track - 1];
     const std::string path = m_save + "/Album/" + title + c.extension;
     SCOPED_TRACE(path);
-    EXPECT_NE(run.out.find(std::to_string(track) + "  done     " + path + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::to_string(track) + "  done     " + path + "  not checked\n"), std::string::npos)
+        << run.out;
     EXPECT_NE(run.err.find("track " + std::to_string(track) + "/3"), std::string::npos);
     EXPECT_EQ(Id3v1Of(ReadFileBytes(path)), ExpectedId3v1(tagTitle, tagSinger, c.id3v1Genre));
     const Bytes decoded = DecodeToPcm(path, m_scratch / "decoded.raw");
@@ -319,7 +324,7 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
     // The last case's lines must not be taken for this one's.
     std::filesystem::remove(errFile);
     // Signalled once track 1 is written, while track 2 is being read.
-    const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + " " + VELBRIN_RIP + " " +
+    const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + m_noDatabase + " " + VELBRIN_RIP + " " +
                                RipArguments("flac", disc.CuePath()) + " 2>" + ShellQuote(errFile) +
                                " & pid=$!; until grep -q 'track 1/3' " + ShellQuote(errFile) +
                                " 2>/dev/null; do sleep 0.01; done; kill -" + c.name + " $pid; wait $pid; echo \"exit $?\"";
@@ -330,6 +335,7 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
     EXPECT_NE(out.find(" 3  failed   " + m_save + "/Album/单击此处输入歌曲名3.flac  (转换被中断)"), std::string::npos)
         << out;
     EXPECT_TRUE(std::filesystem::is_empty(m_childTemp));
+    EXPECT_FALSE(std::filesystem::exists(m_save + "/Album/Album.log")) << "a stopped conversion writes no log";
     for (const auto& entry : std::filesystem::directory_iterator(m_save + "/Album")) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "单击此处输入歌曲名1.flac" || name == "单击此处输入歌曲名2.flac") << name;
