@@ -171,8 +171,8 @@ void WriteConversionLog(const RipOptions& options, const CTrackJob& job, int tra
     outcomes.push_back(OutcomeOf(job, track));
   }
   const std::string path = RipLogPath(options.savePath, options.albumName);
-  const std::string problem =
-      path.empty() ? "its path is too long" : WriteRipLog(path, FormatRipLog(ConversionLogFacts(verification, files, outcomes)));
+  const std::string problem = path.empty() ? "its path is too long"
+                                            : WriteRipLog(path, FormatRipLog(ConversionLogFacts(verification, files, outcomes)));
   if (!problem.empty()) Say("the rip log " + path + " was not written: " + problem);
 }
 

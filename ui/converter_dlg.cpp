@@ -479,7 +479,9 @@ void CConverterDlg::OnStartConversion() {
   m_bVerifyOnly = false;
   m_strLogPath = RipLogPath(input.savePath, input.albumName);
   m_trackFiles.clear();
-  for (int track = 1; track <= m_nTrackCount; ++track) m_trackFiles.push_back(result.job ? result.job->GetPath(track) : "");
+  for (int track = 1; track <= m_nTrackCount; ++track) {
+    m_trackFiles.push_back(result.job != nullptr ? result.job->GetPath(track) : std::string());
+  }
   m_verification->StartLookup();
   StoreSettings(result.format);
   m_failedTracks.clear();
@@ -545,7 +547,9 @@ void CConverterDlg::BeginVerification(bool lookUp) {
   options.lookUp = lookUp;
   options.baseUrl = ConfiguredAccurateRipUrl();
   // The lookup's thread only posts: the dialog finishes on its own thread.
-  options.onLookupEnded = [this] { QMetaObject::invokeMethod(this, [this] { FinishRunWhenVerified(); }, Qt::QueuedConnection); };
+  options.onLookupEnded = [this] {
+    QMetaObject::invokeMethod(this, [this] { FinishRunWhenVerified(); }, Qt::QueuedConnection);
+  };
   m_verification.reset();
   m_verification = std::make_unique<RipVerification>(OpenDiscToc(), std::move(options));
   m_bRipEnded = false;
@@ -606,9 +610,10 @@ void CConverterDlg::ShowVerdicts() {
 void CConverterDlg::WriteRipLogOfRun() {
   std::vector<TrackStatus> outcomes;
   for (int track = 1; track <= m_nTrackCount; ++track) outcomes.push_back(GetTrackStatus(track));
-  const std::string problem = m_strLogPath.empty()
-                                  ? std::string("路径太长")
-                                  : WriteRipLog(m_strLogPath, FormatRipLog(ConversionLogFacts(*m_verification, m_trackFiles, outcomes)));
+  const std::string problem =
+      m_strLogPath.empty()
+          ? std::string("its path is too long")
+          : WriteRipLog(m_strLogPath, FormatRipLog(ConversionLogFacts(*m_verification, m_trackFiles, outcomes)));
   if (!problem.empty()) {
     qWarning("velbrin: the rip log %s was not written: %s", m_strLogPath.c_str(), problem.c_str());
   }

@@ -5,7 +5,9 @@
 
 namespace {
 
-int Magnitude(std::uint8_t low, std::uint8_t high) { return std::abs(static_cast<int>(static_cast<std::int16_t>(low | high << 8))); }
+int Magnitude(std::uint8_t low, std::uint8_t high) {
+  return std::abs(static_cast<int>(static_cast<std::int16_t>(low | high << 8)));
+}
 
 }  // namespace
 
