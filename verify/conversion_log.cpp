@@ -68,6 +68,8 @@ RipLogFacts ConversionLogFacts(RipVerification& verification, const std::vector<
   facts.isImage = IsImage(facts.device);
   std::error_code ignored;
   if (facts.isImage) facts.device = std::filesystem::absolute(facts.device, ignored).string();
+  facts.vendor = read.vendor;
+  facts.model = read.model;
   facts.readMode = read.mode;
   facts.offset = read.offset;
   facts.toc = verification.Toc();

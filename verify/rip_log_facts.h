@@ -22,6 +22,8 @@ struct RipReadFacts {
     std::optional<std::uint32_t> testCrc;  // of the test read, when the track was read twice
   };
 
+  std::string vendor;  // of the drive, as it names itself; empty for an image
+  std::string model;
   std::string mode = "突发";
   int offset = 0;  // samples, with the sign AccurateRip's drive list uses
   std::map<int, Track> tracks;  // by track number; a track not listed read cleanly
