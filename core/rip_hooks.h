@@ -18,8 +18,10 @@ enum ProgressKind {
 using ProgressSlot = void (*)(int kind, int value);
 
 // The hook slots the rip worker calls, each empty or set. They are written
-// before a run starts and only read while it lasts; every hook runs on the
-// worker's thread.
+// before a run starts and only read while it lasts. OnTrackDone runs on an
+// encoder thread, at the same time as the reading and as OnTrackDone for
+// other tracks; every other hook runs on the reading thread, and
+// OnProgress on any of them.
 struct RipHookSlots {
   void (*OnTrackFormat)(const WaveFormatEx* format, std::uint64_t dataSize);
   void (*OnTrackStart)(int track);
@@ -41,6 +43,10 @@ void ClearFormatHooks();
 // reports the track failed instead of done. The first reason given stands.
 // Safe from any thread while the track has not ended.
 void ReportTrackFailed(int track, TrackFailure reason);
+
+// Whether the run was asked to stop: an encoder polls it and gives up its
+// track, reporting it failed with TrackFailure::Stopped. Safe from any thread.
+bool RipStopRequested();
 
 // An encoder tells how far it got with a track (0 to 100); the track's
 // status shows it as encoding. Safe from any thread.
