@@ -34,6 +34,7 @@ ConversionInput InputOf(const RipOptions& options, int trackCount, std::vector<C
   input.savePath = options.savePath;
   input.albumName = options.albumName;
   input.lyricsChecked = options.lyrics;
+  input.jobs = options.jobs;
   input.trackCount = trackCount;
   input.tracks = std::move(tracks);
   return input;

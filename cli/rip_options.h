@@ -19,6 +19,7 @@ struct RipOptions {
   std::string tracksFile;  // empty: every track keeps the disc's text, else its placeholders
   std::string cueEncoding;  // iconv name overriding the detected encoding of the disc's text
   bool lyrics = false;
+  int jobs = 0;  // tracks encoded at once; 0: one per processor core
 };
 
 struct ParsedOptions {
