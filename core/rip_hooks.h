@@ -44,10 +44,6 @@ void ClearFormatHooks();
 // Safe from any thread while the track has not ended.
 void ReportTrackFailed(int track, TrackFailure reason);
 
-// Whether the run was asked to stop: an encoder polls it and gives up its
-// track, reporting it failed with TrackFailure::Stopped. Safe from any thread.
-bool RipStopRequested();
-
 // An encoder tells how far it got with a track (0 to 100); the track's
 // status shows it as encoding. Safe from any thread.
 void ReportTrackEncoding(int track, int percent);

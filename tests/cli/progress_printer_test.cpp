@@ -69,6 +69,6 @@ TEST_P(ProgressPrinterTest, PrintsOneLinePerEndedTrackAndRedrawsRunningOnes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ProgressPrinterTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Terminal" : "NotATerminal"; });
+                         [](const auto& output) { return output.param ? "Terminal" : "NotATerminal"; });
 
 }  // namespace

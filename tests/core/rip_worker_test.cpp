@@ -328,7 +328,9 @@ void StopInTrack2(const std::uint8_t*, int size) {
 TEST_F(RipWorkerTest, AStopEndsTheRunBetweenChunks) {
   auto drive = UseFakeDisc({13, 40, 13});
   drive->beforeRead = [](int sector) {
-    if (sector == 13) EXPECT_TRUE(WaitUntil([] { return IsReportedDone(1); }));
+    if (sector == 13) {
+      EXPECT_TRUE(WaitUntil([] { return IsReportedDone(1); }));
+    }
   };
   RipHooks.OnAudioChunk = StopInTrack2;
   Rip();
@@ -443,8 +445,10 @@ TEST_F(RipWorkerTest, AFreeEncoderTakesTheLongestTrackWaiting) {
   // may), and track 3 until track 4 is read.
   static const auto tracksRead = [] { return std::count(g_readEvents.begin(), g_readEvents.end(), "end"); };
   g_encode = [](int track) {
-    if (track == 1) EXPECT_TRUE(WaitUntil([] { return tracksRead() == 3; }));
-    if (track == 3) EXPECT_TRUE(WaitUntil([] { return tracksRead() == 4; }));
+    const long readBefore = track == 1 ? 3 : track == 3 ? 4 : 0;
+    if (readBefore != 0) {
+      EXPECT_TRUE(WaitUntil([readBefore] { return tracksRead() == readBefore; }));
+    }
   };
   Rip(1);
   std::vector<int> order;
