@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "cli/progress_printer.h"
@@ -178,7 +179,11 @@ int Convert(RipOptions options) {
   WaitForRip();
   if (lyrics) lyrics->Wait();
   const int failed = PrintSummary(*result.job, trackCount, result.lyrics);
-  if (g_stopSignal != 0) return 128 + g_stopSignal;
+  if (g_stopSignal != 0) {
+    Say(std::string("stopped by SIG") + sigabbrev_np(g_stopSignal) +
+        ": the tracks done are kept, nothing partial or temporary is left");
+    return 128 + g_stopSignal;
+  }
   return failed == 0 ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
 }
 

@@ -327,6 +327,9 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
                                " 2>/dev/null; do sleep 0.01; done; kill -" + c.name + " $pid; wait $pid; echo \"exit $?\"";
     const std::string out = RunCommand("sh -c " + ShellQuote(script));
     SCOPED_TRACE(c.name);
+    const Bytes err = ReadFileBytes(errFile);
+    EXPECT_NE(std::string(err.begin(), err.end()).find(std::string("velbrin-rip: stopped by SIG") + c.name + ": "),
+              std::string::npos);
     EXPECT_NE(out.find("exit " + std::to_string(c.status)), std::string::npos) << out;
     EXPECT_NE(out.find(" 1  done     "), std::string::npos) << out;
     EXPECT_NE(out.find(" 4  failed   " + m_save + "/Album/单击此处输入歌曲名4.flac  (转换被中断)"), std::string::npos)
