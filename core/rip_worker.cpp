@@ -294,7 +294,7 @@ void RipThreadProc(int jobs) {
 // The number of encoder threads for a setting: 0 means one per core, and
 // there is no use in more threads than tracks.
 int EncoderCount(int jobs, int trackCount) {
-  if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (jobs <= 0) jobs = AutomaticJobs();
   return std::clamp(jobs, 1, std::max(trackCount, 1));
 }
 
@@ -320,6 +320,8 @@ void ReportTrackEncoding(int track, int percent) {
   // What shows the tracks redraws them on a report.
   if (changed) Report(PROGRESS_POSITION, GetRunPercent());
 }
+
+int AutomaticJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 void SetRipObservers(std::vector<TrackAudioObserver*> observers) { g_observers = std::move(observers); }
 

@@ -17,6 +17,9 @@
 // is not None is reported failed with that reason without being read.
 int StartRip(std::vector<TrackFailure> knownFailures = {}, int jobs = 1);
 
+// The number of encoders a `jobs` of 0 stands for: one per processor core.
+int AutomaticJobs();
+
 // What the next run's reading shows its audio to, beside the hooks. The
 // caller owns them and keeps them alive until the run has ended.
 void SetRipObservers(std::vector<TrackAudioObserver*> observers);

@@ -22,7 +22,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
 #include "core/cd_drive.h"
 #include "core/disc_text_prefill.h"
@@ -71,8 +70,6 @@ QString RunningStatusText(const TrackStatus& status) {
   if (status.percent < 100) return QStringLiteral("读取中 %1%").arg(status.percent);
   return QStringLiteral("等待编码");
 }
-
-int ProcessorCores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 // "失败：磁盘已满"; a failure without a known reason shows "失败" alone.
 QString FailedStatusText(TrackFailure reason) {
@@ -306,7 +303,7 @@ void CConverterDlg::CreateTextEncodingMenu() {
 void CConverterDlg::CreateJobsMenu() {
   auto* menu = new QMenu(this);
   m_jobChoices = new QActionGroup(this);
-  const int cores = ProcessorCores();
+  const int cores = AutomaticJobs();
   for (int jobs = 0; jobs <= std::max(cores, kFewestJobChoices); ++jobs) {
     const QString text = jobs == 0 ? QStringLiteral("自动（每个处理器核心一首，%1首）").arg(cores)
                                    : QStringLiteral("%1首").arg(jobs);

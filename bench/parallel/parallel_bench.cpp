@@ -200,7 +200,7 @@ void PrintSpeedUp(const char* subject, const SpeedUp& result, int cores, const c
 }  // namespace
 
 int main() {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = AutomaticJobs();
   ScratchFolder folder;
   const std::string cue = WriteImage(folder.Path());
   const fs::path out = folder.Path() / "out";
