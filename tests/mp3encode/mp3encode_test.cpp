@@ -210,7 +210,8 @@ TEST_F(Mp3EncodeModuleTest, CodersInterleavedFrameByFrameWriteWhatEachWritesAlon
     EXPECT_EQ(coders[i].close(), MPGE_OK);
     coders[i].end();
     const std::string name = std::to_string(i);
-    EXPECT_TRUE(ReadFileBytes(m_scratch / (name + ".mp3")) == LameOutput(m_scratch / (name + ".wav"), cases[i].lameOptions));
+    const Bytes expected = LameOutput(m_scratch / (name + ".wav"), cases[i].lameOptions);
+    EXPECT_TRUE(ReadFileBytes(m_scratch / (name + ".mp3")) == expected);
   }
 }
 
