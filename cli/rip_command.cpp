@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "cli/progress_printer.h"
@@ -37,6 +38,7 @@ ConversionInput InputOf(const RipOptions& options, int trackCount, std::vector<C
   input.savePath = options.savePath;
   input.albumName = options.albumName;
   input.lyricsChecked = options.lyrics;
+  input.jobs = options.jobs;
   input.trackCount = trackCount;
   input.tracks = std::move(tracks);
   return input;
@@ -245,7 +247,11 @@ int Convert(RipOptions options) {
   SetRipObservers({});
   if (lyrics) lyrics->Wait();
   const int failed = PrintSummary(*result.job, trackCount, result.lyrics, verification.Verdicts());
-  if (g_stopSignal != 0) return 128 + g_stopSignal;
+  if (g_stopSignal != 0) {
+    Say(std::string("stopped by SIG") + sigabbrev_np(g_stopSignal) +
+        ": the tracks done are kept, nothing partial or temporary is left");
+    return 128 + g_stopSignal;
+  }
   WriteConversionLog(options, *result.job, trackCount, verification);
   return failed == 0 ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
 }

@@ -4,6 +4,9 @@
 
 namespace {
 
+// More encoders than this would only share the same cores.
+constexpr int kMostJobs = 64;
+
 std::optional<OutputFormat> FormatNamed(const std::string& name) {
   for (const OutputFormatRow& row : OutputFormats()) {
     if (name == row.cliName) return row.format;
@@ -90,17 +93,26 @@ class ArgumentReader {
       options.accurateRip = false;
       return;
     }
-    const bool takesValue = name == "--format" || ValueTarget(options, name) != nullptr;
+    const bool takesValue = name == "--format" || name == "--jobs" || ValueTarget(options, name) != nullptr;
     if (!takesValue) return Fail("unknown option '" + name + "'");
     std::optional<std::string> value = inlineValue;
     if (!value && m_next < m_args.size()) value = m_args[m_next++];
     if (!value) return Fail(name + " needs a value");
+    if (name == "--jobs") return ReadJobs(*value);
     if (name != "--format") {
       *ValueTarget(options, name) = *value;
       return;
     }
     options.format = FormatNamed(*value);
     if (!options.format) return Fail("unknown format '" + *value + "' (" + FormatNames(", ") + ")");
+  }
+
+  void ReadJobs(const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 2 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const int jobs = digits ? std::stoi(value) : 0;
+    if (jobs < 1 || jobs > kMostJobs) return Fail("--jobs needs a number from 1 to " + std::to_string(kMostJobs));
+    m_result.options.jobs = jobs;
   }
 
   void Fail(std::string message) { m_result.error = std::move(message); }
@@ -116,7 +128,8 @@ ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return Arg
 
 std::string RipUsage() {
   return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
-         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [--no-accuraterip]\n"
+         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [--jobs N]\n"
+         "                   [--no-accuraterip]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
          "       velbrin-rip --device IMAGE --verify [--no-accuraterip]\n"
          "       velbrin-rip --list-drives\n"
@@ -137,6 +150,8 @@ std::string RipUsage() {
          "  --cue-encoding NAME  read the disc's text in this encoding (GBK, BIG5,\n"
          "                   UTF-8...) instead of the detected one\n"
          "  --lyrics         fetch each track's .lrc lyrics file too\n"
+         "  --jobs N         encode up to N tracks at once while the next ones are\n"
+         "                   read (default: one per processor core)\n"
          "  --no-accuraterip do not look the disc up in the AccurateRip database\n"
          "                   (its tracks are then not checked)\n"
          "  --verify         read every track for its checksums, convert nothing, and\n"

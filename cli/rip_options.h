@@ -20,6 +20,7 @@ struct RipOptions {
   std::string cueEncoding;  // iconv name overriding the detected encoding of the disc's text
   bool lyrics = false;
   bool accurateRip = true;  // look the disc up in the AccurateRip database
+  int jobs = 0;  // tracks encoded at once; 0: one per processor core
 };
 
 struct ParsedOptions {

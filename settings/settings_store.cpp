@@ -16,6 +16,10 @@ constexpr char kSaveFolderKey[] = "conversion/saveFolder";
 constexpr char kFormatKey[] = "conversion/format";
 constexpr char kLyricsKey[] = "conversion/lyrics";
 constexpr char kAccurateRipKey[] = "verify/accurateRip";
+constexpr char kJobsKey[] = "conversion/jobs";
+
+// More encoders than this would only share the same cores.
+constexpr int kMostJobs = 64;
 
 bool IsText(const QString& path) {
   QFile file(path);
@@ -84,6 +88,19 @@ void SettingsStore::SetLyrics(bool download) { m_settings.setValue(kLyricsKey, d
 bool SettingsStore::AccurateRip() const { return Flag(kAccurateRipKey, true); }
 
 void SettingsStore::SetAccurateRip(bool lookUp) { m_settings.setValue(kAccurateRipKey, lookUp); }
+int SettingsStore::Jobs() const {
+  const QString text = Value(kJobsKey).toString();
+  if (text.isEmpty()) return 0;
+  bool isNumber = false;
+  const int jobs = text.toInt(&isNumber);
+  if (isNumber && jobs >= 0 && jobs <= kMostJobs) return jobs;
+  Warn(QStringLiteral("%1 in %2 is not a number from 0 to %3; using 0 (one per core)")
+           .arg(kJobsKey, FilePath())
+           .arg(kMostJobs));
+  return 0;
+}
+
+void SettingsStore::SetJobs(int jobs) { m_settings.setValue(kJobsKey, jobs); }
 
 bool SettingsStore::Save() {
   m_settings.sync();

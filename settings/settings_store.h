@@ -36,6 +36,11 @@ class SettingsStore {
   bool AccurateRip() const;
   void SetAccurateRip(bool lookUp);
 
+  // How many tracks a conversion encodes at once; 0 (the default) means one
+  // per processor core.
+  int Jobs() const;
+  void SetJobs(int jobs);
+
   // Writes what was set to the file: false, with a warning, when it cannot.
   bool Save();
 

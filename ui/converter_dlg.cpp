@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 
 #include "core/cd_drive.h"
@@ -60,7 +61,18 @@ class ConvertProgressEvent : public QEvent {
 std::atomic<CConverterDlg*> g_pConverterDlg{nullptr};
 
 constexpr int kStatusColumn = 3;
+// The menu offers at least this many encoders at once, and one per core.
+constexpr int kFewestJobChoices = 4;
 const char* const kWebAddress = VELBRIN_WEB_ADDRESS;
+
+// A running track's status cell: read so far, read and waiting for an
+// encoder, or encoded so far. Empty for a track that is not running.
+QString RunningStatusText(const TrackStatus& status) {
+  if (status.state == TrackState::Encoding) return QStringLiteral("编码中 %1%").arg(status.percent);
+  if (status.state != TrackState::Ripping) return {};
+  if (status.percent < 100) return QStringLiteral("读取中 %1%").arg(status.percent);
+  return QStringLiteral("等待编码");
+}
 
 // "失败：磁盘已满"; a failure without a known reason shows "失败" alone.
 QString FailedStatusText(TrackFailure reason) {
@@ -251,6 +263,7 @@ void CConverterDlg::OnInitDialog() {
   connect(about, &QAction::triggered, this, &CConverterDlg::OnAbout);
   addAction(about);
   CreateTextEncodingMenu();
+  CreateJobsMenu();
   CreateVerificationActions();
   setContextMenuPolicy(Qt::ActionsContextMenu);
   setWindowIcon(AppIcon());
@@ -302,6 +315,33 @@ void CConverterDlg::CreateTextEncodingMenu() {
   entry->setObjectName(QStringLiteral("actionTextEncoding"));
   entry->setMenu(menu);
   addAction(entry);
+}
+
+void CConverterDlg::CreateJobsMenu() {
+  auto* menu = new QMenu(this);
+  m_jobChoices = new QActionGroup(this);
+  const int cores = AutomaticJobs();
+  for (int jobs = 0; jobs <= std::max(cores, kFewestJobChoices); ++jobs) {
+    const QString text = jobs == 0 ? QStringLiteral("自动（每个处理器核心一首，%1首）").arg(cores)
+                                   : QStringLiteral("%1首").arg(jobs);
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QStringLiteral("jobs:%1").arg(jobs));
+    action->setCheckable(true);
+    m_jobChoices->addAction(action);
+    connect(action, &QAction::triggered, this, [this, jobs] { OnChooseJobs(jobs); });
+  }
+  auto* entry = new QAction(QStringLiteral("同时编码曲目数"), this);
+  entry->setObjectName(QStringLiteral("actionJobs"));
+  entry->setMenu(menu);
+  addAction(entry);
+}
+
+// A number the menu does not offer (set in the file by hand) still counts.
+void CConverterDlg::OnChooseJobs(int jobs) {
+  m_nJobs = jobs;
+  for (QAction* action : m_jobChoices->actions()) {
+    action->setChecked(action->objectName() == QStringLiteral("jobs:%1").arg(jobs));
+  }
 }
 
 void CConverterDlg::ShowMessage(const QString& text) {
@@ -433,6 +473,7 @@ void CConverterDlg::RestoreSettings() {
     format.box->setChecked(settings.Format() == QLatin1String(format.settingsName));
   }
   m_checkLyrics->setChecked(settings.Lyrics());
+  OnChooseJobs(settings.Jobs());
 }
 
 void CConverterDlg::StoreSettings(OutputFormat chosen) const {
@@ -442,6 +483,7 @@ void CConverterDlg::StoreSettings(OutputFormat chosen) const {
     if (format.format == chosen) settings.SetFormat(QLatin1String(format.settingsName));
   }
   settings.SetLyrics(m_checkLyrics->isChecked());
+  settings.SetJobs(m_nJobs);
   // A store that cannot be written has said so; the conversion goes on.
   settings.Save();
 }
@@ -459,6 +501,7 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
   input.savePath = m_editSavePath->text().toStdString();
   input.albumName = m_editAlbum->text().toStdString();
   input.lyricsChecked = m_checkLyrics->isChecked();
+  input.jobs = m_nJobs;
   input.trackCount = m_nTrackCount;
   for (int row = 1; row <= m_nTrackCount; ++row) {
     input.tracks.push_back({m_grid->GetCellText(row, 1).toStdString(), m_grid->GetCellText(row, 2).toStdString()});
@@ -485,6 +528,7 @@ void CConverterDlg::OnStartConversion() {
   m_verification->StartLookup();
   StoreSettings(result.format);
   m_failedTracks.clear();
+  m_progress->setValue(0);
   m_btnStart->setEnabled(false);
   m_bRunning = true;
   EnableDriveChoice(false);
@@ -497,17 +541,18 @@ void CConverterDlg::WaitForLyrics() {
   m_lyricsBatches.clear();
 }
 
+// The bar shows the whole conversion, from the worker's record rather than
+// a report's value: reports come from several threads, and an adapter's
+// own position reports measure something else.
 void CConverterDlg::OnConvertProgress(int kind, int value) {
   switch (kind) {
     case PROGRESS_TRACK_DONE:
       // A track an encoder failed stays failed when the worker reports it done.
       if (m_failedTracks.count(value) == 0) m_grid->SetCellText(value, kStatusColumn, QStringLiteral("完成"));
-      m_progress->setValue(0);
       break;
     case PROGRESS_TRACK_FAILED:
       m_failedTracks.insert(value);
       m_grid->SetCellText(value, kStatusColumn, FailedStatusText(GetTrackStatus(value).reason));
-      m_progress->setValue(0);
       break;
     case PROGRESS_TRACK_SKIPPED:
       m_grid->SetCellText(value, kStatusColumn, QStringLiteral("跳过"));
@@ -518,10 +563,19 @@ void CConverterDlg::OnConvertProgress(int kind, int value) {
       FinishRunWhenVerified();
       break;
     case PROGRESS_POSITION:
-      m_progress->setValue(qBound(0, value, 100));
       break;
     default:
-      break;
+      return;
+  }
+  ShowRunningTracks();
+  m_progress->setValue(GetRunPercent());
+}
+
+void CConverterDlg::ShowRunningTracks() {
+  for (int row = 1; row <= m_nTrackCount; ++row) {
+    const QString text = RunningStatusText(GetTrackStatus(row));
+    // A track that ended keeps the text of its own report.
+    if (!text.isEmpty() && m_grid->GetCellText(row, kStatusColumn) != text) m_grid->SetCellText(row, kStatusColumn, text);
   }
 }
 

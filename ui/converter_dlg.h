@@ -90,6 +90,11 @@ class CConverterDlg : public QDialog {
   // the rows and the status line.
   void ShowDiscText();
   void CreateTextEncodingMenu();
+  // "同时编码": how many tracks a conversion encodes at once.
+  void CreateJobsMenu();
+  void OnChooseJobs(int jobs);
+  // The status cell of each track being read or encoded, from its record.
+  void ShowRunningTracks();
   void OnChooseTextEncoding(const QString& encoding);
   void OnOpenDiscImage();
   void OnCheckFormat(QCheckBox* box);
@@ -141,6 +146,8 @@ class CConverterDlg : public QDialog {
   QString m_strStartupImage;
   QString m_strTextEncoding;  // iconv name chosen by the user; empty: detected
   QActionGroup* m_textEncodings = nullptr;
+  QActionGroup* m_jobChoices = nullptr;
+  int m_nJobs = 0;  // tracks encoded at once; 0: one per core
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion
   std::vector<std::shared_ptr<LyricsBatch>> m_lyricsBatches;

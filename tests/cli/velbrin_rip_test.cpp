@@ -141,6 +141,8 @@ TEST_F(VelbrinRipTest, BadArgumentsExitTwoWithTheReason) {
       {"--device", "--device needs a value"},
       {"--device x --lyrics=yes", "unknown option '--lyrics'"},
       {"--list-drives --device x", "--list-drives takes no other option"},
+      {"--device x --jobs 0", "--jobs needs a number from 1 to 64"},
+      {"--device x --jobs=two", "--jobs needs a number from 1 to 64"},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(c.arguments);
@@ -311,9 +313,10 @@ TEST_F(VelbrinRipTest, AMixedModeDiscSkipsItsDataTrackAndSucceeds) {
 
 // A stop signal ends the rip between chunks: the tracks written so far stay,
 // the rest fail as stopped, nothing partial or temporary is left behind and
-// the exit status is 128 plus the signal.
+// the exit status is 128 plus the signal. Signalled once track 1 is
+// written, while two encoders have tracks 2 and 3 and track 4 waits.
 TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
-  const DiscImage disc(m_scratch.Path().string(), "long", {{75}, {75 * 180}, {75}});
+  const DiscImage disc(m_scratch.Path().string(), "long", {{75}, {75 * 180}, {75 * 180}, {75}});
   const struct {
     const char* name;
     int status;
@@ -323,22 +326,26 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
     const std::string errFile = m_scratch / "stderr.txt";
     // The last case's lines must not be taken for this one's.
     std::filesystem::remove(errFile);
-    // Signalled once track 1 is written, while track 2 is being read.
     const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + m_noDatabase + " " + VELBRIN_RIP + " " +
-                               RipArguments("flac", disc.CuePath()) + " 2>" + ShellQuote(errFile) +
-                               " & pid=$!; until grep -q 'track 1/3' " + ShellQuote(errFile) +
+                               RipArguments("flac", disc.CuePath()) + " --jobs 2 2>" + ShellQuote(errFile) +
+                               " & pid=$!; until grep -q 'track 1/4' " + ShellQuote(errFile) +
                                " 2>/dev/null; do sleep 0.01; done; kill -" + c.name + " $pid; wait $pid; echo \"exit $?\"";
     const std::string out = RunCommand("sh -c " + ShellQuote(script));
     SCOPED_TRACE(c.name);
+    const Bytes err = ReadFileBytes(errFile);
+    EXPECT_NE(std::string(err.begin(), err.end()).find(std::string("velbrin-rip: stopped by SIG") + c.name + ": "),
+              std::string::npos);
     EXPECT_NE(out.find("exit " + std::to_string(c.status)), std::string::npos) << out;
     EXPECT_NE(out.find(" 1  done     "), std::string::npos) << out;
-    EXPECT_NE(out.find(" 3  failed   " + m_save + "/Album/单击此处输入歌曲名3.flac  (转换被中断)"), std::string::npos)
+    EXPECT_NE(out.find(" 4  failed   " + m_save + "/Album/单击此处输入歌曲名4.flac  (转换被中断)"), std::string::npos)
         << out;
     EXPECT_TRUE(std::filesystem::is_empty(m_childTemp));
     EXPECT_FALSE(std::filesystem::exists(m_save + "/Album/Album.log")) << "a stopped conversion writes no log";
     for (const auto& entry : std::filesystem::directory_iterator(m_save + "/Album")) {
       const std::string name = entry.path().filename().string();
-      EXPECT_TRUE(name == "单击此处输入歌曲名1.flac" || name == "单击此处输入歌曲名2.flac") << name;
+      EXPECT_TRUE(name == "单击此处输入歌曲名1.flac" || name == "单击此处输入歌曲名2.flac" ||
+                  name == "单击此处输入歌曲名3.flac")
+          << name;
     }
   }
 }

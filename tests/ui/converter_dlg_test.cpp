@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -517,29 +518,21 @@ TEST_F(ConverterDlgTest, AMissingEncoderModuleStartsNothing) {
 TEST_F(ConverterDlgTest, ProgressReportsArePostedAndShown) {
   AddDisc("/dev/sr0", 12);
   OpenDialog();
-  std::thread([] { PostProgress(PROGRESS_POSITION, 40); }).join();
-  EXPECT_EQ(Bar(), 0);  // posted, not yet handled
+  std::thread([] { PostProgress(PROGRESS_TRACK_DONE, 3); }).join();
+  EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("未完成"));  // posted, not yet handled
   QCoreApplication::processEvents();
-  EXPECT_EQ(Bar(), 40);
+  EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("完成"));
+  EXPECT_EQ(Grid().GetCellText(3, 1), QStringLiteral("单击此处输入歌曲名3"));
 
   const auto report = [](int kind, int value) {
     PostProgress(kind, value);
     QCoreApplication::processEvents();
   };
-  report(PROGRESS_TRACK_DONE, 3);
-  EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("完成"));
-  EXPECT_EQ(Grid().GetCellText(3, 1), QStringLiteral("单击此处输入歌曲名3"));
-  EXPECT_EQ(Bar(), 0);
-
-  report(PROGRESS_POSITION, 70);
   report(PROGRESS_TRACK_FAILED, 5);
   report(PROGRESS_TRACK_DONE, 5);  // the worker's report after the encoder's
   EXPECT_EQ(Grid().GetCellText(5, 3), QStringLiteral("失败"));
-  EXPECT_EQ(Bar(), 0);
 
-  report(PROGRESS_POSITION, 55);
   report(7, 1);
-  EXPECT_EQ(Bar(), 55);
   EXPECT_EQ(Grid().GetCellText(1, 3), QStringLiteral("未完成"));
   EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));
 
@@ -626,21 +619,42 @@ TEST_F(ConverterDlgTest, TheLastConversionsChoicesAreRemembered) {
 
 std::atomic<bool> g_holdTrack{false};
 
-void HoldTrack(int, int) {
+// Track 1's encoder tells how far it got, then holds.
+void HoldTrack1(int track, int) {
+  if (track != 1) return;
+  ReportTrackEncoding(track, 40);
   while (g_holdTrack.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-TEST_F(ConverterDlgTest, CloseIsRefusedWhileConverting) {
-  AddDisc("/dev/sr0", 2);
+// Two encoders: track 1 is held at 40% of its encoding, track 2 is done,
+// and the drive holds track 3 after its first chunk (13 of 20 sectors).
+// The grid shows each track's state and the bar the whole conversion;
+// closing is refused until the run ends, and the choice of two encoders is
+// remembered.
+TEST_F(ConverterDlgTest, WhileConvertingEachRunningTrackShowsItsStateAndCloseIsRefused) {
+  auto drive = AddDisc("/dev/sr0", 3);
+  drive->beforeRead = [](int sector) {
+    while (sector == 53 && g_holdTrack.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
   OpenDialog([](OutputFormat) {
-    RipHooks.OnTrackDone = HoldTrack;
+    RipHooks.OnTrackDone = HoldTrack1;
     return FormatSetup{};
   });
+  m_dialog->findChild<QAction*>(QStringLiteral("jobs:2"))->trigger();
+  // No verdict beside the states.
+  Find<QAction>("actionAccurateRip")->trigger();
   g_holdTrack = true;
   FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
   PressStart();
   EXPECT_FALSE(StartButton().isEnabled());
   EXPECT_FALSE(Find<QComboBox>("comboDrive")->isEnabled());
+
+  EXPECT_TRUE(WaitUntil([this] {
+    return Grid().GetCellText(1, 3) == QStringLiteral("编码中 40%") && Grid().GetCellText(2, 3) == QStringLiteral("完成") &&
+           Grid().GetCellText(3, 3) == QStringLiteral("读取中 65%");
+  })) << Grid().GetCellText(1, 3).toStdString() << " " << Grid().GetCellText(3, 3).toStdString();
+  // Track 1 at 70% of its work, 2 whole, 3 at 32%, each a third.
+  EXPECT_TRUE(WaitUntil([this] { return Bar() == 67; })) << Bar();
 
   EXPECT_FALSE(m_dialog->close());
   EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("程序正在运行中!")});
@@ -649,8 +663,12 @@ TEST_F(ConverterDlgTest, CloseIsRefusedWhileConverting) {
   g_holdTrack = false;
   ASSERT_TRUE(WaitForEnd());
   EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Grid().GetCellText(row, 3), QStringLiteral("完成")) << row;
+  EXPECT_EQ(Bar(), 100);
   EXPECT_TRUE(Find<QComboBox>("comboDrive")->isEnabled());
   EXPECT_TRUE(m_dialog->close());
+  const Bytes ini = ReadFileBytes((m_config.Path() / "velbrin.ini").string());
+  EXPECT_NE(std::string(ini.begin(), ini.end()).find("jobs=2\n"), std::string::npos);
 }
 
 TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
@@ -760,7 +778,7 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
   const QList<QAction*> actions = m_dialog->actions();
-  ASSERT_EQ(actions.size(), 4);  // the about box, the text encodings, then AccurateRip's two
+  ASSERT_EQ(actions.size(), 5);  // the about box, the text encodings, the encoders at once, AccurateRip's two
   EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
 
   QString caption;
