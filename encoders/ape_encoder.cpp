@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "encoders/modern_track_tag.h"
 #include "platform/code_page.h"
 #include "platform/module_binder.h"
 #include "tags/ape_tag.h"
@@ -136,6 +137,11 @@ TrackFailure CApeEncoder::FinishTrack() {
   m_entryPoints.destroy(m_hCompressor);
   m_hCompressor = nullptr;
   if (finished != TrackFailure::None) return finished;
+  // The APEv2 tag first: the ID3v1 block follows it, as in every APE file.
+  if (const TrackFailure tagged = WriteTrackModernTag(m_job, m_nCurrentTrack, m_output.Path());
+      tagged != TrackFailure::None) {
+    return tagged;
+  }
   if (!AppendTrackTag(m_output.Path(), m_job, m_nCurrentTrack)) return TrackFailure::TagNotWritten;
   return m_output.Commit();
 }
