@@ -12,6 +12,8 @@
 #include "core/disc_text_prefill.h"
 #include "core/drive_messages.h"
 #include "core/rip_worker.h"
+#include "cover/cover_choice.h"
+#include "cover/cover_image_saver.h"
 #include "encoders/format_setup.h"
 #include "images/text_decoder.h"
 #include "lyrics/lyrics_thread.h"
@@ -129,6 +131,24 @@ int PrintSummary(const CTrackJob& job, int trackCount, const LyricsBlock& lyrics
   return failed;
 }
 
+// The album's cover: --cover's file, refused with its reason when it is no
+// picture we take; else one found beside an album image, only mentioned when
+// it is unusable. False when the rip must not start.
+bool ChooseCover(const RipOptions& options, std::shared_ptr<const CoverImage>& cover) {
+  LoadedCoverImage chosen = ChooseCoverImage(options.coverFile, options.device);
+  if (!chosen.error.empty()) Say(chosen.error);
+  cover = std::move(chosen.image);
+  return chosen.error.empty() || options.coverFile.empty();
+}
+
+// Once, when the rip has ended: a failure costs no track, so it is only said.
+void SaveCover(const std::shared_ptr<const CoverImage>& cover, const RipOptions& options) {
+  if (!cover) return;
+  const std::string error =
+      SaveCoverImage(*cover, (std::filesystem::path(options.savePath) / options.albumName).string());
+  if (!error.empty()) Say(error);
+}
+
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 void OnStopSignal(int signal) {
@@ -159,6 +179,8 @@ int Convert(RipOptions options) {
     return EXIT_REFUSED;
   }
   if (!list.warning.empty()) Say(list.warning);
+  std::shared_ptr<const CoverImage> cover;
+  if (!ChooseCover(options, cover)) return EXIT_REFUSED;
 
   ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
   RipHooks.OnProgress = ProgressPrinter::OnProgress;
@@ -175,6 +197,7 @@ int Convert(RipOptions options) {
   const std::shared_ptr<LyricsBatch> lyrics =
       result.lyrics ? StartLyricsDownloads(result.lyrics, ConfiguredLyricsServer()) : nullptr;
   WaitForRip();
+  SaveCover(cover, options);
   if (lyrics) lyrics->Wait();
   const int failed = PrintSummary(*result.job, trackCount, result.lyrics);
   if (g_stopSignal != 0) return 128 + g_stopSignal;

@@ -25,6 +25,7 @@ std::string* ValueTarget(RipOptions& options, const std::string& name) {
   if (name == "--album") return &options.albumName;
   if (name == "--tracks") return &options.tracksFile;
   if (name == "--cue-encoding") return &options.cueEncoding;
+  if (name == "--cover") return &options.coverFile;
   return nullptr;
 }
 
@@ -107,7 +108,7 @@ ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return Arg
 
 std::string RipUsage() {
   return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
-         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics]\n"
+         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [--cover FILE]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
          "       velbrin-rip --list-drives\n"
          "\n"
@@ -127,6 +128,9 @@ std::string RipUsage() {
          "  --cue-encoding NAME  read the disc's text in this encoding (GBK, BIG5,\n"
          "                   UTF-8...) instead of the detected one\n"
          "  --lyrics         fetch each track's .lrc lyrics file too\n"
+         "  --cover FILE     the album's cover picture (JPEG or PNG), saved in the\n"
+         "                   album folder as cover.jpg or cover.png; without it, an\n"
+         "                   album image's cover/folder/front.jpg/.png is used\n"
          "  --list-tracks    print each track's number, length, title and singer,\n"
          "                   and the text encoding; rips nothing\n"
          "  --list-drives    print the CD drives, one per line\n"

@@ -19,6 +19,7 @@ struct RipOptions {
   std::string tracksFile;  // empty: every track keeps the disc's text, else its placeholders
   std::string cueEncoding;  // iconv name overriding the detected encoding of the disc's text
   bool lyrics = false;
+  std::string coverFile;  // empty: a cover picture found beside an album image, if any
 };
 
 struct ParsedOptions {

@@ -368,3 +368,35 @@ TEST_F(VelbrinRipTest, AnAlbumImageNamesItsOwnTracks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cover found beside the image, else the one --cover names, is saved in
+// the album folder under the name its bytes call for; a --cover file that is
+// no picture refuses the rip.
+TEST_F(VelbrinRipTest, SavesTheAlbumsCoverInTheAlbumFolder) {
+  const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 'p', 'n', 'g'};
+  const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 'j', 'p', 'g'};
+  WriteFileBytes(m_scratch / "Folder.PNG", png);
+  WriteFileBytes(m_scratch / "front.jpg", jpeg);
+  const std::string album = m_save + "/Album/";
+
+  const CliRun found = Run(RipArguments("flac"));
+  ASSERT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(ReadFileBytes(album + "cover.png"), png);
+  EXPECT_FALSE(std::filesystem::exists(album + "cover.jpg"));
+
+  WriteFileBytes(m_scratch / "chosen.png", jpeg);
+  const CliRun chosen = Run(RipArguments("flac") + " --cover " + ShellQuote(m_scratch / "chosen.png"));
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  EXPECT_EQ(ReadFileBytes(album + "cover.jpg"), jpeg);
+
+  std::filesystem::remove_all(album);
+  WriteFileBytes(m_scratch / "notes.jpg", Bytes{'n', 'o', 't', 'e', 's'});
+  const CliRun refused = Run(RipArguments("flac") + " --cover " + ShellQuote(m_scratch / "notes.jpg"));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("不是JPEG或PNG图片"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(album));
+}
+
+}  // namespace
