@@ -14,8 +14,10 @@
 #include "core/rip_worker.h"
 #include "cover/cover_choice.h"
 #include "cover/cover_image_saver.h"
+#include "encoders/final_tag_pass.h"
 #include "encoders/format_setup.h"
 #include "images/text_decoder.h"
+#include "loudness/loudness_meter.h"
 #include "lyrics/lyrics_thread.h"
 
 namespace {
@@ -149,6 +151,27 @@ void SaveCover(const std::shared_ptr<const CoverImage>& cover, const RipOptions&
   if (!error.empty()) Say(error);
 }
 
+// What the tags say of the album: the disc's text, the cover, the mode asked for.
+AlbumTags AlbumTagsOf(const RipOptions& options, const DiscMetadata& text, std::shared_ptr<const CoverImage> cover) {
+  AlbumTags tags = PrefilledAlbumTags(text);
+  tags.mode = options.tagMode;
+  tags.cover = std::move(cover);
+  return tags;
+}
+
+// Modern tags carry ReplayGain, measured as the tracks are read.
+std::vector<TrackAudioObserver*> TagObservers(TagMode mode, LoudnessMeter& loudness) {
+  if (mode == TagMode::Id3v1Only) return {};
+  return {&loudness};
+}
+
+// Once the rip and the lyrics downloads have ended: lyrics and loudness go
+// into the files' modern tags; a track that cannot take them is failed.
+void FinishTags(const StartResult& result, const LoudnessMeter& loudness) {
+  RunFinalTagPass(*result.job, {result.lyrics, [&loudness](int track) { return loudness.TrackGain(track); },
+                                loudness.AlbumGain()});
+}
+
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 void OnStopSignal(int signal) {
@@ -185,8 +208,13 @@ int Convert(RipOptions options) {
   ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
   RipHooks.OnProgress = ProgressPrinter::OnProgress;
   CatchStopSignals();
-  const StartResult result = StartConversion(InputOf(options, trackCount, std::move(list.tracks)), OutputFormats());
+  ConversionInput input = InputOf(options, trackCount, std::move(list.tracks));
+  input.albumTags = AlbumTagsOf(options, text, cover);
+  LoudnessMeter loudness;
+  SetRipObservers(TagObservers(options.tagMode, loudness));
+  const StartResult result = StartConversion(input, OutputFormats());
   if (!result.started) {
+    SetRipObservers({});
     Say(result.message);
     return g_stopSignal != 0 ? 128 + g_stopSignal : EXIT_REFUSED;
   }
@@ -199,6 +227,9 @@ int Convert(RipOptions options) {
   WaitForRip();
   SaveCover(cover, options);
   if (lyrics) lyrics->Wait();
+  // An interrupted rip ends at once with what it has written.
+  if (g_stopSignal == 0) FinishTags(result, loudness);
+  SetRipObservers({});
   const int failed = PrintSummary(*result.job, trackCount, result.lyrics);
   if (g_stopSignal != 0) return 128 + g_stopSignal;
   return failed == 0 ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;

@@ -29,6 +29,12 @@ std::string* ValueTarget(RipOptions& options, const std::string& name) {
   return nullptr;
 }
 
+std::optional<TagMode> TagModeNamed(const std::string& name) {
+  if (name == "full") return TagMode::Full;
+  if (name == "id3v1") return TagMode::Id3v1Only;
+  return std::nullopt;
+}
+
 std::optional<RipOptions::Action> ActionOf(const std::string& name) {
   if (name == "--list-drives") return RipOptions::Action::ListDrives;
   if (name == "--help" || name == "-h") return RipOptions::Action::Help;
@@ -82,17 +88,24 @@ class ArgumentReader {
       options.action = RipOptions::Action::ListTracks;
       return;
     }
-    const bool takesValue = name == "--format" || ValueTarget(options, name) != nullptr;
+    const bool takesValue = name == "--format" || name == "--tags" || ValueTarget(options, name) != nullptr;
     if (!takesValue) return Fail("unknown option '" + name + "'");
     std::optional<std::string> value = inlineValue;
     if (!value && m_next < m_args.size()) value = m_args[m_next++];
     if (!value) return Fail(name + " needs a value");
+    if (name == "--tags") return ReadTagMode(*value);
     if (name != "--format") {
       *ValueTarget(options, name) = *value;
       return;
     }
     options.format = FormatNamed(*value);
     if (!options.format) return Fail("unknown format '" + *value + "' (" + FormatNames(", ") + ")");
+  }
+
+  void ReadTagMode(const std::string& value) {
+    const std::optional<TagMode> mode = TagModeNamed(value);
+    if (!mode) return Fail("unknown tag mode '" + value + "' (id3v1, full)");
+    m_result.options.tagMode = *mode;
   }
 
   void Fail(std::string message) { m_result.error = std::move(message); }
@@ -109,6 +122,7 @@ ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return Arg
 std::string RipUsage() {
   return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
          "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [--cover FILE]\n"
+         "                   [--tags id3v1|full]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
          "       velbrin-rip --list-drives\n"
          "\n"
@@ -131,6 +145,10 @@ std::string RipUsage() {
          "  --cover FILE     the album's cover picture (JPEG or PNG), saved in the\n"
          "                   album folder as cover.jpg or cover.png; without it, an\n"
          "                   album image's cover/folder/front.jpg/.png is used\n"
+         "  --tags full      (the default) a modern tag (ID3v2.3, Vorbis comments or\n"
+         "                   APEv2) with the full texts, track numbers, cover, lyrics\n"
+         "                   and ReplayGain, followed by the GBK ID3v1 block\n"
+         "  --tags id3v1     the GBK ID3v1 block alone, for old players\n"
          "  --list-tracks    print each track's number, length, title and singer,\n"
          "                   and the text encoding; rips nothing\n"
          "  --list-drives    print the CD drives, one per line\n"

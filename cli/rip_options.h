@@ -20,6 +20,7 @@ struct RipOptions {
   std::string cueEncoding;  // iconv name overriding the detected encoding of the disc's text
   bool lyrics = false;
   std::string coverFile;  // empty: a cover picture found beside an album image, if any
+  TagMode tagMode = TagMode::Full;
 };
 
 struct ParsedOptions {
