@@ -15,6 +15,10 @@ constexpr char kFileName[] = "velbrin.ini";
 constexpr char kSaveFolderKey[] = "conversion/saveFolder";
 constexpr char kFormatKey[] = "conversion/format";
 constexpr char kLyricsKey[] = "conversion/lyrics";
+constexpr char kTagModeKey[] = "tags/mode";
+
+constexpr char kId3v1Tags[] = "id3v1";
+constexpr char kFullTags[] = "full";
 
 bool IsText(const QString& path) {
   QFile file(path);
@@ -75,6 +79,18 @@ bool SettingsStore::Lyrics() const {
 }
 
 void SettingsStore::SetLyrics(bool download) { m_settings.setValue(kLyricsKey, download); }
+
+bool SettingsStore::Id3v1TagsOnly() const {
+  const QString text = Value(kTagModeKey).toString();
+  if (text.isEmpty() || text == QLatin1String(kFullTags)) return false;
+  if (text == QLatin1String(kId3v1Tags)) return true;
+  Warn(QStringLiteral("%1 in %2 is neither %3 nor %4; using %4").arg(kTagModeKey, FilePath(), kId3v1Tags, kFullTags));
+  return false;
+}
+
+void SettingsStore::SetId3v1TagsOnly(bool only) {
+  m_settings.setValue(kTagModeKey, QLatin1String(only ? kId3v1Tags : kFullTags));
+}
 
 bool SettingsStore::Save() {
   m_settings.sync();

@@ -235,6 +235,7 @@ void CConverterDlg::OnInitDialog() {
   connect(about, &QAction::triggered, this, &CConverterDlg::OnAbout);
   addAction(about);
   CreateTextEncodingMenu();
+  CreateTagModeAction();
   setContextMenuPolicy(Qt::ActionsContextMenu);
   setWindowIcon(AppIcon());
 
@@ -285,6 +286,27 @@ void CConverterDlg::CreateTextEncodingMenu() {
   entry->setObjectName(QStringLiteral("actionTextEncoding"));
   entry->setMenu(menu);
   addAction(entry);
+}
+
+void CConverterDlg::CreateTagModeAction() {
+  m_actionId3v1Only = new QAction(QStringLiteral("只写ID3v1标签（旧播放器）"), this);
+  m_actionId3v1Only->setObjectName(QStringLiteral("actionId3v1Only"));
+  m_actionId3v1Only->setCheckable(true);
+  m_actionId3v1Only->setChecked(SettingsStore().Id3v1TagsOnly());
+  connect(m_actionId3v1Only, &QAction::toggled, this, &CConverterDlg::OnToggleId3v1Only);
+  addAction(m_actionId3v1Only);
+}
+
+void CConverterDlg::OnToggleId3v1Only(bool only) {
+  SettingsStore settings;
+  settings.SetId3v1TagsOnly(only);
+  settings.Save();
+}
+
+AlbumTags CConverterDlg::TagsOfAlbum() const {
+  AlbumTags tags = m_discAlbumTags;
+  tags.mode = m_actionId3v1Only->isChecked() ? TagMode::Id3v1Only : TagMode::Full;
+  return tags;
 }
 
 void CConverterDlg::ShowMessage(const QString& text) {
@@ -344,6 +366,7 @@ void CConverterDlg::OpenSelectedDrive() {
 
 void CConverterDlg::ShowDiscText() {
   const DiscMetadata text = m_pDrive->GetDiscMetadata(m_strTextEncoding.toStdString());
+  m_discAlbumTags = PrefilledAlbumTags(text);
   const std::vector<ConversionInput::Track> rows = PrefilledTracks(text, m_nTrackCount);
   for (int row = 1; row <= m_nTrackCount; ++row) {
     m_grid->SetCellText(row, 1, QString::fromStdString(rows[static_cast<std::size_t>(row - 1)].title));
@@ -442,6 +465,7 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
   input.savePath = m_editSavePath->text().toStdString();
   input.albumName = m_editAlbum->text().toStdString();
   input.lyricsChecked = m_checkLyrics->isChecked();
+  input.albumTags = TagsOfAlbum();
   input.trackCount = m_nTrackCount;
   for (int row = 1; row <= m_nTrackCount; ++row) {
     input.tracks.push_back({m_grid->GetCellText(row, 1).toStdString(), m_grid->GetCellText(row, 2).toStdString()});
@@ -450,7 +474,9 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
 }
 
 void CConverterDlg::OnStartConversion() {
-  StartResult result = StartConversion(ReadConversionInput(), m_formats);
+  const ConversionInput input = ReadConversionInput();
+  SetRipObservers(m_tagging.Begin(input.albumTags.mode));
+  StartResult result = StartConversion(input, m_formats);
   if (!result.started) {
     ShowMessage(QString::fromStdString(result.message));
     return;
@@ -461,7 +487,33 @@ void CConverterDlg::OnStartConversion() {
   m_bRunning = true;
   EnableDriveChoice(false);
   // The downloads report nothing to the dialog.
-  if (result.lyrics) m_lyricsBatches.push_back(StartLyricsDownloads(std::move(result.lyrics), m_lyricsServer));
+  std::shared_ptr<LyricsBatch> downloads = result.lyrics ? StartLyricsDownloads(result.lyrics, m_lyricsServer) : nullptr;
+  if (downloads) m_lyricsBatches.push_back(downloads);
+  m_tagging.SetRun(result.job, std::move(result.lyrics), std::move(downloads));
+}
+
+bool CConverterDlg::StartFinalTagPass() {
+  const bool started = m_tagging.Finish([this](std::vector<int> failedTracks) {
+    QMetaObject::invokeMethod(this, [this, failedTracks] { OnFinalTagPassDone(failedTracks); }, Qt::QueuedConnection);
+  });
+  if (started) SetStatus(QStringLiteral("正在写入标签..."));
+  return started;
+}
+
+void CConverterDlg::OnFinalTagPassDone(const std::vector<int>& failedTracks) {
+  for (const int track : failedTracks) {
+    m_failedTracks.insert(track);
+    m_grid->SetCellText(track, kStatusColumn, FailedStatusText(GetTrackStatus(track).reason));
+  }
+  FinishRun();
+}
+
+void CConverterDlg::FinishRun() {
+  SetStatus(m_failedTracks.empty() ? QStringLiteral("转换完成!")
+                                   : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
+  m_btnStart->setEnabled(true);
+  m_bRunning = false;
+  EnableDriveChoice(true);
 }
 
 void CConverterDlg::WaitForLyrics() {
@@ -485,11 +537,7 @@ void CConverterDlg::OnConvertProgress(int kind, int value) {
       m_grid->SetCellText(value, kStatusColumn, QStringLiteral("跳过"));
       break;
     case PROGRESS_ALL_DONE:
-      SetStatus(m_failedTracks.empty() ? QStringLiteral("转换完成!")
-                                       : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
-      m_btnStart->setEnabled(true);
-      m_bRunning = false;
-      EnableDriveChoice(true);
+      if (!StartFinalTagPass()) FinishRun();
       break;
     case PROGRESS_POSITION:
       m_progress->setValue(qBound(0, value, 100));

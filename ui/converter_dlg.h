@@ -8,12 +8,14 @@
 
 #include "core/start_conversion.h"
 #include "lyrics/lyrics_server.h"
+#include "ui/conversion_tagging.h"
 #include "ui/dialog_units.h"
 
 class CCdDrive;
 class LyricsBatch;
 class CLinkLabel;
 class CMSFlexGrid;
+class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
@@ -94,6 +96,17 @@ class CConverterDlg : public QDialog {
   void OnBrowse();
   void OnStartConversion();
   void OnConvertProgress(int kind, int value);
+  // The end of a run: the status line says how it went, Start is enabled.
+  void FinishRun();
+  // The context menu's tag mode, remembered in the settings at once.
+  void CreateTagModeAction();
+  void OnToggleId3v1Only(bool only);
+  // The mode, and what the disc's text says of the album, for the tags.
+  AlbumTags TagsOfAlbum() const;
+  // At the end of a run that writes modern tags: true when the final tag
+  // pass has started, which ends the run when it is done.
+  bool StartFinalTagPass();
+  void OnFinalTagPassDone(const std::vector<int>& failedTracks);
   void OnClickGrid();
   void PlaceCellEditor();
   void OnScrollGrid();
@@ -128,6 +141,9 @@ class CConverterDlg : public QDialog {
   QString m_strStartupImage;
   QString m_strTextEncoding;  // iconv name chosen by the user; empty: detected
   QActionGroup* m_textEncodings = nullptr;
+  QAction* m_actionId3v1Only = nullptr;
+  AlbumTags m_discAlbumTags;  // of the open disc's text
+  ConversionTagging m_tagging;
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion
   std::vector<std::shared_ptr<LyricsBatch>> m_lyricsBatches;

@@ -679,7 +679,7 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
   const QList<QAction*> actions = m_dialog->actions();
-  ASSERT_EQ(actions.size(), 2);  // the about box, then the text encodings
+  ASSERT_EQ(actions.size(), 3);  // the about box, the text encodings, the tag mode
   EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
 
   QString caption;

@@ -44,6 +44,8 @@ class Mp3EncoderTest : public ConversionFixture {
     encoder.SetMode(mode);
     encoder.GetJob().Allocate(1);
     encoder.GetJob().SetTrack(1, outputPath, "Singer", "Title");
+    // The scripted module's bytes are no MP3 a modern tag could go into.
+    encoder.GetJob().SetAlbumTags({.mode = TagMode::Id3v1Only});
     g_encoder = &encoder;
     RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, EncodeWithTestEncoder, ProgressLog::Record, nullptr};
     Rip();
