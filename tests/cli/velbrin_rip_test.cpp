@@ -11,6 +11,7 @@
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/expected_id3v1.h"
+#include "tests/fixtures/modern_tag_reader.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
@@ -137,6 +138,7 @@ TEST_F(VelbrinRipTest, BadArgumentsExitTwoWithTheReason) {
       {"--device", "--device needs a value"},
       {"--device x --lyrics=yes", "unknown option '--lyrics'"},
       {"--list-drives --device x", "--list-drives takes no other option"},
+      {"--device x --tags id3v2", "unknown tag mode 'id3v2' (id3v1, full)"},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(c.arguments);
@@ -219,6 +221,12 @@ TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
     EXPECT_NE(run.out.find(std::to_string(track) + "  done     " + path + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("track " + std::to_string(track) + "/3"), std::string::npos);
     EXPECT_EQ(Id3v1Of(ReadFileBytes(path)), ExpectedId3v1(tagTitle, tagSinger, c.id3v1Genre));
+    // By default a modern tag too, with the album's loudness measured as the
+    // disc was read (track 3 alone is too short to measure).
+    const TagValues tags = ReadModernTags(path);
+    EXPECT_EQ(TagValue(tags, "title"), title);
+    EXPECT_EQ(TagValue(tags, "track"), std::to_string(track) + "/3");
+    EXPECT_TRUE(TagValue(tags, "replaygain_album_gain").ends_with(" dB"));
     const Bytes decoded = DecodeToPcm(path, m_scratch / "decoded.raw");
     const Bytes audio = m_disc.TrackAudio(track);
     if (std::isinf(c.minSnrDb)) {
@@ -229,6 +237,16 @@ TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
       EXPECT_EQ(StreamBitRate(path), c.bitRate);
     }
   }
+}
+
+// --tags id3v1 writes no modern tag, in any format.
+TEST_P(VelbrinRipFormatTest, TagsId3v1WritesTheId3v1BlockAlone) {
+  const FormatCase& c = GetParam();
+  const CliRun run = Run(RipArguments(c.name) + " --tags id3v1");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string path = m_save + "/Album/单击此处输入歌曲名1" + c.extension;
+  EXPECT_EQ(Id3v1Of(ReadFileBytes(path)).size(), 128u);
+  EXPECT_EQ(TagValue(ReadModernTags(path), "title"), "");
 }
 
 std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase>& format) {

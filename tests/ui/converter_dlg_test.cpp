@@ -29,6 +29,7 @@
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/loopback_http_server.h"
+#include "tests/fixtures/modern_tag_reader.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 #include "tests/ui/ui_test_support.h"
@@ -650,7 +651,36 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   for (const auto& [file, text] : lyrics) {
     const Bytes bytes = ReadFileBytes((album / file).string());
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text) << file;
+    // The end of the run waited for the lyrics and put them in the tag.
+    const std::string flac = (album / std::filesystem::path(file).replace_extension(".flac")).string();
+    EXPECT_EQ(TagValue(ReadModernTags(flac), "lyrics"), text) << flac;
   }
+}
+
+// The context menu's tag mode is remembered at once, and its conversions
+// write the ID3v1 block alone.
+TEST_F(ConverterDlgTest, TheId3v1OnlyItemIsRememberedAndLeavesOutTheModernTag) {
+  const DiscImage image(m_temp.Path().string(), "disc", {{40}});
+  OpenDialog(PrepareFormat);
+  QAction* id3v1Only = m_dialog->findChild<QAction*>(QStringLiteral("actionId3v1Only"));
+  ASSERT_NE(id3v1Only, nullptr);
+  EXPECT_EQ(id3v1Only->text(), QStringLiteral("只写ID3v1标签（旧播放器）"));
+  EXPECT_FALSE(id3v1Only->isChecked());
+  id3v1Only->trigger();
+  const Bytes ini = ReadFileBytes((m_config.Path() / "velbrin.ini").string());
+  EXPECT_NE(std::string(ini.begin(), ini.end()).find("[tags]\nmode=id3v1\n"), std::string::npos);
+
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+  const std::string flac = (m_save.Path() / "A/单击此处输入歌曲名1.flac").string();
+  EXPECT_GT(ReadFileBytes(flac).size(), 128u);
+  EXPECT_EQ(TagValue(ReadModernTags(flac), "title"), "");
+
+  m_dialog.reset();
+  OpenDialog();
+  EXPECT_TRUE(m_dialog->findChild<QAction*>(QStringLiteral("actionId3v1Only"))->isChecked());
 }
 
 TEST_F(ConverterDlgTest, TheFolderPickerFillsTheSaveFolderAndItsCancelEmptiesIt) {

@@ -58,13 +58,18 @@ std::vector<int> FakeModuleRecord(const char* function) {
 // <save>/Album/<title>.ape.
 class ApeEncoderTest : public ConversionFixture {
  protected:
+  void SetUp() override {
+    ConversionFixture::SetUp();
+    // The fake module's bytes are no APE file a modern tag could go into.
+    m_input.albumTags.mode = TagMode::Id3v1Only;
+  }
+
   void UseDisc(std::vector<DiscImage::Track> tracks) {
     const int count = OpenDiscImage(std::move(tracks)).TrackCount();
     m_input = ConversionInput{};
     m_input.apeChecked = true;
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "Album";
-    // The fake module's bytes are no APE file a modern tag could go into.
     m_input.albumTags.mode = TagMode::Id3v1Only;
     m_input.trackCount = count;
     for (int track = 1; track <= count; ++track) m_input.tracks.push_back({TitleOf(track), "歌手"});
@@ -115,6 +120,7 @@ TEST_F(ApeEncoderTest, ChunksReachTheModuleInPiecesOfAtMost1024Bytes) {
   ASSERT_EQ(encoder.LoadApeLibrary("fake_ape_store.so"), 1);
   encoder.GetJob().Allocate(1);
   encoder.GetJob().SetTrack(1, m_save / "one.ape", "歌手", TitleOf(1));
+  encoder.GetJob().SetAlbumTags(m_input.albumTags);
   const Bytes pcm = MakeTestPcm(30576 / 4 + 1024 / 4 + 1, 1);
   const std::uint8_t* at = pcm.data();
   ApeTrackFormat(&kCdAudioFormat, pcm.size());
