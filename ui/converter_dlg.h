@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/start_conversion.h"
+#include "cover/cover_image_loader.h"
 #include "lyrics/lyrics_server.h"
 #include "ui/dialog_units.h"
 
@@ -89,6 +90,10 @@ class CConverterDlg : public QDialog {
   void ShowDiscText();
   void CreateTextEncodingMenu();
   void OnChooseTextEncoding(const QString& encoding);
+  void CreateCoverAction();
+  void OnChooseCover();
+  void PrepareCover(const ConversionInput& input);
+  void SaveCover();
   void OnOpenDiscImage();
   void OnCheckFormat(QCheckBox* box);
   void OnBrowse();
@@ -128,6 +133,9 @@ class CConverterDlg : public QDialog {
   QString m_strStartupImage;
   QString m_strTextEncoding;  // iconv name chosen by the user; empty: detected
   QActionGroup* m_textEncodings = nullptr;
+  QString m_strCoverFile;  // chosen for the open disc or image; empty: the one found beside an image
+  LoadedCoverImage m_cover;  // of the running conversion; its error is a notice for the end
+  std::string m_strCoverFolder;
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion
   std::vector<std::shared_ptr<LyricsBatch>> m_lyricsBatches;
