@@ -311,8 +311,9 @@ void CConverterDlg::OnChooseCover() {
   SetStatus(QStringLiteral("封面图片：%1").arg(QFileInfo(path).fileName()));
 }
 
-// Read when the conversion starts: the chosen picture, else one found beside
-// the image. What went wrong with it is told when the conversion ends.
+// Read as the conversion starts, before the tracks need it: the chosen
+// picture, else one found beside the image. What went wrong with it is told
+// when the conversion ends.
 void CConverterDlg::PrepareCover(const ConversionInput& input) {
   m_cover = ChooseCoverImage(m_strCoverFile.toStdString(), SelectedDevice().toStdString());
   m_strCoverFolder = (std::filesystem::path(input.savePath) / input.albumName).string();
@@ -495,12 +496,13 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
 
 void CConverterDlg::OnStartConversion() {
   const ConversionInput input = ReadConversionInput();
+  PrepareCover(input);
   StartResult result = StartConversion(input, m_formats);
   if (!result.started) {
+    m_cover = {};
     ShowMessage(QString::fromStdString(result.message));
     return;
   }
-  PrepareCover(input);
   StoreSettings(result.format);
   m_failedTracks.clear();
   m_btnStart->setEnabled(false);
