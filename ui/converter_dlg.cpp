@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <atomic>
+#include <filesystem>
 
 #include "core/cd_drive.h"
 #include "core/disc_text_prefill.h"
@@ -28,6 +29,8 @@
 #include "core/rip_hooks.h"
 #include "core/rip_worker.h"
 #include "core/track_placeholders.h"
+#include "cover/cover_choice.h"
+#include "cover/cover_image_saver.h"
 #include "lyrics/lyrics_batch.h"
 #include "lyrics/lyrics_thread.h"
 #include "settings/settings_store.h"
@@ -236,6 +239,7 @@ void CConverterDlg::OnInitDialog() {
   addAction(about);
   CreateTextEncodingMenu();
   CreateTagModeAction();
+  CreateCoverAction();
   setContextMenuPolicy(Qt::ActionsContextMenu);
   setWindowIcon(AppIcon());
 
@@ -309,6 +313,45 @@ AlbumTags CConverterDlg::TagsOfAlbum() const {
   return tags;
 }
 
+void CConverterDlg::CreateCoverAction() {
+  auto* action = new QAction(QStringLiteral("选择封面图片…"), this);
+  action->setObjectName(QStringLiteral("actionChooseCover"));
+  connect(action, &QAction::triggered, this, &CConverterDlg::OnChooseCover);
+  addAction(action);
+}
+
+// The picture is checked as it is chosen, so a bad one is refused before any
+// conversion counts on it.
+void CConverterDlg::OnChooseCover() {
+  const QString path =
+      QFileDialog::getOpenFileName(this, QStringLiteral("选择封面图片"), QFileInfo(SelectedDevice()).absolutePath(),
+                                   QStringLiteral("图片 (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG);;所有文件 (*)"));
+  if (path.isEmpty()) return;
+  const LoadedCoverImage loaded = LoadCoverImage(path.toStdString());
+  if (!loaded.error.empty()) return ShowMessage(QString::fromStdString(loaded.error));
+  m_strCoverFile = path;
+  SetStatus(QStringLiteral("封面图片：%1").arg(QFileInfo(path).fileName()));
+}
+
+// Read as the conversion starts, before the tracks need it: the chosen
+// picture, else one found beside the image. What went wrong with it is told
+// when the conversion ends.
+void CConverterDlg::PrepareCover(const ConversionInput& input) {
+  m_cover = ChooseCoverImage(m_strCoverFile.toStdString(), SelectedDevice().toStdString());
+  m_strCoverFolder = (std::filesystem::path(input.savePath) / input.albumName).string();
+}
+
+// Once, when the rip has ended. A picture that cannot be used or saved costs
+// no track: the status line only mentions it.
+void CConverterDlg::SaveCover() {
+  std::string notice = m_cover.error;
+  if (m_cover.image) {
+    if (std::string error = SaveCoverImage(*m_cover.image, m_strCoverFolder); !error.empty()) notice = std::move(error);
+  }
+  m_cover = {};
+  if (!notice.empty()) SetStatus(m_editStatus->text() + QStringLiteral(" ") + QString::fromStdString(notice));
+}
+
 void CConverterDlg::ShowMessage(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
   box.exec();
@@ -350,6 +393,8 @@ void CConverterDlg::OpenSelectedDrive() {
   int n = 0;
   m_pDrive->Open(SelectedDevice().toStdString(), n);
   m_grid->Clear();
+  // A cover chosen for another disc is not this one's.
+  m_strCoverFile.clear();
   if (n == 0) {
     m_nTrackCount = 0;
     const std::string why = m_pDrive->GetOpenError();
@@ -474,10 +519,13 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
 }
 
 void CConverterDlg::OnStartConversion() {
-  const ConversionInput input = ReadConversionInput();
+  ConversionInput input = ReadConversionInput();
+  PrepareCover(input);
+  input.albumTags.cover = m_cover.image;
   SetRipObservers(m_tagging.Begin(input.albumTags.mode));
   StartResult result = StartConversion(input, m_formats);
   if (!result.started) {
+    m_cover = {};
     ShowMessage(QString::fromStdString(result.message));
     return;
   }
@@ -511,6 +559,7 @@ void CConverterDlg::OnFinalTagPassDone(const std::vector<int>& failedTracks) {
 void CConverterDlg::FinishRun() {
   SetStatus(m_failedTracks.empty() ? QStringLiteral("转换完成!")
                                    : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
+  SaveCover();
   m_btnStart->setEnabled(true);
   m_bRunning = false;
   EnableDriveChoice(true);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/start_conversion.h"
+#include "cover/cover_image_loader.h"
 #include "lyrics/lyrics_server.h"
 #include "ui/conversion_tagging.h"
 #include "ui/dialog_units.h"
@@ -91,12 +92,17 @@ class CConverterDlg : public QDialog {
   void ShowDiscText();
   void CreateTextEncodingMenu();
   void OnChooseTextEncoding(const QString& encoding);
+  void CreateCoverAction();
+  void OnChooseCover();
+  void PrepareCover(const ConversionInput& input);
+  void SaveCover();
   void OnOpenDiscImage();
   void OnCheckFormat(QCheckBox* box);
   void OnBrowse();
   void OnStartConversion();
   void OnConvertProgress(int kind, int value);
-  // The end of a run: the status line says how it went, Start is enabled.
+  // The end of a run: the status line says how it went, the cover is saved,
+  // Start is enabled.
   void FinishRun();
   // The context menu's tag mode, remembered in the settings at once.
   void CreateTagModeAction();
@@ -144,6 +150,9 @@ class CConverterDlg : public QDialog {
   QAction* m_actionId3v1Only = nullptr;
   AlbumTags m_discAlbumTags;  // of the open disc's text
   ConversionTagging m_tagging;
+  QString m_strCoverFile;  // chosen for the open disc or image; empty: the one found beside an image
+  LoadedCoverImage m_cover;  // of the running conversion; its error is a notice for the end
+  std::string m_strCoverFolder;
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion
   std::vector<std::shared_ptr<LyricsBatch>> m_lyricsBatches;
