@@ -14,8 +14,12 @@
 #include "core/disc_text_prefill.h"
 #include "core/drive_messages.h"
 #include "core/rip_worker.h"
+#include "cover/cover_choice.h"
+#include "cover/cover_image_saver.h"
+#include "encoders/final_tag_pass.h"
 #include "encoders/format_setup.h"
 #include "images/text_decoder.h"
+#include "loudness/loudness_meter.h"
 #include "lyrics/lyrics_thread.h"
 #include "verify/conversion_log.h"
 #include "verify/rip_log.h"
@@ -144,6 +148,47 @@ int PrintSummary(const CTrackJob& job, int trackCount, const LyricsBlock& lyrics
   return failed;
 }
 
+// The album's cover: --cover's file, refused with its reason when it is no
+// picture we take; else one found beside an album image, only mentioned when
+// it is unusable. False when the rip must not start.
+bool ChooseCover(const RipOptions& options, std::shared_ptr<const CoverImage>& cover) {
+  LoadedCoverImage chosen = ChooseCoverImage(options.coverFile, options.device);
+  if (!chosen.error.empty()) Say(chosen.error);
+  cover = std::move(chosen.image);
+  return chosen.error.empty() || options.coverFile.empty();
+}
+
+// Once, when the rip has ended: a failure costs no track, so it is only said.
+void SaveCover(const std::shared_ptr<const CoverImage>& cover, const RipOptions& options) {
+  if (!cover) return;
+  const std::string error =
+      SaveCoverImage(*cover, (std::filesystem::path(options.savePath) / options.albumName).string());
+  if (!error.empty()) Say(error);
+}
+
+// What the tags say of the album: the disc's text, the cover, the mode asked for.
+AlbumTags AlbumTagsOf(const RipOptions& options, const DiscMetadata& text, std::shared_ptr<const CoverImage> cover) {
+  AlbumTags tags = PrefilledAlbumTags(text);
+  tags.mode = options.tagMode;
+  tags.cover = std::move(cover);
+  return tags;
+}
+
+// What listens to the rip: the checksums of verification and, for modern
+// tags, the loudness for ReplayGain.
+std::vector<TrackAudioObserver*> RunObservers(RipVerification& verification, TagMode mode, LoudnessMeter& loudness) {
+  std::vector<TrackAudioObserver*> observers = verification.Observers();
+  if (mode != TagMode::Id3v1Only) observers.push_back(&loudness);
+  return observers;
+}
+
+// Once the rip and the lyrics downloads have ended: lyrics and loudness go
+// into the files' modern tags; a track that cannot take them is failed.
+void FinishTags(const StartResult& result, const LoudnessMeter& loudness) {
+  RunFinalTagPass(*result.job, {result.lyrics, [&loudness](int track) { return loudness.TrackGain(track); },
+                                loudness.AlbumGain()});
+}
+
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 void OnStopSignal(int signal) {
@@ -224,13 +269,18 @@ int Convert(RipOptions options) {
     return EXIT_REFUSED;
   }
   if (!list.warning.empty()) Say(list.warning);
+  std::shared_ptr<const CoverImage> cover;
+  if (!ChooseCover(options, cover)) return EXIT_REFUSED;
 
   ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
   RipHooks.OnProgress = ProgressPrinter::OnProgress;
   CatchStopSignals();
+  ConversionInput input = InputOf(options, trackCount, std::move(list.tracks));
+  input.albumTags = AlbumTagsOf(options, text, cover);
   RipVerification verification(OpenDiscToc(), CliLookupOptions(options.accurateRip));
-  SetRipObservers(verification.Observers());
-  const StartResult result = StartConversion(InputOf(options, trackCount, std::move(list.tracks)), OutputFormats());
+  LoudnessMeter loudness;
+  SetRipObservers(RunObservers(verification, options.tagMode, loudness));
+  const StartResult result = StartConversion(input, OutputFormats());
   if (!result.started) {
     SetRipObservers({});
     Say(result.message);
@@ -244,8 +294,11 @@ int Convert(RipOptions options) {
   const std::shared_ptr<LyricsBatch> lyrics =
       result.lyrics ? StartLyricsDownloads(result.lyrics, ConfiguredLyricsServer()) : nullptr;
   WaitForRip();
-  SetRipObservers({});
+  SaveCover(cover, options);
   if (lyrics) lyrics->Wait();
+  // An interrupted rip ends at once with what it has written.
+  if (g_stopSignal == 0) FinishTags(result, loudness);
+  SetRipObservers({});
   const int failed = PrintSummary(*result.job, trackCount, result.lyrics, verification.Verdicts());
   if (g_stopSignal != 0) {
     Say(std::string("stopped by SIG") + sigabbrev_np(g_stopSignal) +

@@ -28,7 +28,14 @@ std::string* ValueTarget(RipOptions& options, const std::string& name) {
   if (name == "--album") return &options.albumName;
   if (name == "--tracks") return &options.tracksFile;
   if (name == "--cue-encoding") return &options.cueEncoding;
+  if (name == "--cover") return &options.coverFile;
   return nullptr;
+}
+
+std::optional<TagMode> TagModeNamed(const std::string& name) {
+  if (name == "full") return TagMode::Full;
+  if (name == "id3v1") return TagMode::Id3v1Only;
+  return std::nullopt;
 }
 
 std::optional<RipOptions::Action> ActionOf(const std::string& name) {
@@ -93,12 +100,13 @@ class ArgumentReader {
       options.accurateRip = false;
       return;
     }
-    const bool takesValue = name == "--format" || name == "--jobs" || ValueTarget(options, name) != nullptr;
+    const bool takesValue = name == "--format" || name == "--jobs" || name == "--tags" || ValueTarget(options, name) != nullptr;
     if (!takesValue) return Fail("unknown option '" + name + "'");
     std::optional<std::string> value = inlineValue;
     if (!value && m_next < m_args.size()) value = m_args[m_next++];
     if (!value) return Fail(name + " needs a value");
     if (name == "--jobs") return ReadJobs(*value);
+    if (name == "--tags") return ReadTagMode(*value);
     if (name != "--format") {
       *ValueTarget(options, name) = *value;
       return;
@@ -115,6 +123,12 @@ class ArgumentReader {
     m_result.options.jobs = jobs;
   }
 
+  void ReadTagMode(const std::string& value) {
+    const std::optional<TagMode> mode = TagModeNamed(value);
+    if (!mode) return Fail("unknown tag mode '" + value + "' (id3v1, full)");
+    m_result.options.tagMode = *mode;
+  }
+
   void Fail(std::string message) { m_result.error = std::move(message); }
 
   const std::vector<std::string>& m_args;
@@ -129,7 +143,7 @@ ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return Arg
 std::string RipUsage() {
   return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
          "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [--jobs N]\n"
-         "                   [--no-accuraterip]\n"
+         "                   [--no-accuraterip] [--cover FILE] [--tags id3v1|full]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
          "       velbrin-rip --device IMAGE --verify [--no-accuraterip]\n"
          "       velbrin-rip --list-drives\n"
@@ -156,6 +170,13 @@ std::string RipUsage() {
          "                   (its tracks are then not checked)\n"
          "  --verify         read every track for its checksums, convert nothing, and\n"
          "                   print each track's AccurateRip verdict\n"
+         "  --cover FILE     the album's cover picture (JPEG or PNG), saved in the\n"
+         "                   album folder as cover.jpg or cover.png; without it, an\n"
+         "                   album image's cover/folder/front.jpg/.png is used\n"
+         "  --tags full      (the default) a modern tag (ID3v2.3, Vorbis comments or\n"
+         "                   APEv2) with the full texts, track numbers, cover, lyrics\n"
+         "                   and ReplayGain, followed by the GBK ID3v1 block\n"
+         "  --tags id3v1     the GBK ID3v1 block alone, for old players\n"
          "  --list-tracks    print each track's number, length, title and singer,\n"
          "                   and the text encoding; rips nothing\n"
          "  --list-drives    print the CD drives, one per line\n"

@@ -21,6 +21,8 @@ struct RipOptions {
   bool lyrics = false;
   bool accurateRip = true;  // look the disc up in the AccurateRip database
   int jobs = 0;  // tracks encoded at once; 0: one per processor core
+  std::string coverFile;  // empty: a cover picture found beside an album image, if any
+  TagMode tagMode = TagMode::Full;
 };
 
 struct ParsedOptions {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/album_tags.h"
+
 // What the Start button reads from the dialog. Texts are UTF-8.
 struct ConversionInput {
   bool mp3Checked = false;       // box 1001
@@ -13,6 +15,9 @@ struct ConversionInput {
   std::string albumName;
   bool lyricsChecked = false;
   int jobs = 1;  // tracks encoded at once; 0: one per core
+  // The tag mode, and what the disc's text says of the album; Start sets
+  // the album from albumName.
+  AlbumTags albumTags;
   int trackCount = 0;
   struct Track {
     std::string title;

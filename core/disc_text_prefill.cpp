@@ -30,3 +30,11 @@ std::vector<ConversionInput::Track> PrefilledTracks(const DiscMetadata& text, in
 }
 
 std::string PrefilledAlbumName(const DiscMetadata& text) { return FileNameSafeText(text.albumTitle); }
+
+AlbumTags PrefilledAlbumTags(const DiscMetadata& text) {
+  AlbumTags tags;
+  tags.performer = text.performer;
+  tags.date = text.date;
+  tags.genre = text.genre;
+  return tags;
+}

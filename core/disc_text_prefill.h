@@ -16,3 +16,7 @@ std::vector<ConversionInput::Track> PrefilledTracks(const DiscMetadata& text, in
 
 // The album name the disc's title gives; empty when it has none.
 std::string PrefilledAlbumName(const DiscMetadata& text);
+
+// What the disc's text says of the album for the tags: its performer, date
+// and genre. The mode and the cover are the front end's to set.
+AlbumTags PrefilledAlbumTags(const DiscMetadata& text);

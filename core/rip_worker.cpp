@@ -306,6 +306,14 @@ void ClearFormatHooks() {
 
 void ReportTrackFailed(int track, TrackFailure reason) { MarkFailed(track, reason); }
 
+void ReportTrackFailedAfterRun(int track, TrackFailure reason) {
+  UpdateStatus(track, [](TrackStatus& status, int why) {
+    if (status.state != TrackState::Done) return;
+    status.state = TrackState::Failed;
+    status.reason = static_cast<TrackFailure>(why);
+  }, static_cast<int>(reason));
+}
+
 void ReportTrackEncoding(int track, int percent) {
   bool changed = false;
   {

@@ -31,6 +31,11 @@ void SetRipObservers(std::vector<TrackAudioObserver*> observers);
 // may call it.
 void RequestRipStop();
 
+// A step after the run (the final tag pass) could not finish the file of a
+// track reported done: from now on the track is failed with this reason.
+// Only once the run has ended; a track not done is left as it is.
+void ReportTrackFailedAfterRun(int track, TrackFailure reason);
+
 // Waits until the current run, if any, has ended.
 void WaitForRip();
 

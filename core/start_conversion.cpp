@@ -126,6 +126,12 @@ LyricsBlock MakeLyricsRecords(const ConversionInput& input) {
   return records;
 }
 
+AlbumTags JobAlbumTags(const ConversionInput& input) {
+  AlbumTags tags = input.albumTags;
+  tags.album = input.albumName;
+  return tags;
+}
+
 StartResult Refused(std::string message) {
   StartResult result;
   result.message = std::move(message);
@@ -163,6 +169,7 @@ StartResult StartConversion(const ConversionInput& input, FormatTable formats) {
   std::vector<TrackFailure> knownFailures;
   if (setup.job != nullptr) {
     setup.job->Allocate(input.trackCount);
+    setup.job->SetAlbumTags(JobAlbumTags(input));
     for (int row = 1; row <= input.trackCount; ++row) {
       const ConversionInput::Track track = TrackOfRow(input, row);
       setup.job->SetTrack(row, OutputPath(input.savePath, input.albumName, track.title, extension), track.singer,

@@ -7,6 +7,7 @@
 
 #include "codecs/wav/wav_reader.h"
 #include "core/rip_worker.h"
+#include "encoders/modern_track_tag.h"
 #include "encoders/track_encoding_monitor.h"
 #include "encoders/track_output_file.h"
 #include "platform/code_page.h"
@@ -124,6 +125,8 @@ TrackFailure CApeEncoder::Encode(int track) {
   CWavReader wav;
   if (wav.Open(TempWavPath(track)) != CWavReader::OpenResult::Opened) return TrackFailure::EncoderFailed;
   failure = Compress(*module, wav, output.Path(), track);
+  // The APEv2 tag first: the ID3v1 block follows it, as in every APE file.
+  if (failure == TrackFailure::None) failure = WriteTrackModernTag(m_job, track, output.Path());
   if (failure == TrackFailure::None && !AppendTrackTag(output.Path(), m_job, track)) {
     failure = TrackFailure::TagNotWritten;
   }

@@ -1,6 +1,7 @@
 #include "encoders/tagged_track.h"
 
 #include "core/rip_worker.h"
+#include "encoders/modern_track_tag.h"
 #include "encoders/track_output_file.h"
 #include "platform/code_page.h"
 #include "tags/id3v1_tag.h"
@@ -22,6 +23,8 @@ TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const WavEncoder&
   TrackOutputFile output;
   TrackFailure failure = output.Create(job.GetPath(track));
   if (failure == TrackFailure::None) failure = encode(TempWavPath(track), output.Path());
+  // TagLib works on the file before the ID3v1 block is there to be rewritten.
+  if (failure == TrackFailure::None) failure = WriteTrackModernTag(job, track, output.Path());
   if (failure == TrackFailure::None && !WriteId3v1(output.Path(), job, track)) failure = TrackFailure::TagNotWritten;
   return failure == TrackFailure::None ? output.Commit() : failure;
 }

@@ -21,6 +21,11 @@ constexpr char kJobsKey[] = "conversion/jobs";
 // More encoders than this would only share the same cores.
 constexpr int kMostJobs = 64;
 
+constexpr char kTagModeKey[] = "tags/mode";
+
+constexpr char kId3v1Tags[] = "id3v1";
+constexpr char kFullTags[] = "full";
+
 bool IsText(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return true;  // missing: nothing to be damaged
@@ -101,6 +106,18 @@ int SettingsStore::Jobs() const {
 }
 
 void SettingsStore::SetJobs(int jobs) { m_settings.setValue(kJobsKey, jobs); }
+
+bool SettingsStore::Id3v1TagsOnly() const {
+  const QString text = Value(kTagModeKey).toString();
+  if (text.isEmpty() || text == QLatin1String(kFullTags)) return false;
+  if (text == QLatin1String(kId3v1Tags)) return true;
+  Warn(QStringLiteral("%1 in %2 is neither %3 nor %4; using %4").arg(kTagModeKey, FilePath(), kId3v1Tags, kFullTags));
+  return false;
+}
+
+void SettingsStore::SetId3v1TagsOnly(bool only) {
+  m_settings.setValue(kTagModeKey, QLatin1String(only ? kId3v1Tags : kFullTags));
+}
 
 bool SettingsStore::Save() {
   m_settings.sync();

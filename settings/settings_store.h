@@ -41,6 +41,11 @@ class SettingsStore {
   int Jobs() const;
   void SetJobs(int jobs);
 
+  // Whether files get the GBK ID3v1 tag alone, for old players, rather than a
+  // modern tag before it (tags/mode "id3v1" or "full"); false by default.
+  bool Id3v1TagsOnly() const;
+  void SetId3v1TagsOnly(bool only);
+
   // Writes what was set to the file: false, with a warning, when it cannot.
   bool Save();
 

@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 #include "core/cd_drive.h"
 #include "core/disc_text_prefill.h"
@@ -29,6 +30,8 @@
 #include "core/rip_hooks.h"
 #include "core/rip_worker.h"
 #include "core/track_placeholders.h"
+#include "cover/cover_choice.h"
+#include "cover/cover_image_saver.h"
 #include "lyrics/lyrics_batch.h"
 #include "lyrics/lyrics_thread.h"
 #include "settings/settings_store.h"
@@ -265,6 +268,8 @@ void CConverterDlg::OnInitDialog() {
   CreateTextEncodingMenu();
   CreateJobsMenu();
   CreateVerificationActions();
+  CreateTagModeAction();
+  CreateCoverAction();
   setContextMenuPolicy(Qt::ActionsContextMenu);
   setWindowIcon(AppIcon());
 
@@ -344,6 +349,66 @@ void CConverterDlg::OnChooseJobs(int jobs) {
   }
 }
 
+void CConverterDlg::CreateTagModeAction() {
+  m_actionId3v1Only = new QAction(QStringLiteral("只写ID3v1标签（旧播放器）"), this);
+  m_actionId3v1Only->setObjectName(QStringLiteral("actionId3v1Only"));
+  m_actionId3v1Only->setCheckable(true);
+  m_actionId3v1Only->setChecked(SettingsStore().Id3v1TagsOnly());
+  connect(m_actionId3v1Only, &QAction::toggled, this, &CConverterDlg::OnToggleId3v1Only);
+  addAction(m_actionId3v1Only);
+}
+
+void CConverterDlg::OnToggleId3v1Only(bool only) {
+  SettingsStore settings;
+  settings.SetId3v1TagsOnly(only);
+  settings.Save();
+}
+
+AlbumTags CConverterDlg::TagsOfAlbum() const {
+  AlbumTags tags = m_discAlbumTags;
+  tags.mode = m_actionId3v1Only->isChecked() ? TagMode::Id3v1Only : TagMode::Full;
+  return tags;
+}
+
+void CConverterDlg::CreateCoverAction() {
+  auto* action = new QAction(QStringLiteral("选择封面图片…"), this);
+  action->setObjectName(QStringLiteral("actionChooseCover"));
+  connect(action, &QAction::triggered, this, &CConverterDlg::OnChooseCover);
+  addAction(action);
+}
+
+// The picture is checked as it is chosen, so a bad one is refused before any
+// conversion counts on it.
+void CConverterDlg::OnChooseCover() {
+  const QString path =
+      QFileDialog::getOpenFileName(this, QStringLiteral("选择封面图片"), QFileInfo(SelectedDevice()).absolutePath(),
+                                   QStringLiteral("图片 (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG);;所有文件 (*)"));
+  if (path.isEmpty()) return;
+  const LoadedCoverImage loaded = LoadCoverImage(path.toStdString());
+  if (!loaded.error.empty()) return ShowMessage(QString::fromStdString(loaded.error));
+  m_strCoverFile = path;
+  SetStatus(QStringLiteral("封面图片：%1").arg(QFileInfo(path).fileName()));
+}
+
+// Read as the conversion starts, before the tracks need it: the chosen
+// picture, else one found beside the image. What went wrong with it is told
+// when the conversion ends.
+void CConverterDlg::PrepareCover(const ConversionInput& input) {
+  m_cover = ChooseCoverImage(m_strCoverFile.toStdString(), SelectedDevice().toStdString());
+  m_strCoverFolder = (std::filesystem::path(input.savePath) / input.albumName).string();
+}
+
+// Once, when the rip has ended. A picture that cannot be used or saved costs
+// no track: the status line only mentions it.
+void CConverterDlg::SaveCover() {
+  std::string notice = m_cover.error;
+  if (m_cover.image) {
+    if (std::string error = SaveCoverImage(*m_cover.image, m_strCoverFolder); !error.empty()) notice = std::move(error);
+  }
+  m_cover = {};
+  if (!notice.empty()) SetStatus(m_editStatus->text() + QStringLiteral(" ") + QString::fromStdString(notice));
+}
+
 void CConverterDlg::ShowMessage(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
   box.exec();
@@ -385,6 +450,8 @@ void CConverterDlg::OpenSelectedDrive() {
   int n = 0;
   m_pDrive->Open(SelectedDevice().toStdString(), n);
   m_grid->Clear();
+  // A cover chosen for another disc is not this one's.
+  m_strCoverFile.clear();
   if (n == 0) {
     m_nTrackCount = 0;
     const std::string why = m_pDrive->GetOpenError();
@@ -401,6 +468,7 @@ void CConverterDlg::OpenSelectedDrive() {
 
 void CConverterDlg::ShowDiscText() {
   const DiscMetadata text = m_pDrive->GetDiscMetadata(m_strTextEncoding.toStdString());
+  m_discAlbumTags = PrefilledAlbumTags(text);
   const std::vector<ConversionInput::Track> rows = PrefilledTracks(text, m_nTrackCount);
   for (int row = 1; row <= m_nTrackCount; ++row) {
     m_grid->SetCellText(row, 1, QString::fromStdString(rows[static_cast<std::size_t>(row - 1)].title));
@@ -502,6 +570,7 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
   input.albumName = m_editAlbum->text().toStdString();
   input.lyricsChecked = m_checkLyrics->isChecked();
   input.jobs = m_nJobs;
+  input.albumTags = TagsOfAlbum();
   input.trackCount = m_nTrackCount;
   for (int row = 1; row <= m_nTrackCount; ++row) {
     input.tracks.push_back({m_grid->GetCellText(row, 1).toStdString(), m_grid->GetCellText(row, 2).toStdString()});
@@ -510,12 +579,15 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
 }
 
 void CConverterDlg::OnStartConversion() {
-  const ConversionInput input = ReadConversionInput();
-  BeginVerification(m_actionAccurateRip->isChecked());
+  ConversionInput input = ReadConversionInput();
+  PrepareCover(input);
+  input.albumTags.cover = m_cover.image;
+  BeginVerification(m_actionAccurateRip->isChecked(), m_tagging.Begin(input.albumTags.mode));
   StartResult result = StartConversion(input, m_formats);
   if (!result.started) {
     SetRipObservers({});
     m_verification.reset();
+    m_cover = {};
     ShowMessage(QString::fromStdString(result.message));
     return;
   }
@@ -533,7 +605,31 @@ void CConverterDlg::OnStartConversion() {
   m_bRunning = true;
   EnableDriveChoice(false);
   // The downloads report nothing to the dialog.
-  if (result.lyrics) m_lyricsBatches.push_back(StartLyricsDownloads(std::move(result.lyrics), m_lyricsServer));
+  std::shared_ptr<LyricsBatch> downloads = result.lyrics ? StartLyricsDownloads(result.lyrics, m_lyricsServer) : nullptr;
+  if (downloads) m_lyricsBatches.push_back(downloads);
+  m_tagging.SetRun(result.job, std::move(result.lyrics), std::move(downloads));
+}
+
+bool CConverterDlg::StartFinalTagPass() {
+  const bool started = m_tagging.Finish([this](std::vector<int> failedTracks) {
+    QMetaObject::invokeMethod(this, [this, failedTracks] { OnFinalTagPassDone(failedTracks); }, Qt::QueuedConnection);
+  });
+  if (started) SetStatus(QStringLiteral("正在写入标签..."));
+  return started;
+}
+
+void CConverterDlg::OnFinalTagPassDone(const std::vector<int>& failedTracks) {
+  for (const int track : failedTracks) {
+    m_failedTracks.insert(track);
+    m_grid->SetCellText(track, kStatusColumn, FailedStatusText(GetTrackStatus(track).reason));
+  }
+  EndRip();
+}
+
+// The rip's files are final; the run ends when the lookup has too.
+void CConverterDlg::EndRip() {
+  m_bRipEnded = true;
+  FinishRunWhenVerified();
 }
 
 void CConverterDlg::WaitForLyrics() {
@@ -559,8 +655,8 @@ void CConverterDlg::OnConvertProgress(int kind, int value) {
       break;
     case PROGRESS_ALL_DONE:
       SetRipObservers({});
-      m_bRipEnded = true;
-      FinishRunWhenVerified();
+      // A verification writes no files, so it has no tags to finish.
+      if (m_bVerifyOnly || !StartFinalTagPass()) EndRip();
       break;
     case PROGRESS_POSITION:
       break;
@@ -596,7 +692,7 @@ void CConverterDlg::CreateVerificationActions() {
   addAction(verify);
 }
 
-void CConverterDlg::BeginVerification(bool lookUp) {
+void CConverterDlg::BeginVerification(bool lookUp, const std::vector<TrackAudioObserver*>& alsoObserving) {
   RipVerification::Options options;
   options.lookUp = lookUp;
   options.baseUrl = ConfiguredAccurateRipUrl();
@@ -607,7 +703,9 @@ void CConverterDlg::BeginVerification(bool lookUp) {
   m_verification.reset();
   m_verification = std::make_unique<RipVerification>(OpenDiscToc(), std::move(options));
   m_bRipEnded = false;
-  SetRipObservers(m_verification->Observers());
+  std::vector<TrackAudioObserver*> observers = m_verification->Observers();
+  observers.insert(observers.end(), alsoObserving.begin(), alsoObserving.end());
+  SetRipObservers(std::move(observers));
 }
 
 // Reads the selected disc for its checksums alone, at offset 0 as an image
@@ -641,6 +739,7 @@ void CConverterDlg::FinishRunWhenVerified() {
   } else {
     SetStatus(m_failedTracks.empty() ? QStringLiteral("转换完成!")
                                      : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
+    SaveCover();
   }
   m_btnStart->setEnabled(true);
   m_bRunning = false;

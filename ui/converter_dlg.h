@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/start_conversion.h"
+#include "cover/cover_image_loader.h"
 #include "lyrics/lyrics_server.h"
+#include "ui/conversion_tagging.h"
 #include "ui/dialog_units.h"
 
 class CCdDrive;
@@ -96,6 +98,10 @@ class CConverterDlg : public QDialog {
   // The status cell of each track being read or encoded, from its record.
   void ShowRunningTracks();
   void OnChooseTextEncoding(const QString& encoding);
+  void CreateCoverAction();
+  void OnChooseCover();
+  void PrepareCover(const ConversionInput& input);
+  void SaveCover();
   void OnOpenDiscImage();
   void OnCheckFormat(QCheckBox* box);
   void OnBrowse();
@@ -104,14 +110,26 @@ class CConverterDlg : public QDialog {
   // The context menu's AccurateRip items: the lookup on or off (kept in the
   // settings) and the verification of the selected disc without converting.
   void CreateVerificationActions();
-  // Checksums and peaks of the run about to start, and its lookup when asked.
-  void BeginVerification(bool lookUp);
+  // Checksums and peaks of the run about to start, and its lookup when asked;
+  // the run's reading also shows its audio to alsoObserving.
+  void BeginVerification(bool lookUp, const std::vector<TrackAudioObserver*>& alsoObserving = {});
   void OnVerifyDisc();
   // Ends the run once both the rip and the lookup have ended: verdicts in
   // the status column, the log of a conversion, the controls back.
   void FinishRunWhenVerified();
   void ShowVerdicts();
   void WriteRipLogOfRun();
+  // The rip and, when there was one, the final tag pass have ended.
+  void EndRip();
+  // The context menu's tag mode, remembered in the settings at once.
+  void CreateTagModeAction();
+  void OnToggleId3v1Only(bool only);
+  // The mode, and what the disc's text says of the album, for the tags.
+  AlbumTags TagsOfAlbum() const;
+  // At the end of a run that writes modern tags: true when the final tag
+  // pass has started, which ends the run when it is done.
+  bool StartFinalTagPass();
+  void OnFinalTagPassDone(const std::vector<int>& failedTracks);
   void OnClickGrid();
   void PlaceCellEditor();
   void OnScrollGrid();
@@ -148,6 +166,12 @@ class CConverterDlg : public QDialog {
   QActionGroup* m_textEncodings = nullptr;
   QActionGroup* m_jobChoices = nullptr;
   int m_nJobs = 0;  // tracks encoded at once; 0: one per core
+  QAction* m_actionId3v1Only = nullptr;
+  AlbumTags m_discAlbumTags;  // of the open disc's text
+  ConversionTagging m_tagging;
+  QString m_strCoverFile;  // chosen for the open disc or image; empty: the one found beside an image
+  LoadedCoverImage m_cover;  // of the running conversion; its error is a notice for the end
+  std::string m_strCoverFolder;
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion
   std::vector<std::shared_ptr<LyricsBatch>> m_lyricsBatches;

@@ -12,6 +12,7 @@
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/loopback_http_server.h"
+#include "tests/fixtures/modern_tag_reader.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
@@ -143,6 +144,7 @@ TEST_F(VelbrinRipTest, BadArgumentsExitTwoWithTheReason) {
       {"--list-drives --device x", "--list-drives takes no other option"},
       {"--device x --jobs 0", "--jobs needs a number from 1 to 64"},
       {"--device x --jobs=two", "--jobs needs a number from 1 to 64"},
+      {"--device x --tags id3v2", "unknown tag mode 'id3v2' (id3v1, full)"},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(c.arguments);
@@ -226,6 +228,12 @@ TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
         << run.out;
     EXPECT_NE(run.err.find("track " + std::to_string(track) + "/3"), std::string::npos);
     EXPECT_EQ(Id3v1Of(ReadFileBytes(path)), ExpectedId3v1(tagTitle, tagSinger, c.id3v1Genre));
+    // By default a modern tag too, with the album's loudness measured as the
+    // disc was read (track 3 alone is too short to measure).
+    const TagValues tags = ReadModernTags(path);
+    EXPECT_EQ(TagValue(tags, "title"), title);
+    EXPECT_EQ(TagValue(tags, "track"), std::to_string(track) + "/3");
+    EXPECT_TRUE(TagValue(tags, "replaygain_album_gain").ends_with(" dB"));
     const Bytes decoded = DecodeToPcm(path, m_scratch / "decoded.raw");
     const Bytes audio = m_disc.TrackAudio(track);
     if (std::isinf(c.minSnrDb)) {
@@ -236,6 +244,16 @@ TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
       EXPECT_EQ(StreamBitRate(path), c.bitRate);
     }
   }
+}
+
+// --tags id3v1 writes no modern tag, in any format.
+TEST_P(VelbrinRipFormatTest, TagsId3v1WritesTheId3v1BlockAlone) {
+  const FormatCase& c = GetParam();
+  const CliRun run = Run(RipArguments(c.name) + " --tags id3v1");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string path = m_save + "/Album/单击此处输入歌曲名1" + c.extension;
+  EXPECT_EQ(Id3v1Of(ReadFileBytes(path)).size(), 128u);
+  EXPECT_EQ(TagValue(ReadModernTags(path), "title"), "");
 }
 
 std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase>& format) {
@@ -378,6 +396,38 @@ TEST_F(VelbrinRipTest, AnAlbumImageNamesItsOwnTracks) {
   ASSERT_EQ(typed.status, 0) << typed.err;
   EXPECT_EQ(Id3v1Of(ReadFileBytes(m_save + "/Mine/海阔天空.flac")),
             ExpectedId3v1("\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5", "Singer A", kId3v1GenreOther));
+}
+
+}  // namespace
+
+namespace {
+
+// The cover found beside the image, else the one --cover names, is saved in
+// the album folder under the name its bytes call for; a --cover file that is
+// no picture refuses the rip.
+TEST_F(VelbrinRipTest, SavesTheAlbumsCoverInTheAlbumFolder) {
+  const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 'p', 'n', 'g'};
+  const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 'j', 'p', 'g'};
+  WriteFileBytes(m_scratch / "Folder.PNG", png);
+  WriteFileBytes(m_scratch / "front.jpg", jpeg);
+  const std::string album = m_save + "/Album/";
+
+  const CliRun found = Run(RipArguments("flac"));
+  ASSERT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(ReadFileBytes(album + "cover.png"), png);
+  EXPECT_FALSE(std::filesystem::exists(album + "cover.jpg"));
+
+  WriteFileBytes(m_scratch / "chosen.png", jpeg);
+  const CliRun chosen = Run(RipArguments("flac") + " --cover " + ShellQuote(m_scratch / "chosen.png"));
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  EXPECT_EQ(ReadFileBytes(album + "cover.jpg"), jpeg);
+
+  std::filesystem::remove_all(album);
+  WriteFileBytes(m_scratch / "notes.jpg", Bytes{'n', 'o', 't', 'e', 's'});
+  const CliRun refused = Run(RipArguments("flac") + " --cover " + ShellQuote(m_scratch / "notes.jpg"));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("不是JPEG或PNG图片"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(album));
 }
 
 }  // namespace

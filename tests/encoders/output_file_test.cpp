@@ -97,6 +97,8 @@ class OutputFileTest : public ConversionFixture, public ::testing::WithParamInte
     m_input.apeChecked = GetParam().format == OutputFormat::Ape;
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "Album";
+    // A file is known by its format's own first bytes, which a modern tag would precede.
+    m_input.albumTags.mode = TagMode::Id3v1Only;
     m_input.trackCount = tracks;
     m_input.tracks = {{"One", "Singer"}, {"Two", "Singer"}};
     std::filesystem::create_directory(m_save.Path() / "Album");

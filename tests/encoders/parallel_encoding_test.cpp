@@ -28,6 +28,13 @@ constexpr int kTrackCount = static_cast<int>(std::size(kTrackFrames));
 
 Bytes TrackPcm(int track) { return MakeTestPcm(kTrackFrames[track - 1], static_cast<unsigned>(track)); }
 
+// The length of the ID3v2 tag a file starts with: its 10-byte header and
+// the size the header gives in four 7-bit bytes.
+std::size_t Id3v2TagBytes(const Bytes& file) {
+  if (file.size() < 10 || file[0] != 'I' || file[1] != 'D' || file[2] != '3') return 0;
+  return 10 + (std::size_t{file[6]} << 21 | std::size_t{file[7]} << 14 | std::size_t{file[8]} << 7 | file[9]);
+}
+
 std::function<void()>* g_insideRip = nullptr;
 
 class ParallelEncodingTest : public ConversionFixture, public ::testing::WithParamInterface<OutputFormat> {
@@ -39,6 +46,8 @@ class ParallelEncodingTest : public ConversionFixture, public ::testing::WithPar
     m_encode = RipHooks.OnTrackDone;
     ASSERT_NE(m_encode, nullptr);
     setup.job->Allocate(kTrackCount);
+    // Full tags: TagLib writes the tracks at once too.
+    setup.job->SetAlbumTags(AlbumTags{});
     for (int track = 1; track <= kTrackCount; ++track) {
       setup.job->SetTrack(track, OutputPath(track), "歌手", "歌曲" + std::to_string(track));
     }
@@ -93,7 +102,8 @@ class ParallelEncodingTest : public ConversionFixture, public ::testing::WithPar
   }
 
   // The judge of the format: the decoded audio, or for MP3 (whose decoding
-  // is not exact) the reference encoder's file, without our ID3v1 tag.
+  // is not exact) the reference encoder's file, between the ID3v2 tag and
+  // our ID3v1 tag.
   void ExpectJudged(int track, const Bytes& file) const {
     const std::string path = m_scratch / ("judged" + Extension());
     WriteFileBytes(path, file);
@@ -102,8 +112,10 @@ class ParallelEncodingTest : public ConversionFixture, public ::testing::WithPar
       const std::string wav = m_scratch / "reference.wav";
       WriteCdWavFile(wav, pcm);
       RunCommand("lame --quiet -b 256 " + ShellQuote(wav) + " " + ShellQuote(m_scratch / "reference.mp3"));
-      ASSERT_GT(file.size(), 128u);
-      EXPECT_TRUE(Bytes(file.begin(), file.end() - 128) == ReadFileBytes(m_scratch / "reference.mp3"));
+      const std::size_t audioStart = Id3v2TagBytes(file);
+      ASSERT_GT(file.size(), audioStart + 128);
+      EXPECT_TRUE(Bytes(file.begin() + static_cast<long>(audioStart), file.end() - 128) ==
+                  ReadFileBytes(m_scratch / "reference.mp3"));
       return;
     }
     int status = -1;

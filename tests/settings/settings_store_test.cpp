@@ -60,6 +60,7 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
     EXPECT_FALSE(fresh.Lyrics());
     EXPECT_TRUE(fresh.AccurateRip());
     EXPECT_EQ(fresh.Jobs(), 0);
+    EXPECT_FALSE(fresh.Id3v1TagsOnly());
   }
   EXPECT_FALSE(std::filesystem::exists(m_file)) << "reading writes nothing";
 
@@ -69,6 +70,7 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
   store.SetLyrics(true);
   store.SetAccurateRip(false);
   store.SetJobs(3);
+  store.SetId3v1TagsOnly(true);
   ASSERT_TRUE(store.Save());
 
   const std::string text = FileText(m_file);
@@ -77,12 +79,14 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
   EXPECT_NE(text.find("lyrics=true\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[verify]\naccurateRip=false\n"), std::string::npos) << text;
   EXPECT_NE(text.find("jobs=3\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[tags]\nmode=id3v1\n"), std::string::npos) << text;
   const SettingsStore again;
   EXPECT_EQ(again.SaveFolder(), QStringLiteral("/home/用户/音乐 new"));
   EXPECT_EQ(again.Format(), QStringLiteral("phone-mp3"));
   EXPECT_TRUE(again.Lyrics());
   EXPECT_FALSE(again.AccurateRip());
   EXPECT_EQ(again.Jobs(), 3);
+  EXPECT_TRUE(again.Id3v1TagsOnly());
 }
 
 TEST_F(SettingsStoreTest, LivesUnderTheUsersConfigurationFolderUnlessMoved) {
@@ -130,17 +134,19 @@ TEST_F(SettingsStoreTest, ADamagedOrUnreadableFileGivesTheDefaultsAndAWarning) {
 
 TEST_F(SettingsStoreTest, AValueThatIsNotAValueOfItsKindGivesTheDefault) {
   std::filesystem::create_directories(m_config.Path() / "velbrin");
-  const std::string text = "[conversion]\nlyrics=maybe\nsaveFolder=/music\njobs=-2\n[verify]\naccurateRip=1\n";
+  const std::string text = "[conversion]\nlyrics=maybe\nsaveFolder=/music\njobs=-2\n[verify]\naccurateRip=1\n[tags]\nmode=id3v2\n";
   WriteFileBytes(m_file, Bytes(text.begin(), text.end()));
   testing::internal::CaptureStderr();
   const SettingsStore store;
   EXPECT_FALSE(store.Lyrics());
   EXPECT_EQ(store.Jobs(), 0);
   EXPECT_TRUE(store.AccurateRip());
+  EXPECT_FALSE(store.Id3v1TagsOnly());
   const std::string warnings = testing::internal::GetCapturedStderr();
   EXPECT_NE(warnings.find("conversion/lyrics"), std::string::npos) << warnings;
   EXPECT_NE(warnings.find("conversion/jobs"), std::string::npos) << warnings;
   EXPECT_NE(warnings.find("verify/accurateRip"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("tags/mode"), std::string::npos) << warnings;
   EXPECT_EQ(store.SaveFolder(), QStringLiteral("/music"));
 }
 

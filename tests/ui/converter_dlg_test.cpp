@@ -34,6 +34,7 @@
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/loopback_http_server.h"
+#include "tests/fixtures/modern_tag_reader.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 #include "settings/settings_store.h"
@@ -719,6 +720,9 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   for (const auto& [file, text] : lyrics) {
     const Bytes bytes = ReadFileBytes((album / file).string());
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text) << file;
+    // The end of the run waited for the lyrics and put them in the tag.
+    const std::string flac = (album / std::filesystem::path(file).replace_extension(".flac")).string();
+    EXPECT_EQ(TagValue(ReadModernTags(flac), "lyrics"), text) << flac;
   }
 }
 
@@ -752,6 +756,32 @@ TEST_F(ConverterDlgTest, TheAccurateRipItemsTurnTheLookupOffAndVerifyWithoutConv
   EXPECT_TRUE(std::filesystem::is_empty(m_save.Path())) << "verifying writes nothing";
 }
 
+// The context menu's tag mode is remembered at once, and its conversions
+// write the ID3v1 block alone.
+TEST_F(ConverterDlgTest, TheId3v1OnlyItemIsRememberedAndLeavesOutTheModernTag) {
+  const DiscImage image(m_temp.Path().string(), "disc", {{40}});
+  OpenDialog(PrepareFormat);
+  QAction* id3v1Only = m_dialog->findChild<QAction*>(QStringLiteral("actionId3v1Only"));
+  ASSERT_NE(id3v1Only, nullptr);
+  EXPECT_EQ(id3v1Only->text(), QStringLiteral("只写ID3v1标签（旧播放器）"));
+  EXPECT_FALSE(id3v1Only->isChecked());
+  id3v1Only->trigger();
+  const Bytes ini = ReadFileBytes((m_config.Path() / "velbrin.ini").string());
+  EXPECT_NE(std::string(ini.begin(), ini.end()).find("[tags]\nmode=id3v1\n"), std::string::npos);
+
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+  const std::string flac = (m_save.Path() / "A/单击此处输入歌曲名1.flac").string();
+  EXPECT_GT(ReadFileBytes(flac).size(), 128u);
+  EXPECT_EQ(TagValue(ReadModernTags(flac), "title"), "");
+
+  m_dialog.reset();
+  OpenDialog();
+  EXPECT_TRUE(m_dialog->findChild<QAction*>(QStringLiteral("actionId3v1Only"))->isChecked());
+}
+
 TEST_F(ConverterDlgTest, TheFolderPickerFillsTheSaveFolderAndItsCancelEmptiesIt) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
@@ -774,11 +804,65 @@ TEST_F(ConverterDlgTest, TheFolderPickerFillsTheSaveFolderAndItsCancelEmptiesIt)
   EXPECT_EQ(Find<QLineEdit>("editSavePath")->text(), QString());
 }
 
+// A picture chosen from the context menu is checked at once and saved in the
+// album folder when the conversion ends; opening the image again forgets it
+// for the one found beside the image.
+TEST_F(ConverterDlgTest, AChosenCoverIsCheckedAndSavedInTheAlbumFolder) {
+  const DiscImage image(m_temp.Path().string(), "disc", {{20}, {20}});
+  const Bytes found = {0xFF, 0xD8, 0xFF, 0xE0, 'f', 'o', 'u', 'n', 'd'};
+  const Bytes chosen = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 'c'};
+  WriteFileBytes(m_temp / "Cover.jpg", found);
+  WriteFileBytes(m_temp / "chosen.png", chosen);
+  WriteFileBytes(m_temp / "notes.png", Bytes{'n', 'o', 't', 'e', 's'});
+  OpenDialog(PrepareFormat);
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  const auto choose = [this](const std::string& path) {
+    AnswerNextModal([path](QWidget* modal) {
+      auto* picker = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(picker, nullptr);
+      // Typed, as selectFile would wait on the folder's listing, read on another thread.
+      auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setText(QString::fromStdString(path));
+      QMetaObject::invokeMethod(picker, "accept");
+    });
+    DialogAction(*m_dialog, QStringLiteral("actionChooseCover"))->trigger();
+  };
+  const auto convert = [this](const QString& album) {
+    FillInput(nullptr, m_save.Path().c_str(), album);
+    PressStart();
+    EXPECT_TRUE(WaitForEnd());
+    return m_save.Path() / album.toStdString();
+  };
+  // The picture every track embeds, as mutagen reads it.
+  const auto embedded = [](const std::filesystem::path& album) {
+    return TagValue(ReadModernTags((album / "单击此处输入歌曲名1.flac").string()), "cover");
+  };
+  Find<QCheckBox>("checkFlac")->click();
+
+  choose(m_temp / "notes.png");
+  ASSERT_EQ(m_boxes.Texts().size(), 1);
+  EXPECT_TRUE(m_boxes.Texts()[0].contains(QStringLiteral("不是JPEG或PNG图片"))) << m_boxes.Texts()[0].toStdString();
+  choose(m_temp / "chosen.png");
+  EXPECT_EQ(Status(), QStringLiteral("封面图片：chosen.png"));
+  const std::filesystem::path first = convert(QStringLiteral("一"));
+  EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
+  EXPECT_EQ(ReadFileBytes((first / "cover.png").string()), chosen);
+  EXPECT_FALSE(std::filesystem::exists(first / "cover.jpg"));
+  EXPECT_EQ(embedded(first), "image/png " + Hex(std::string(chosen.begin(), chosen.end())));
+
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  const std::filesystem::path second = convert(QStringLiteral("二"));
+  EXPECT_EQ(ReadFileBytes((second / "cover.jpg").string()), found);
+  EXPECT_FALSE(std::filesystem::exists(second / "cover.png"));
+  EXPECT_EQ(embedded(second), "image/jpeg " + Hex(std::string(found.begin(), found.end())));
+}
+
 TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
   const QList<QAction*> actions = m_dialog->actions();
-  ASSERT_EQ(actions.size(), 5);  // the about box, the text encodings, the encoders at once, AccurateRip's two
+  ASSERT_EQ(actions.size(), 7);  // the about box, the text encodings, the encoders at once, AccurateRip's two, the tag mode, the cover
   EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
 
   QString caption;

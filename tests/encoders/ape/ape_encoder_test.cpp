@@ -66,6 +66,8 @@ class ApeEncoderTest : public ConversionFixture {
     m_input.apeChecked = true;
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "Album";
+    // The fake module's bytes are no APE file a modern tag could go into.
+    m_input.albumTags.mode = TagMode::Id3v1Only;
     m_input.trackCount = count;
     for (int track = 1; track <= count; ++track) m_input.tracks.push_back({TitleOf(track), "歌手"});
   }

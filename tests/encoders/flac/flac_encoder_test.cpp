@@ -147,6 +147,8 @@ class FlacConversionTest : public ConversionFixture {
     m_input.flacChecked = true;
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "专辑";
+    // The files as they were before modern tags: `flac -0`'s bytes and the ID3v1 block.
+    m_input.albumTags.mode = TagMode::Id3v1Only;
     m_input.trackCount = 3;
     m_input.tracks = {{kTitle1, kSinger1}, {"Track 2", kSinger1}, {"Track 3", ""}};
   }

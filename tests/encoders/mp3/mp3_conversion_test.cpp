@@ -38,6 +38,8 @@ class Mp3ConversionTest : public ConversionFixture {
     OpenDiscImage({{150}, {201, 30}, {101}});
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "Album";
+    // The files as they were before modern tags: lame's bytes and the ID3v1 block.
+    m_input.albumTags.mode = TagMode::Id3v1Only;
     m_input.trackCount = 3;
     for (const DiscTrack& track : kTracks) m_input.tracks.push_back({track.title, track.singer});
   }

@@ -44,6 +44,10 @@ class Mp3EncoderTest : public ConversionFixture {
     encoder.SetMode(mode);
     encoder.GetJob().Allocate(1);
     encoder.GetJob().SetTrack(1, outputPath, "Singer", "Title");
+    // The scripted module's bytes are no MP3 a modern tag could go into.
+    AlbumTags id3v1Only;
+    id3v1Only.mode = TagMode::Id3v1Only;
+    encoder.GetJob().SetAlbumTags(id3v1Only);
     g_encoder = &encoder;
     RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, EncodeWithTestEncoder, ProgressLog::Record, nullptr};
     Rip();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+// The picture of tags/modern_tag_fields.h: core only carries it to the
+// encoders, which embed it.
+struct CoverImage;
+
+// Which tags a conversion writes.
+enum class TagMode {
+  Full,       // a modern tag (ID3v2.3, Vorbis comments, APEv2) before the GBK ID3v1 block
+  Id3v1Only,  // the ID3v1 block alone, for old players: the files as before modern tags
+};
+
+// What the tags of every track of a conversion say of the album, UTF-8.
+// Empty texts are unknown and left out.
+struct AlbumTags {
+  TagMode mode = TagMode::Full;
+  std::string album;
+  std::string performer;  // the disc's; the album artist of a track sung by someone else
+  std::string date;
+  std::string genre;
+  std::shared_ptr<const CoverImage> cover;  // none: no picture is embedded
+};

@@ -1,0 +1,31 @@
+#include "encoders/modern_track_tag.h"
+
+#include <cstdio>
+
+#include "tags/modern_tag_writer.h"
+
+ModernTagFields TrackTagFields(const CTrackJob& job, int track) {
+  const AlbumTags& album = job.GetAlbumTags();
+  ModernTagFields fields;
+  fields.title = job.GetTitle(track);
+  fields.artist = job.GetSinger(track);
+  fields.album = album.album;
+  if (album.performer != fields.artist) fields.albumArtist = album.performer;
+  fields.date = album.date;
+  fields.genre = album.genre;
+  fields.trackNumber = track;
+  fields.trackTotal = job.GetCount();
+  fields.cover = album.cover;
+  return fields;
+}
+
+TrackFailure WriteTrackModernTag(const CTrackJob& job, int track, const std::string& newFilePath) {
+  if (job.GetAlbumTags().mode == TagMode::Id3v1Only) return TrackFailure::None;
+  const std::string& finalPath = job.GetPath(track);
+  const std::optional<TaggedFormat> format = TaggedFormatOf(finalPath);
+  const TagWriteResult result = format ? WriteModernTag(newFilePath, *format, TrackTagFields(job, track))
+                                       : TagWriteResult{false, "no tag for this kind of file"};
+  if (result.written) return TrackFailure::None;
+  std::fprintf(stderr, "velbrin: %s: %s\n", finalPath.c_str(), result.reason.c_str());
+  return TrackFailure::TagNotWritten;
+}
