@@ -92,10 +92,13 @@ std::string WriteImage(const fs::path& folder) {
   return (folder / "album.cue").string();
 }
 
-std::size_t FilesIn(const fs::path& folder) {
+// The files of one extension (dot included), so the rip log beside the tracks is not counted.
+std::size_t FilesIn(const fs::path& folder, const std::string& extension) {
   std::size_t count = 0;
   std::error_code error;
-  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) count += entry.is_regular_file();
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+    count += entry.is_regular_file() && entry.path().extension() == extension;
+  }
   return count;
 }
 
@@ -112,7 +115,7 @@ bool ConvertImage(const std::string& cue, const char* format, int jobs, const fs
         std::_Exit(127);
       },
       measure);
-  const bool complete = ok && FilesIn(out) == kTrackSeconds.size();
+  const bool complete = ok && FilesIn(out, std::string(".") + format) == kTrackSeconds.size();
   fs::remove_all(out);
   return complete;
 }
@@ -183,7 +186,7 @@ DriveRun ConvertFromThrottledDrive(const fs::path& out) {
   SetRipObservers({});
   run.total = std::chrono::duration<double>(ended - started).count();
   run.reading = std::chrono::duration<double>(reading.LastEnd() - started).count();
-  run.complete = FilesIn(out / "A") == kTrackSeconds.size();
+  run.complete = FilesIn(out / "A", ".mp3") == kTrackSeconds.size();
   return run;
 }
 
