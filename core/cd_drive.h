@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ class CCdDrive {
   // detected one. Empty when nothing is open or the disc has no text.
   DiscMetadata GetDiscMetadata(const std::string& forcedEncoding = {}) const;
   const std::string& GetDeviceName() const { return m_strDevice; }
+  // The open drive's maker and model; nothing for a disc image.
+  std::optional<DriveIdentity> GetDriveIdentity() const;
+  // A reader through libcdio-paranoia for the open device, or null where
+  // it has none. It must be gone before the next Open.
+  std::unique_ptr<SectorReader> OpenSecureReader();
 
  private:
   CCdDrive();

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "codecs/wav/wav_header.h"
 #include "core/cd_drive.h"
+#include "core/track_reader.h"
 #include "platform/write_all.h"
 
 RipHookSlots RipHooks{};
@@ -23,7 +25,6 @@ namespace {
 
 constexpr int kSectorBytes = CdDevice::kSectorBytes;
 constexpr int kChunkSectors = 13;
-constexpr int kReadAttempts = 3;
 
 // Joined at exit, so a run that is still ending never outlives the process.
 struct WorkerThread {
@@ -40,9 +41,11 @@ std::atomic<bool> g_stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::vector<TrackFailure> g_knownFailures;  // index track - 1; set before the run starts
 std::vector<TrackAudioObserver*> g_observers;  // set before the run starts
+std::optional<ReadSettings> g_readSettings;    // set before the run starts
 
 std::mutex g_statusLock;
 std::vector<TrackStatus> g_statuses;  // index track - 1
+std::vector<TrackReadReport> g_readReports;  // index track - 1; under g_statusLock
 
 void UpdateStatus(int track, void (*change)(TrackStatus&, int), int value = 0) {
   const std::lock_guard lock(g_statusLock);
@@ -72,31 +75,6 @@ TrackFailure WriteTrackBytes(int fd, const void* data, std::size_t size) {
   return errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite;
 }
 
-// The buffer is cleared before every attempt: a device that claims a read it
-// did not make must leave silence, never the chunk before.
-bool ReadWithRetries(CCdDrive& drive, int firstSector, std::uint8_t* buffer, int count) {
-  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-    std::memset(buffer, 0, static_cast<std::size_t>(count) * kSectorBytes);
-    if (drive.ReadSectors(firstSector, buffer, count) == 1) return true;
-  }
-  return false;
-}
-
-// Reads a chunk; sectors that keep failing become silence so the track keeps
-// its length and timing. False when any sector had to be silenced.
-bool ReadChunk(CCdDrive& drive, int firstSector, std::uint8_t* buffer, int count) {
-  if (ReadWithRetries(drive, firstSector, buffer, count)) return true;
-  bool whole = true;
-  for (int i = 0; i < count; ++i) {
-    std::uint8_t* sector = buffer + i * kSectorBytes;
-    if (!ReadWithRetries(drive, firstSector + i, sector, 1)) {
-      std::memset(sector, 0, kSectorBytes);
-      whole = false;
-    }
-  }
-  return whole;
-}
-
 template <typename... Args>
 void CallHook(void (*hook)(Args...), Args... args) {
   if (hook != nullptr) hook(args...);
@@ -107,20 +85,30 @@ void TellObservers(void (TrackAudioObserver::*call)(Args...), Args... args) {
   for (TrackAudioObserver* observer : g_observers) (observer->*call)(args...);
 }
 
+// Keeps how the track was read; true when no sector of it became silence.
+bool KeepReadReport(int track, TrackReadReport report) {
+  const bool whole = report.silencedSectors.empty();
+  const std::lock_guard lock(g_statusLock);
+  if (track >= 1 && static_cast<std::size_t>(track) <= g_readReports.size()) {
+    g_readReports[static_cast<std::size_t>(track - 1)] = std::move(report);
+  }
+  return whole;
+}
+
 // Reads track n into its temporary WAV file and runs the hooks; the reason
 // when anything failed. The file is left for the caller to delete.
-TrackFailure RipTrack(CCdDrive& drive, int track) {
+TrackFailure RipTrack(CCdDrive& drive, TrackReader& reader, int track) {
   const int first = drive.GetTrackFirstSector(track);
   const std::int64_t sectors = std::int64_t{drive.GetTrackLastSector(track)} - first + 1;
   if (sectors <= 0) return TrackFailure::UnreadableSectors;
   const std::uint64_t dataSize = static_cast<std::uint64_t>(sectors) * kSectorBytes;
   if (dataSize > kMaxWavDataBytes) return TrackFailure::TooLong;
 
+  if (!reader.BeginTrack(track, [] { return g_stopRequested.load(); })) return TrackFailure::Stopped;
   const int fd = ::open(TempWavPath(track).c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) return errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite;
   const auto header = BuildWavHeader(kCdAudioFormat, static_cast<std::uint32_t>(dataSize));
   TrackFailure failure = WriteTrackBytes(fd, header.data(), header.size());
-  bool whole = true;
 
   CallHook(RipHooks.OnTrackFormat, &kCdAudioFormat, dataSize);
   CallHook(RipHooks.OnTrackStart, track);
@@ -132,7 +120,7 @@ TrackFailure RipTrack(CCdDrive& drive, int track) {
       break;
     }
     const int count = static_cast<int>(std::min<std::int64_t>(kChunkSectors, sectors - done));
-    whole = ReadChunk(drive, first + static_cast<int>(done), chunk, count) && whole;
+    reader.Read(chunk, count);
     const auto size = static_cast<std::size_t>(count) * kSectorBytes;
     failure = WriteTrackBytes(fd, chunk, size);
     if (failure != TrackFailure::None) break;
@@ -144,6 +132,7 @@ TrackFailure RipTrack(CCdDrive& drive, int track) {
     TellObservers(&TrackAudioObserver::OnAudioChunk, static_cast<const std::uint8_t*>(chunk), size);
   }
   if (::close(fd) != 0 && failure == TrackFailure::None) failure = TrackFailure::TempFileWrite;
+  const bool whole = KeepReadReport(track, reader.EndTrack());
   // An incomplete temporary file must not be encoded as if it were the track.
   if (failure != TrackFailure::None) {
     CallHook(RipHooks.OnTrackAbandoned, track);
@@ -161,9 +150,14 @@ std::string MakePrivateFolder() {
   return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
-void BeginStatuses(int trackCount) {
+void BeginStatuses(int trackCount, const ReadSettings& settings) {
   const std::lock_guard lock(g_statusLock);
   g_statuses.assign(static_cast<std::size_t>(trackCount), TrackStatus{});
+  TrackReadReport unread;
+  unread.mode = settings.mode;
+  unread.offsetSamples = settings.offsetSamples;
+  unread.testAndCopy = settings.testAndCopy;
+  g_readReports.assign(static_cast<std::size_t>(trackCount), unread);
 }
 
 TrackFailure KnownFailure(int track) {
@@ -179,7 +173,7 @@ TrackFailure FailureBeforeReading(int track) {
 }
 
 // Rips one track and reports how it ended; a data track is skipped.
-void RipAndReport(CCdDrive& drive, int track) {
+void RipAndReport(CCdDrive& drive, TrackReader& reader, int track) {
   if (!drive.IsAudioTrack(track)) {
     UpdateStatus(track, [](TrackStatus& status, int) { status.state = TrackState::Skipped; });
     Report(PROGRESS_TRACK_SKIPPED, track);
@@ -187,7 +181,7 @@ void RipAndReport(CCdDrive& drive, int track) {
   }
   UpdateStatus(track, [](TrackStatus& status, int) { status.state = TrackState::Ripping; });
   TrackFailure failure = FailureBeforeReading(track);
-  if (failure == TrackFailure::None) failure = RipTrack(drive, track);
+  if (failure == TrackFailure::None) failure = RipTrack(drive, reader, track);
   if (failure != TrackFailure::None) MarkFailed(track, failure);
   const bool failed = GetTrackStatus(track).reason != TrackFailure::None;
   UpdateStatus(track, [](TrackStatus& status, int isFailed) {
@@ -196,11 +190,12 @@ void RipAndReport(CCdDrive& drive, int track) {
   Report(failed ? PROGRESS_TRACK_FAILED : PROGRESS_TRACK_DONE, track);
 }
 
-void RipThreadProc() {
+void RipThreadProc(ReadSettings settings) {
   CCdDrive& drive = CCdDrive::GetInstance();
   g_tempFolder = MakePrivateFolder();
+  TrackReader reader(drive, settings);
   for (int track = 1; track <= drive.GetTrackCount(); ++track) {
-    RipAndReport(drive, track);
+    RipAndReport(drive, reader, track);
     if (!g_tempFolder.empty()) ::unlink(TempWavPath(track).c_str());
   }
   if (!g_tempFolder.empty()) {
@@ -228,6 +223,19 @@ void ReportTrackEncoding(int track, int percent) {
 
 void SetRipObservers(std::vector<TrackAudioObserver*> observers) { g_observers = std::move(observers); }
 
+void SetRipReadSettings(std::optional<ReadSettings> settings) { g_readSettings = settings; }
+
+ReadSettings DefaultReadSettings(const CCdDrive& drive, int storedOffset) {
+  if (!drive.GetDriveIdentity()) return {};
+  return ReadSettings{ReadMode::Secure, storedOffset, false};
+}
+
+TrackReadReport GetTrackReadReport(int track) {
+  const std::lock_guard lock(g_statusLock);
+  if (track < 1 || static_cast<std::size_t>(track) > g_readReports.size()) return {};
+  return g_readReports[static_cast<std::size_t>(track - 1)];
+}
+
 TrackStatus GetTrackStatus(int track) {
   const std::lock_guard lock(g_statusLock);
   if (track < 1 || static_cast<std::size_t>(track) > g_statuses.size()) return {};
@@ -238,8 +246,10 @@ int StartRip(std::vector<TrackFailure> knownFailures) {
   WaitForRip();
   g_stopRequested = false;
   g_knownFailures = std::move(knownFailures);
-  BeginStatuses(CCdDrive::GetInstance().GetTrackCount());
-  g_worker.thread = std::thread(RipThreadProc);
+  CCdDrive& drive = CCdDrive::GetInstance();
+  const ReadSettings settings = g_readSettings.value_or(DefaultReadSettings(drive));
+  BeginStatuses(drive.GetTrackCount(), settings);
+  g_worker.thread = std::thread(RipThreadProc, settings);
   return 1;
 }
 
