@@ -103,12 +103,17 @@ void ParanoiaReader::OnReport(long wordPosition, paranoia_cb_mode_t report) {
       if (sector >= m_deliveringSector) m_log->MarkUnreadable(sector);
       break;
     case PARANOIA_CB_SKIP:
-      for (int s = std::max(sector, m_deliveringSector); s <= SectorOf(wordPosition + kSkippedWords - 1); ++s) {
-        m_log->MarkUnreadable(s);
-      }
+      MarkSkipped(sector);
       break;
     default:
       break;
+  }
+}
+
+void ParanoiaReader::MarkSkipped(int sector) {
+  const int filledEnd = SectorOf(sector * kWordsPerSector + kSkippedWords - 1);
+  for (int s = sector; s <= filledEnd || m_padded.count(s) != 0; ++s) {
+    if (s >= m_deliveringSector) m_log->MarkUnreadable(s);
   }
 }
 
@@ -125,5 +130,6 @@ long ParanoiaReader::ReadRaw(void* buffer, lsn_t firstSector, long count) {
   if (m_read(firstSector, bytes, static_cast<int>(count))) return count;
   long good = 0;
   while (good < count && m_read(firstSector + static_cast<int>(good), bytes + good * kSectorBytes, 1)) ++good;
+  for (long unread = good; unread < count; ++unread) m_padded.insert(firstSector + static_cast<int>(unread));
   return good;
 }

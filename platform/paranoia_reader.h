@@ -3,6 +3,7 @@
 #include <cdio/paranoia/paranoia.h>
 
 #include <memory>
+#include <set>
 
 #include "platform/audio_sector_read.h"
 #include "platform/sector_reader.h"
@@ -12,7 +13,10 @@
 // checks but without its never-skip mode, so a bad stretch costs a bounded
 // number of retries. Paranoia hands over data even where it gave up, so each
 // SKIP and each READERR report marks its stretch unreadable: it becomes
-// silence. Its jitter and scratch corrections are counted by sector.
+// silence. A READERR's stretch is the sector where a read stopped; a SKIP's
+// runs from its position over what paranoia fills in (at least two sectors,
+// and every sector after them that a short read left unread). Its jitter and
+// scratch corrections are counted by sector.
 //
 // Paranoia reads through read, not libcdio's own audio read, so that a test
 // can put jittered or failing reads under it.
@@ -34,11 +38,15 @@ class ParanoiaReader : public SectorReader {
  private:
   ParanoiaReader(cdrom_drive_t* drive, cdrom_paranoia_t* paranoia, AudioSectorRead read);
   void ReadOne(int sector, std::uint8_t* buffer);
+  void MarkSkipped(int sector);
 
   cdrom_drive_t* m_drive;
   cdrom_paranoia_t* m_paranoia;
   AudioSectorRead m_read;
   int m_nextSector = -1;  // where paranoia's cursor stands; -1 before the first seek
   int m_deliveringSector = 0;
+  // Sectors a short read left for paranoia to fill with silence, marked
+  // unread: where it skips, it may hand them over as they are.
+  std::set<int> m_padded;
   SectorReadLog* m_log = nullptr;  // of the read in progress
 };
