@@ -15,6 +15,12 @@ constexpr char kFileName[] = "velbrin.ini";
 constexpr char kSaveFolderKey[] = "conversion/saveFolder";
 constexpr char kFormatKey[] = "conversion/format";
 constexpr char kLyricsKey[] = "conversion/lyrics";
+constexpr char kDriveOffsetsGroup[] = "driveOffsets/";
+
+// A drive's name keeps its own key: a slash in it would open a group.
+QString DriveOffsetKey(QString drive) {
+  return QString::fromLatin1(kDriveOffsetsGroup) + drive.replace(QLatin1Char('/'), QLatin1Char('_'));
+}
 
 bool IsText(const QString& path) {
   QFile file(path);
@@ -75,6 +81,21 @@ bool SettingsStore::Lyrics() const {
 }
 
 void SettingsStore::SetLyrics(bool download) { m_settings.setValue(kLyricsKey, download); }
+
+std::optional<int> SettingsStore::DriveOffset(const QString& drive) const {
+  const QString key = DriveOffsetKey(drive);
+  const QString text = m_bFileUsable ? m_settings.value(key).toString() : QString();
+  if (text.isEmpty()) return std::nullopt;
+  bool isNumber = false;
+  const int samples = text.toInt(&isNumber);
+  if (isNumber) return samples;
+  Warn(QStringLiteral("%1 in %2 is not a whole number of samples; using none").arg(key, FilePath()));
+  return std::nullopt;
+}
+
+void SettingsStore::SetDriveOffset(const QString& drive, int samples) {
+  m_settings.setValue(DriveOffsetKey(drive), samples);
+}
 
 bool SettingsStore::Save() {
   m_settings.sync();

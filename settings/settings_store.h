@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // The one store of what a user expects to be remembered between runs, an INI
 // file in the user's configuration folder. Every setting has a typed getter
 // and setter here, and its key is "<subject>/<name>" in lower camel case
@@ -31,6 +33,12 @@ class SettingsStore {
   // Whether the last conversion downloaded lyrics; false by default.
   bool Lyrics() const;
   void SetLyrics(bool download);
+
+  // The read offset stored for a drive, named "vendor model", in samples
+  // with AccurateRip's sign; none when none was stored or the stored one is
+  // not a whole number (then with a warning).
+  std::optional<int> DriveOffset(const QString& drive) const;
+  void SetDriveOffset(const QString& drive, int samples);
 
   // Writes what was set to the file: false, with a warning, when it cannot.
   bool Save();
