@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/drive_offset.h"
 #include "cli/progress_printer.h"
 #include "cli/track_list.h"
 #include "core/cd_drive.h"
@@ -160,6 +161,7 @@ int Convert(RipOptions options) {
   }
   if (!list.warning.empty()) Say(list.warning);
 
+  SetRipReadSettings(RipReadSettings(options));
   ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
   RipHooks.OnProgress = ProgressPrinter::OnProgress;
   CatchStopSignals();
@@ -195,6 +197,8 @@ int RunRipCommand(const RipOptions& options) {
       return EXIT_ALL_WRITTEN;
     case RipOptions::Action::ListTracks:
       return ListTracks(options);
+    case RipOptions::Action::FindOffset:
+      return OpenDisc(options.device) == 0 ? EXIT_REFUSED : FindDriveOffset();
     case RipOptions::Action::Rip:
       return Convert(options);
   }

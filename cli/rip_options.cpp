@@ -1,5 +1,8 @@
 #include "cli/rip_options.h"
 
+#include <stdexcept>
+
+#include "core/read_settings.h"
 #include "encoders/format_setup.h"
 
 namespace {
@@ -36,7 +39,21 @@ std::optional<RipOptions::Action> ActionOf(const std::string& name) {
 }
 
 bool NeedsDevice(RipOptions::Action action) {
-  return action == RipOptions::Action::Rip || action == RipOptions::Action::ListTracks;
+  return action == RipOptions::Action::Rip || action == RipOptions::Action::ListTracks ||
+         action == RipOptions::Action::FindOffset;
+}
+
+// A whole number of samples within the offsets a drive can have.
+std::optional<int> OffsetNamed(const std::string& text) {
+  std::size_t end = 0;
+  int samples = 0;
+  try {
+    samples = std::stoi(text, &end);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (end != text.size() || samples < -kMaxReadOffset || samples > kMaxReadOffset) return std::nullopt;
+  return samples;
 }
 
 class ArgumentReader {
@@ -81,11 +98,25 @@ class ArgumentReader {
       options.action = RipOptions::Action::ListTracks;
       return;
     }
-    const bool takesValue = name == "--format" || ValueTarget(options, name) != nullptr;
+    if (name == "--find-offset" && !inlineValue) {
+      options.action = RipOptions::Action::FindOffset;
+      return;
+    }
+    if (name == "--test-and-copy" && !inlineValue) {
+      options.testAndCopy = true;
+      return;
+    }
+    const bool takesValue = name == "--format" || name == "--offset" || ValueTarget(options, name) != nullptr;
     if (!takesValue) return Fail("unknown option '" + name + "'");
     std::optional<std::string> value = inlineValue;
     if (!value && m_next < m_args.size()) value = m_args[m_next++];
     if (!value) return Fail(name + " needs a value");
+    if (name == "--offset") {
+      options.offset = OffsetNamed(*value);
+      if (!options.offset) Fail("--offset takes a whole number of samples from " + std::to_string(-kMaxReadOffset) +
+                                " to " + std::to_string(kMaxReadOffset));
+      return;
+    }
     if (name != "--format") {
       *ValueTarget(options, name) = *value;
       return;
@@ -108,7 +139,9 @@ ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return Arg
 std::string RipUsage() {
   return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
          "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics]\n"
+         "                   [--offset SAMPLES] [--test-and-copy]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
+         "       velbrin-rip --device DRIVE --find-offset\n"
          "       velbrin-rip --list-drives\n"
          "\n"
          "Rips every track of a CD (a device such as /dev/sr0, a .cue/.toc/.nrg disc\n"
@@ -127,6 +160,12 @@ std::string RipUsage() {
          "  --cue-encoding NAME  read the disc's text in this encoding (GBK, BIG5,\n"
          "                   UTF-8...) instead of the detected one\n"
          "  --lyrics         fetch each track's .lrc lyrics file too\n"
+         "  --offset SAMPLES the drive's read offset (AccurateRip's sign) instead of\n"
+         "                   the one stored for it; images are read at 0\n"
+         "  --test-and-copy  read each track twice and compare; sectors that differ\n"
+         "                   are read again, and a track that never agrees fails\n"
+         "  --find-offset    find the drive's read offset with a disc the AccurateRip\n"
+         "                   database knows, print it and store it for the drive\n"
          "  --list-tracks    print each track's number, length, title and singer,\n"
          "                   and the text encoding; rips nothing\n"
          "  --list-drives    print the CD drives, one per line\n"

@@ -42,6 +42,8 @@ class CCdDrive {
   // detected one. Empty when nothing is open or the disc has no text.
   DiscMetadata GetDiscMetadata(const std::string& forcedEncoding = {}) const;
   const std::string& GetDeviceName() const { return m_strDevice; }
+  // The open disc's table of contents; empty when nothing is open.
+  const CdToc& GetToc() const { return m_toc; }
   // The open drive's maker and model; nothing for a disc image.
   std::optional<DriveIdentity> GetDriveIdentity() const;
   // A reader through libcdio-paranoia for the open device, or null where

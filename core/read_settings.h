@@ -13,3 +13,8 @@ struct ReadSettings {
   int offsetSamples = 0;
   bool testAndCopy = false;
 };
+
+// The largest read offset taken, either way: five sectors, the audio that
+// AccurateRip leaves out at the disc's ends so that rips at any drive's
+// offset still agree.
+constexpr int kMaxReadOffset = 5 * 588;

@@ -29,6 +29,12 @@ class TrackReader {
   // What reading the track found. A sector in silencedSectors failed it.
   TrackReadReport EndTrack();
 
+  // The drive's own samples, no offset applied: what a search for the
+  // offset starts from.
+  void ReadDriveSamples(std::int64_t firstSample, std::uint8_t* buffer, std::int64_t samples) {
+    m_stream->Read(firstSample, buffer, samples);
+  }
+
  private:
   std::int64_t DriveSample(std::int64_t trackSector) const;
   void TestRead(std::uint8_t* buffer, int sectors);

@@ -11,8 +11,12 @@
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/expected_id3v1.h"
+#include "tests/fixtures/loopback_http_server.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
+#include "platform/little_endian.h"
+#include "verify/accuraterip_checksum.h"
+#include "verify/accuraterip_disc_id.h"
 
 namespace {
 
@@ -137,6 +141,9 @@ TEST_F(VelbrinRipTest, BadArgumentsExitTwoWithTheReason) {
       {"--device", "--device needs a value"},
       {"--device x --lyrics=yes", "unknown option '--lyrics'"},
       {"--list-drives --device x", "--list-drives takes no other option"},
+      {"--device x --offset 6x", "--offset takes a whole number of samples from -2940 to 2940"},
+      {"--device x --offset=2941", "--offset takes a whole number of samples"},
+      {"--find-offset", "--device is required"},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(c.arguments);
@@ -368,3 +375,53 @@ TEST_F(VelbrinRipTest, AnAlbumImageNamesItsOwnTracks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The database's record of the fixture disc: one chunk with the v1
+// checksum of each track's own audio.
+std::string RecordOf(const DiscImage& disc, const AccurateRipDiscId& id) {
+  std::string bytes(1, static_cast<char>(disc.TrackCount()));
+  const auto put32 = [&bytes](std::uint32_t value) {
+    std::uint8_t le[4];
+    PutLe32(le, value);
+    bytes.append(reinterpret_cast<const char*>(le), 4);
+  };
+  put32(id.id1);
+  put32(id.id2);
+  put32(id.cddbId);
+  for (int track = 1; track <= disc.TrackCount(); ++track) {
+    AccurateRipChecksum checksum(track == 1, track == disc.TrackCount());
+    const Bytes audio = disc.TrackAudio(track);
+    checksum.Add(audio.data(), audio.size());
+    bytes += static_cast<char>(7);
+    put32(checksum.V1());
+    put32(0);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// Images made by drives that read late and early, by less than a sector
+// and by more, against the record of the disc's own audio.
+TEST_F(VelbrinRipTest, FindOffsetFindsTheOffsetAShiftedImageWasReadAt) {
+  // The fixture disc's tracks start at sectors 0, 85 and 125; its lead-out at 138.
+  const AccurateRipDiscId id = *AccurateRipDiscId::Of(DiscToc{{{0, true}, {85, true}, {125, true}}, 138});
+  const std::string record = RecordOf(m_disc, id);
+  std::vector<std::string> paths;
+  LoopbackHttpServer server([&](const std::string& request) {
+    paths.push_back(request.substr(0, request.find('\r')));
+    return LoopbackHttpServer::Reply{{HttpReply("200 OK", {"Content-Length: " + std::to_string(record.size())}, record)}};
+  });
+  const std::string environment = "VELBRIN_ACCURATERIP_URL=http://127.0.0.1:" + std::to_string(server.Port()) +
+                                  " VELBRIN_CONFIG_DIR=" + ShellQuote(m_scratch / "config");
+  for (const int offset : {6, -6, 1000, -667}) {
+    const DiscImage shifted(m_scratch.Path().string(), "shifted" + std::to_string(offset), {{75}, {40, 10}, {13}}, offset);
+    const CliRun run = Run("--device " + ShellQuote(shifted.CuePath()) + " --find-offset", environment);
+    EXPECT_EQ(run.status, 0) << offset << "\n" << run.err;
+    EXPECT_EQ(run.out, "offset\t" + std::to_string(offset) + "\n") << run.err;
+  }
+  ASSERT_FALSE(paths.empty());
+  EXPECT_EQ(paths.back().rfind("GET /accuraterip/" + id.RecordPath() + " HTTP/", 0), 0u) << paths.back();
+}
