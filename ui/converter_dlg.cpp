@@ -99,6 +99,16 @@ void WidenToFitText(QWidget* widget) {
   if (widget->width() < needed) widget->resize(needed, widget->height());
 }
 
+// A drive is read securely at the offset stored for it (velbrin-rip
+// --find-offset stores it), an image in a burst at 0.
+void UseDriveReadSettings() {
+  const CCdDrive& drive = CCdDrive::GetInstance();
+  const std::optional<DriveIdentity> identity = drive.GetDriveIdentity();
+  const std::optional<int> stored =
+      identity ? SettingsStore().DriveOffset(QString::fromStdString(identity->Name())) : std::nullopt;
+  SetRipReadSettings(DefaultReadSettings(drive, stored.value_or(0)));
+}
+
 }  // namespace
 
 void PostProgress(int kind, int value) {
@@ -450,6 +460,7 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
 }
 
 void CConverterDlg::OnStartConversion() {
+  UseDriveReadSettings();
   StartResult result = StartConversion(ReadConversionInput(), m_formats);
   if (!result.started) {
     ShowMessage(QString::fromStdString(result.message));
