@@ -76,6 +76,10 @@ void StoreOffset(const CCdDrive& drive, int offset) {
     Say("an image has no drive to keep the offset for; images are read at 0");
     return;
   }
+  if (identity->Name().empty()) {
+    Say("the drive does not say who made it: the offset cannot be kept for it; give it with --offset");
+    return;
+  }
   SettingsStore store;
   store.SetDriveOffset(DriveName(*identity), offset);
   if (store.Save()) Say("stored for " + identity->Name());

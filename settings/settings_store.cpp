@@ -84,7 +84,7 @@ void SettingsStore::SetLyrics(bool download) { m_settings.setValue(kLyricsKey, d
 
 std::optional<int> SettingsStore::DriveOffset(const QString& drive) const {
   const QString key = DriveOffsetKey(drive);
-  const QString text = m_bFileUsable ? m_settings.value(key).toString() : QString();
+  const QString text = m_bFileUsable && !drive.isEmpty() ? m_settings.value(key).toString() : QString();
   if (text.isEmpty()) return std::nullopt;
   bool isNumber = false;
   const int samples = text.toInt(&isNumber);

@@ -36,7 +36,7 @@ class SettingsStore {
 
   // The read offset stored for a drive, named "vendor model", in samples
   // with AccurateRip's sign; none when none was stored or the stored one is
-  // not a whole number (then with a warning).
+  // not a whole number (then with a warning), and for a drive without a name.
   std::optional<int> DriveOffset(const QString& drive) const;
   void SetDriveOffset(const QString& drive, int samples);
 
