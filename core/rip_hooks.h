@@ -45,3 +45,8 @@ void ReportTrackFailed(int track, TrackFailure reason);
 // An encoder tells how far it got with a track (0 to 100); the track's
 // status shows it as encoding. Safe from any thread.
 void ReportTrackEncoding(int track, int percent);
+
+// True once the current conversion was asked to stop. An encoder checks it
+// between blocks and fails its track with TrackFailure::Stopped. Safe from
+// any thread.
+bool RipStopRequested();

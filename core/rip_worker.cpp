@@ -255,6 +255,8 @@ int StartRip(std::vector<TrackFailure> knownFailures) {
 
 void RequestRipStop() { g_stopRequested = true; }
 
+bool RipStopRequested() { return g_stopRequested; }
+
 void WaitForRip() {
   if (g_worker.thread.joinable()) g_worker.thread.join();
 }

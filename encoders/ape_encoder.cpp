@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <vector>
 
+#include "codecs/wav/wav_reader.h"
+#include "core/rip_worker.h"
+#include "encoders/track_encoding_monitor.h"
+#include "encoders/track_output_file.h"
 #include "platform/code_page.h"
 #include "platform/module_binder.h"
 #include "tags/ape_tag.h"
@@ -13,6 +18,9 @@ namespace {
 
 // The library passes its data on in pieces no larger than this.
 constexpr int kMaxPieceBytes = 1024;
+// Audio read from the WAV file between two looks at progress and a stop
+// request: a whole number of pieces for every frame size.
+constexpr std::size_t kFramesPerBlock = 16 * kMaxPieceBytes;
 
 // What the module is told of a track's size. Its int cannot hold every size
 // a track can have; a larger one is announced as unknown, never negative.
@@ -56,124 +64,116 @@ CApeEncoder& CApeEncoder::GetInstance() {
 int CApeEncoder::LoadApeLibrary(const std::string& moduleName) {
   // Unloaded first, so that a module loaded again starts afresh.
   UnloadApeLibrary();
-  m_pModule = std::make_unique<LoadableModule>(moduleName);
-  BindModule();
-  if (m_strMissingPiece.empty()) return 1;
-  UnloadApeLibrary();
-  return 0;
+  auto bound = std::make_shared<BoundModule>(moduleName);
+  m_strMissingPiece = BindModule(*bound);
+  if (!m_strMissingPiece.empty()) return 0;
+  const std::lock_guard lock(m_moduleLock);
+  m_pModule = std::move(bound);
+  return 1;
 }
 
-void CApeEncoder::BindModule() {
-  EntryPoints& entry = m_entryPoints;
+std::string CApeEncoder::BindModule(BoundModule& bound) {
+  EntryPoints& entry = bound.entry;
   const char* missing =
-      BindEntryPoints(*m_pModule, {{APE_GET_INTERFACE_COMPATIBILITY_NAME, entry.getInterfaceCompatibility},
-                                   {APE_COMPRESS_CREATE_NAME, entry.create},
-                                   {APE_COMPRESS_DESTROY_NAME, entry.destroy},
-                                   {APE_COMPRESS_START_NAME, entry.start},
-                                   {APE_COMPRESS_ADD_DATA_NAME, entry.addData},
-                                   {APE_COMPRESS_FINISH_NAME, entry.finish}});
+      BindEntryPoints(bound.module, {{APE_GET_INTERFACE_COMPATIBILITY_NAME, entry.getInterfaceCompatibility},
+                                     {APE_COMPRESS_CREATE_NAME, entry.create},
+                                     {APE_COMPRESS_DESTROY_NAME, entry.destroy},
+                                     {APE_COMPRESS_START_NAME, entry.start},
+                                     {APE_COMPRESS_ADD_DATA_NAME, entry.addData},
+                                     {APE_COMPRESS_FINISH_NAME, entry.finish}});
   // A module of another interface version is named by its version check,
   // whatever else it lacks.
   if (entry.getInterfaceCompatibility != nullptr &&
       entry.getInterfaceCompatibility(APE_INTERFACE_VERSION, 1, nullptr) != APE_COMPRESS_SUCCESS) {
     missing = APE_GET_INTERFACE_COMPATIBILITY_NAME;
   }
-  m_strMissingPiece = missing != nullptr ? NameModulePiece(*m_pModule, missing) : std::string();
+  return missing != nullptr ? NameModulePiece(bound.module, missing) : std::string();
 }
 
+bool CApeEncoder::IsLibraryLoaded() const { return Module() != nullptr; }
+
 void CApeEncoder::UnloadApeLibrary() {
-  AbandonTrack();
-  m_entryPoints = EntryPoints{};
+  const std::lock_guard lock(m_moduleLock);
   m_pModule.reset();
 }
 
-void CApeEncoder::TrackFormat(const WaveFormatEx* format, std::uint64_t dataBytes) {
-  m_pFormat = format;
-  m_nDataBytes = dataBytes;
+CApeEncoder::ModulePtr CApeEncoder::Module() const {
+  const std::lock_guard lock(m_moduleLock);
+  return m_pModule;
 }
 
-void CApeEncoder::TrackStart(int track) {
-  m_nCurrentTrack = track;
-  const TrackFailure failure = StartTrack(track);
-  if (failure != TrackFailure::None) FailTrack(failure);
+// Only the module that refused goes: one loaded since then stays.
+void CApeEncoder::ReleaseModule(const BoundModule& bound) {
+  const std::lock_guard lock(m_moduleLock);
+  if (m_pModule.get() == &bound) m_pModule.reset();
 }
 
-TrackFailure CApeEncoder::StartTrack(int track) {
+void CApeEncoder::EncodeTrack(int track) {
+  const TrackFailure failure = Encode(track);
+  if (failure != TrackFailure::None) ReportTrackFailed(track, failure);
+}
+
+TrackFailure CApeEncoder::Encode(int track) {
+  // Held to the end of the track, whoever releases the module meanwhile.
+  const ModulePtr module = Module();
   // Without the module (it refused this conversion's audio) no track gets a file.
-  if (!IsLibraryLoaded()) return TrackFailure::EncoderFailed;
-  if (const TrackFailure failure = m_output.Create(m_job.GetPath(track)); failure != TrackFailure::None) {
-    return failure;
+  if (module == nullptr) return TrackFailure::EncoderFailed;
+  TrackOutputFile output;
+  TrackFailure failure = output.Create(m_job.GetPath(track));
+  if (failure != TrackFailure::None) return failure;
+  CWavReader wav;
+  if (wav.Open(TempWavPath(track)) != CWavReader::OpenResult::Opened) return TrackFailure::EncoderFailed;
+  failure = Compress(*module, wav, output.Path(), track);
+  if (failure == TrackFailure::None && !AppendTrackTag(output.Path(), m_job, track)) {
+    failure = TrackFailure::TagNotWritten;
   }
+  return failure == TrackFailure::None ? output.Commit() : failure;
+}
+
+// The compressor is destroyed, and its file closed, before the caller tags
+// or discards the file.
+TrackFailure CApeEncoder::Compress(const BoundModule& bound, CWavReader& wav, const std::string& apePath, int track) {
+  const EntryPoints& entry = bound.entry;
   int error = 0;
-  m_hCompressor = m_entryPoints.create(&error);
-  if (m_hCompressor == nullptr) return TrackFailure::EncoderFailed;
-  const int started = m_entryPoints.start(m_hCompressor, m_output.Path().c_str(), m_pFormat,
-                                          AnnouncedBytes(m_nDataBytes), APE_COMPRESSION_LEVEL_HIGH, nullptr,
-                                          APE_CREATE_WAV_HEADER_ON_DECOMPRESSION);
+  const std::unique_ptr<void, proc_APECompress_Destroy> compressor(entry.create(&error), entry.destroy);
+  if (compressor == nullptr) return TrackFailure::EncoderFailed;
+  const WaveFormatEx format = wav.GetFormat();
+  const int started = entry.start(compressor.get(), apePath.c_str(), &format,
+                                  AnnouncedBytes(wav.GetTotalFrames() * format.nBlockAlign),
+                                  APE_COMPRESSION_LEVEL_HIGH, nullptr, APE_CREATE_WAV_HEADER_ON_DECOMPRESSION);
   const TrackFailure failure = FailureOf(started);
-  if (RefusesEveryTrack(started)) UnloadApeLibrary();
-  return failure;
-}
-
-void CApeEncoder::AudioChunk(const std::uint8_t* data, int size) {
-  for (int offset = 0; offset < size && m_hCompressor != nullptr; offset += kMaxPieceBytes) {
-    const int piece = std::min(kMaxPieceBytes, size - offset);
-    // The compressor only reads the bytes; its C interface lacks the const.
-    auto* bytes = const_cast<std::uint8_t*>(data + offset);
-    const TrackFailure failure = FailureOf(m_entryPoints.addData(m_hCompressor, bytes, piece));
-    if (failure != TrackFailure::None) FailTrack(failure);
+  if (RefusesEveryTrack(started)) ReleaseModule(bound);
+  if (failure != TrackFailure::None) return failure;
+  TrackEncodingMonitor monitor(track);
+  if (const TrackFailure added = AddAudio(entry, compressor.get(), wav, monitor); added != TrackFailure::None) {
+    return added;
   }
+  return FailureOf(entry.finish(compressor.get(), nullptr, 0, 0));
 }
 
-void CApeEncoder::TrackDataEnd() {
-  if (m_hCompressor == nullptr) return;
-  const TrackFailure failure = FinishTrack();
-  if (failure != TrackFailure::None) FailTrack(failure);
+TrackFailure CApeEncoder::AddAudio(const EntryPoints& entry, APE_COMPRESS_HANDLE compressor, CWavReader& wav,
+                                   TrackEncodingMonitor& monitor) {
+  const unsigned frameBytes = wav.GetFormat().nBlockAlign;
+  std::vector<unsigned char> block(kFramesPerBlock * frameBytes);
+  for (std::uint64_t done = 0; monitor.KeepEncoding(done, wav.GetTotalFrames());) {
+    const long frames = wav.ReadStoredFrames(block.data(), kFramesPerBlock);
+    if (frames <= 0) return frames == 0 ? TrackFailure::None : TrackFailure::EncoderFailed;
+    const int size = static_cast<int>(frames * frameBytes);
+    for (int offset = 0; offset < size; offset += kMaxPieceBytes) {
+      const int piece = std::min(kMaxPieceBytes, size - offset);
+      const TrackFailure failure = FailureOf(entry.addData(compressor, block.data() + offset, piece));
+      if (failure != TrackFailure::None) return failure;
+    }
+    done += static_cast<std::uint64_t>(frames);
+  }
+  return TrackFailure::Stopped;
 }
 
-TrackFailure CApeEncoder::FinishTrack() {
-  const TrackFailure finished = FailureOf(m_entryPoints.finish(m_hCompressor, nullptr, 0, 0));
-  m_entryPoints.destroy(m_hCompressor);
-  m_hCompressor = nullptr;
-  if (finished != TrackFailure::None) return finished;
-  if (!AppendTrackTag(m_output.Path(), m_job, m_nCurrentTrack)) return TrackFailure::TagNotWritten;
-  return m_output.Commit();
-}
-
-// The worker reports the track failed with its own reason; what was
-// compressed of it must not pass for the track.
-void CApeEncoder::TrackAbandoned(int /*track*/) { AbandonTrack(); }
-
-void CApeEncoder::AbandonTrack() {
-  if (m_hCompressor != nullptr) m_entryPoints.destroy(m_hCompressor);
-  m_hCompressor = nullptr;
-  m_output.Discard();
-}
-
-void CApeEncoder::FailTrack(TrackFailure reason) {
-  AbandonTrack();
-  ReportTrackFailed(m_nCurrentTrack, reason);
-}
-
-void ApeTrackFormat(const WaveFormatEx* format, std::uint64_t dataBytes) {
-  CApeEncoder::GetInstance().TrackFormat(format, dataBytes);
-}
-
-void ApeTrackStart(int track) { CApeEncoder::GetInstance().TrackStart(track); }
-
-void ApeAudioChunk(const std::uint8_t* data, int size) { CApeEncoder::GetInstance().AudioChunk(data, size); }
-
-void ApeTrackDataEnd() { CApeEncoder::GetInstance().TrackDataEnd(); }
-
-void ApeTrackAbandoned(int track) { CApeEncoder::GetInstance().TrackAbandoned(track); }
+void ApeEncodeTrack(int track, int /*unused*/) { CApeEncoder::GetInstance().EncodeTrack(track); }
 
 FormatSetup PrepareApeFormat(const std::string& moduleName) {
   CApeEncoder& encoder = CApeEncoder::GetInstance();
   if (encoder.LoadApeLibrary(moduleName) == 0) return {nullptr, encoder.MissingPiece()};
-  RipHooks.OnTrackFormat = ApeTrackFormat;
-  RipHooks.OnTrackStart = ApeTrackStart;
-  RipHooks.OnAudioChunk = ApeAudioChunk;
-  RipHooks.OnTrackDataEnd = ApeTrackDataEnd;
-  RipHooks.OnTrackAbandoned = ApeTrackAbandoned;
+  RipHooks.OnTrackDone = ApeEncodeTrack;
   return {&encoder.GetJob(), {}};
 }

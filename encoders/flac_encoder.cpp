@@ -12,6 +12,7 @@
 
 #include "codecs/wav/wav_reader.h"
 #include "encoders/tagged_track.h"
+#include "encoders/track_encoding_monitor.h"
 #include "encoders/track_output_file.h"
 
 ProgressSlot OnFlacProgress = nullptr;
@@ -115,28 +116,31 @@ bool Configure(FLAC__StreamEncoder* encoder, const CWavReader& wav, HeaderBlocks
          FLAC__stream_encoder_set_metadata(encoder, blocks.Blocks(), blocks.Count());
 }
 
-bool EncodeAudio(FLAC__StreamEncoder* encoder, CWavReader& wav) {
+TrackFailure EncodeAudio(FLAC__StreamEncoder* encoder, CWavReader& wav, TrackEncodingMonitor* monitor) {
   std::vector<FLAC__int32> samples(kFramesPerRead * wav.GetChannels());
-  for (;;) {
+  for (std::uint64_t done = 0; monitor == nullptr || monitor->KeepEncoding(done, wav.GetTotalFrames());) {
     const long frames = wav.ReadFrames(samples.data(), kFramesPerRead);
-    if (frames < 0) return false;
-    if (frames == 0) return true;
+    if (frames <= 0) return frames == 0 ? TrackFailure::None : TrackFailure::EncoderFailed;
     if (!FLAC__stream_encoder_process_interleaved(encoder, samples.data(), static_cast<uint32_t>(frames))) {
-      return false;
+      return TrackFailure::EncoderFailed;
     }
+    done += static_cast<std::uint64_t>(frames);
   }
+  return TrackFailure::Stopped;
 }
 
-bool EncodeToFile(CWavReader& wav, OutputStream& out) {
+TrackFailure EncodeToFile(CWavReader& wav, OutputStream& out, TrackEncodingMonitor* monitor) {
   HeaderBlocks blocks(wav.GetTotalFrames(), wav.GetSampleRate());
   const EncoderPtr encoder(FLAC__stream_encoder_new());
-  if (!encoder || !blocks.IsValid() || !Configure(encoder.get(), wav, blocks)) return false;
+  if (!encoder || !blocks.IsValid() || !Configure(encoder.get(), wav, blocks)) return TrackFailure::EncoderFailed;
   if (FLAC__stream_encoder_init_stream(encoder.get(), WriteToFile, SeekInFile, TellInFile, nullptr, &out) !=
       FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
-    return false;
+    return TrackFailure::EncoderFailed;
   }
-  const bool encoded = EncodeAudio(encoder.get(), wav);
-  return FLAC__stream_encoder_finish(encoder.get()) && encoded;
+  const TrackFailure encoded = EncodeAudio(encoder.get(), wav, monitor);
+  const bool finished = FLAC__stream_encoder_finish(encoder.get());
+  if (encoded != TrackFailure::None) return encoded;
+  return finished ? TrackFailure::None : TrackFailure::EncoderFailed;
 }
 
 // Opens the output for writing, never through a link planted at its name.
@@ -153,14 +157,15 @@ bool IsEncodable(const CWavReader& wav) {
   return wav.GetTotalFrames() > 0 && wav.GetBitsPerSample() <= kMaxBitsPerSample;
 }
 
-TrackFailure EncodeFile(const std::string& wavPath, const std::string& flacPath) {
+TrackFailure EncodeFile(const std::string& wavPath, const std::string& flacPath, TrackEncodingMonitor* monitor) {
   CWavReader wav;
   if (wav.Open(wavPath) != CWavReader::OpenResult::Opened || !IsEncodable(wav)) return TrackFailure::EncoderFailed;
   OutputStream out{OpenOutput(flacPath)};
   if (out.file == nullptr) return OutputFailure(errno);
-  const bool encoded = EncodeToFile(wav, out);
+  const TrackFailure encoded = EncodeToFile(wav, out, monitor);
   const bool closed = out.Check(std::fclose(out.file) == 0);
-  if (encoded && closed) return TrackFailure::None;
+  if (encoded == TrackFailure::None && closed) return TrackFailure::None;
+  if (encoded == TrackFailure::Stopped) return encoded;
   return out.error != 0 ? OutputFailure(out.error) : TrackFailure::EncoderFailed;
 }
 
@@ -172,7 +177,11 @@ CFlacEncoder& CFlacEncoder::GetInstance() {
 }
 
 void CFlacEncoder::EncodeTrack(int track) {
-  const TrackFailure failure = WriteTaggedTrack(m_job, track, EncodeWavToFlac);
+  TrackEncodingMonitor monitor(track);
+  const auto encode = [&monitor](const std::string& wavPath, const std::string& flacPath) {
+    return EncodeWavToFlac(wavPath, flacPath, &monitor);
+  };
+  const TrackFailure failure = WriteTaggedTrack(m_job, track, encode);
   if (failure != TrackFailure::None) {
     ReportTrackFailed(track, failure);
     return;
@@ -191,8 +200,8 @@ FormatSetup PrepareFlacFormat() {
   return {&CFlacEncoder::GetInstance().GetJob(), {}};
 }
 
-TrackFailure EncodeWavToFlac(const std::string& wavPath, const std::string& flacPath) {
-  const TrackFailure failure = EncodeFile(wavPath, flacPath);
+TrackFailure EncodeWavToFlac(const std::string& wavPath, const std::string& flacPath, TrackEncodingMonitor* monitor) {
+  const TrackFailure failure = EncodeFile(wavPath, flacPath, monitor);
   // A file libFLAC could not complete would pass for the track.
   if (failure != TrackFailure::None) ::unlink(flacPath.c_str());
   return failure;

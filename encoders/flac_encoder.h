@@ -6,11 +6,14 @@
 #include "core/start_conversion.h"
 #include "core/track_job.h"
 
+class TrackEncodingMonitor;
+
 // The adapter's own progress slot; the Start logic points it at the dialog's.
 extern ProgressSlot OnFlacProgress;
 
 // The FLAC adapter: turns each ripped track into a FLAC file at compression
-// level 0 with an ID3v1 tag of its title and singer.
+// level 0 with an ID3v1 tag of its title and singer. Every track has an
+// encoder of its own, so tracks may be encoded at once.
 class CFlacEncoder {
  public:
   static CFlacEncoder& GetInstance();
@@ -19,7 +22,8 @@ class CFlacEncoder {
 
   // The OnTrackDone hook's body: encodes track n of the job from its
   // temporary WAV file into its output file and tags it; a track that cannot
-  // be written is reported failed with its reason.
+  // be written is reported failed with its reason. Calls for different
+  // tracks may run at the same time.
   void EncodeTrack(int track);
 
  private:
@@ -36,5 +40,7 @@ FormatSetup PrepareFlacFormat();
 
 // Encodes a WAV file into the file at flacPath (created, or emptied; never
 // through a link) exactly as `flac -0` does. TrackFailure::None when it is
-// complete; otherwise the reason, and nothing is left at flacPath.
-TrackFailure EncodeWavToFlac(const std::string& wavPath, const std::string& flacPath);
+// complete; otherwise the reason, and nothing is left at flacPath. A monitor,
+// when given, hears of the progress and may stop the encoding.
+TrackFailure EncodeWavToFlac(const std::string& wavPath, const std::string& flacPath,
+                             TrackEncodingMonitor* monitor = nullptr);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "encoders/tagged_track.h"
+#include "encoders/track_encoding_monitor.h"
 #include "encoders/track_output_file.h"
 #include "platform/module_binder.h"
 
@@ -54,68 +55,72 @@ CMp3Encoder::CMp3Encoder(const std::string& moduleName, Clock clock)
 
 void CMp3Encoder::BindModule() {
   EntryPoints& entry = m_entryPoints;
-  const char* missing = BindEntryPoints(m_module, {{"MPGE_initializeWork", entry.initializeWork},
-                                                   {"MPGE_setConfigure", entry.setConfigure},
-                                                   {"MPGE_getConfigure", entry.getConfigure},
-                                                   {"MPGE_detectConfigure", entry.detectConfigure},
-                                                   {"MPGE_processFrame", entry.processFrame},
-                                                   {"MPGE_closeCoder", entry.closeCoder},
-                                                   {"MPGE_endCoder", entry.endCoder},
-                                                   {"MPGE_getUnitStates", entry.getUnitStates}});
+  const char* missing = BindEntryPoints(m_module, {{"MPGE_openCoder", entry.openCoder},
+                                                   {"MPGE_setConfigureHandle", entry.setConfigure},
+                                                   {"MPGE_getConfigureHandle", entry.getConfigure},
+                                                   {"MPGE_detectConfigureHandle", entry.detectConfigure},
+                                                   {"MPGE_processFrameHandle", entry.processFrame},
+                                                   {"MPGE_closeCoderHandle", entry.closeCoder},
+                                                   {"MPGE_getUnitStatesHandle", entry.getUnitStates},
+                                                   {"MPGE_releaseCoder", entry.releaseCoder}});
   if (missing != nullptr) m_strMissingPiece = NameModulePiece(m_module, missing);
 }
 
 void CMp3Encoder::EncodeTrack(int track) {
-  const auto encode = [this](const std::string& wavPath, const std::string& outputPath) {
-    return Encode(wavPath, outputPath);
+  const auto encode = [this, track](const std::string& wavPath, const std::string& outputPath) {
+    return Encode(track, wavPath, outputPath);
   };
   const TrackFailure failure =
       m_strMissingPiece.empty() ? WriteTaggedTrack(m_job, track, encode) : TrackFailure::EncoderFailed;
   if (failure != TrackFailure::None) ReportTrackFailed(track, failure);
 }
 
-TrackFailure CMp3Encoder::Encode(const std::string& wavPath, const std::string& outputPath) {
-  m_entryPoints.initializeWork();
-  TrackFailure failure = Configure(wavPath, outputPath) ? TrackFailure::None : TrackFailure::EncoderFailed;
-  if (failure == TrackFailure::None) failure = FailureOf(m_entryPoints.detectConfigure());
-  if (failure == TrackFailure::None) failure = EncodeFrames();
+TrackFailure CMp3Encoder::Encode(int track, const std::string& wavPath, const std::string& outputPath) const {
+  const MPGE_HANDLE coder = m_entryPoints.openCoder();
+  if (coder == nullptr) return TrackFailure::EncoderFailed;
+  TrackFailure failure = Configure(coder, wavPath, outputPath) ? TrackFailure::None : TrackFailure::EncoderFailed;
+  if (failure == TrackFailure::None) failure = FailureOf(m_entryPoints.detectConfigure(coder));
+  if (failure == TrackFailure::None) failure = EncodeFrames(coder, track);
   // Closed whatever happened; only the close flushes the last bytes.
-  const TrackFailure closeFailure = FailureOf(m_entryPoints.closeCoder());
-  m_entryPoints.endCoder();
+  const TrackFailure closeFailure = FailureOf(m_entryPoints.closeCoder(coder));
+  m_entryPoints.releaseCoder(coder);
   return failure != TrackFailure::None ? failure : closeFailure;
 }
 
-bool CMp3Encoder::Configure(const std::string& wavPath, const std::string& outputPath) {
+bool CMp3Encoder::Configure(MPGE_HANDLE coder, const std::string& wavPath, const std::string& outputPath) const {
   const int bitrate = m_nMode == MP3_MODE_NORMAL ? kBitrateNormal : kBitratePhone;
   // Each setting is given, and each must be accepted: a sum of results
   // could hide a refusal behind another code.
-  const int input = m_entryPoints.setConfigure(MPGE_CONFIG_INPUT_FILE, 0, wavPath.c_str());
-  const int output = m_entryPoints.setConfigure(MPGE_CONFIG_OUTPUT_FILE, 0, outputPath.c_str());
-  const int rate = m_entryPoints.setConfigure(MPGE_CONFIG_BITRATE, bitrate, nullptr);
+  const int input = m_entryPoints.setConfigure(coder, MPGE_CONFIG_INPUT_FILE, 0, wavPath.c_str());
+  const int output = m_entryPoints.setConfigure(coder, MPGE_CONFIG_OUTPUT_FILE, 0, outputPath.c_str());
+  const int rate = m_entryPoints.setConfigure(coder, MPGE_CONFIG_BITRATE, bitrate, nullptr);
   return input == MPGE_OK && output == MPGE_OK && rate == MPGE_OK;
 }
 
-TrackFailure CMp3Encoder::EncodeFrames() {
-  m_nOutFrequency = m_nFrameSamples = 0;
-  m_entryPoints.getConfigure(MPGE_CONFIG_OUT_FREQUENCY, &m_nOutFrequency);
-  m_entryPoints.getConfigure(MPGE_CONFIG_FRAME_SAMPLES, &m_nFrameSamples);
-  m_nStartTime = m_nLastReportTime = m_clock();
-  int result = m_entryPoints.processFrame();
-  for (; result == MPGE_FRAME_MORE; result = m_entryPoints.processFrame()) {
-    std::uint32_t frameCount = 0;
-    m_entryPoints.getConfigure(MPGE_CONFIG_FRAME_COUNT, &frameCount);
-    if (frameCount % kFramesPerReport == 0) ReportProgress(frameCount);
+TrackFailure CMp3Encoder::EncodeFrames(MPGE_HANDLE coder, int track) const {
+  SpeedReport speed;
+  std::uint32_t totalFrames = 0;
+  m_entryPoints.getConfigure(coder, MPGE_CONFIG_OUT_FREQUENCY, &speed.outFrequency);
+  m_entryPoints.getConfigure(coder, MPGE_CONFIG_FRAME_SAMPLES, &speed.frameSamples);
+  m_entryPoints.getConfigure(coder, MPGE_CONFIG_TOTAL_FRAMES, &totalFrames);
+  speed.startTime = speed.lastReportTime = m_clock();
+  TrackEncodingMonitor monitor(track);
+  for (std::uint32_t frameCount = 0; monitor.KeepEncoding(frameCount, totalFrames);) {
+    const int result = m_entryPoints.processFrame(coder);
+    if (result != MPGE_FRAME_MORE) return FailureOf(result);
+    m_entryPoints.getConfigure(coder, MPGE_CONFIG_FRAME_COUNT, &frameCount);
+    if (frameCount % kFramesPerReport == 0) ReportSpeed(speed, frameCount);
   }
-  return FailureOf(result);
+  return TrackFailure::Stopped;
 }
 
-void CMp3Encoder::ReportProgress(std::uint32_t frameCount) {
+void CMp3Encoder::ReportSpeed(SpeedReport& speed, std::uint32_t frameCount) const {
   const std::int64_t now = m_clock();
-  if (now - m_nLastReportTime < kReportIntervalMs || OnMp3Progress == nullptr) return;
-  m_nLastReportTime = now;
-  const double seconds = static_cast<double>(now - m_nStartTime) / 1000.0;
-  const double speed = static_cast<double>(m_nFrameSamples) * frameCount / (m_nOutFrequency * seconds);
-  OnMp3Progress(PROGRESS_POSITION, ProgressValue(speed));
+  if (now - speed.lastReportTime < kReportIntervalMs || OnMp3Progress == nullptr) return;
+  speed.lastReportTime = now;
+  const double seconds = static_cast<double>(now - speed.startTime) / 1000.0;
+  const double rate = static_cast<double>(speed.frameSamples) * frameCount / (speed.outFrequency * seconds);
+  OnMp3Progress(PROGRESS_POSITION, ProgressValue(rate));
 }
 
 void Mp3EncodeTrack(int track, int /*unused*/) { CMp3Encoder::GetInstance().EncodeTrack(track); }

@@ -17,13 +17,15 @@ constexpr int MP3_MODE_PHONE = 2;   // 64 kbit/s, and every mode but 1
 // it at the dialog's poster.
 extern ProgressSlot OnMp3Progress;
 
-// The MP3 adapter: drives the MP3 encoder module over a track's temporary
-// WAV file once the rip worker has closed it, reports progress while it
-// encodes, and tags the result with ID3v1.
+// The MP3 adapter: drives a coder of the MP3 encoder module of its own for
+// each track over the track's temporary WAV file once the rip worker has
+// closed it, reports progress while it encodes, and tags the result with
+// ID3v1. Tracks may be encoded at once.
 class CMp3Encoder {
  public:
   static constexpr const char* kModuleName = "mp3encode.so";
-  // Milliseconds on a clock that never goes back.
+  // Milliseconds on a clock that never goes back; called from every thread
+  // that encodes.
   using Clock = std::function<std::int64_t()>;
 
   // The one adapter of the program, on the module beside the executable.
@@ -40,39 +42,41 @@ class CMp3Encoder {
 
   // The OnTrackDone hook's body: encodes track n of the job from its
   // temporary WAV file into its output file and tags it; a track that cannot
-  // be written is reported failed with its reason.
+  // be written is reported failed with its reason. Calls for different
+  // tracks may run at the same time.
   void EncodeTrack(int track);
 
  private:
   struct EntryPoints {
-    MPGE_initializeWork_fn initializeWork = nullptr;
-    MPGE_setConfigure_fn setConfigure = nullptr;
-    MPGE_getConfigure_fn getConfigure = nullptr;
-    MPGE_detectConfigure_fn detectConfigure = nullptr;
-    MPGE_processFrame_fn processFrame = nullptr;
-    MPGE_closeCoder_fn closeCoder = nullptr;
-    MPGE_endCoder_fn endCoder = nullptr;
-    MPGE_getUnitStates_fn getUnitStates = nullptr;
+    MPGE_openCoder_fn openCoder = nullptr;
+    MPGE_setConfigureHandle_fn setConfigure = nullptr;
+    MPGE_getConfigureHandle_fn getConfigure = nullptr;
+    MPGE_detectConfigureHandle_fn detectConfigure = nullptr;
+    MPGE_processFrameHandle_fn processFrame = nullptr;
+    MPGE_closeCoderHandle_fn closeCoder = nullptr;
+    MPGE_getUnitStatesHandle_fn getUnitStates = nullptr;
+    MPGE_releaseCoder_fn releaseCoder = nullptr;
+  };
+  // How fast one track is being encoded, for the progress slot.
+  struct SpeedReport {
+    std::uint32_t outFrequency = 0;
+    std::uint32_t frameSamples = 0;
+    std::int64_t startTime = 0;
+    std::int64_t lastReportTime = 0;
   };
 
   void BindModule();
-  TrackFailure Encode(const std::string& wavPath, const std::string& outputPath);
-  bool Configure(const std::string& wavPath, const std::string& outputPath);
-  TrackFailure EncodeFrames();
-  void ReportProgress(std::uint32_t frameCount);
+  TrackFailure Encode(int track, const std::string& wavPath, const std::string& outputPath) const;
+  bool Configure(MPGE_HANDLE coder, const std::string& wavPath, const std::string& outputPath) const;
+  TrackFailure EncodeFrames(MPGE_HANDLE coder, int track) const;
+  void ReportSpeed(SpeedReport& speed, std::uint32_t frameCount) const;
 
   CTrackJob m_job;
   LoadableModule m_module;
   EntryPoints m_entryPoints;
   std::string m_strMissingPiece;
   int m_nMode = 0;
-
-  // The state of the encode in progress.
   Clock m_clock;
-  std::uint32_t m_nOutFrequency = 0;
-  std::uint32_t m_nFrameSamples = 0;
-  std::int64_t m_nStartTime = 0;
-  std::int64_t m_nLastReportTime = 0;
 };
 
 // The OnTrackDone hook of an MP3 conversion; the second argument is unused.

@@ -1,5 +1,7 @@
 #include "codecs/mp3encode/lame_coder.h"
 
+#include <mutex>
+
 #include "codecs/mp3encode/mp3encode.h"
 
 namespace {
@@ -9,6 +11,10 @@ constexpr int kLowestBitrate = 8;
 constexpr int kHighestBitrate = 320;
 constexpr std::size_t kOutputBufferBytes = 1 << 16;
 constexpr unsigned kMaxChannels = 2;
+
+// LAME fills tables that every coder of the process reads when it sets up a
+// coder; two set-ups at once must not write them together.
+std::mutex g_lameSetUpLock;
 
 // LAME's own bound for the MP3 bytes one call can give.
 std::size_t Mp3BufferBytes(std::size_t samples) { return samples + samples / 4 + 7200; }
@@ -26,7 +32,7 @@ int CLameCoder::Initialize() {
   m_strInput.clear();
   m_strOutput.clear();
   m_nBitrate = kDefaultBitrate;
-  m_nFramesDone = 0;
+  m_nFramesDone = m_nTotalFrames = 0;
   m_nState = MPGE_STATE_CONFIGURING;
   return MPGE_OK;
 }
@@ -71,6 +77,7 @@ int CLameCoder::Detect() {
 // The settings that make LAME write what its command-line encoder writes
 // for `-b <bitrate> --resample <input rate>`.
 int CLameCoder::SetUpLame() {
+  const std::lock_guard lock(g_lameSetUpLock);
   m_pLame = lame_init();
   if (m_pLame == nullptr) return MPGE_ERR_OUT_OF_MEMORY;
   const auto rate = static_cast<int>(m_input.GetSampleRate());
@@ -87,6 +94,8 @@ int CLameCoder::SetUpLame() {
   if (lame_get_brate(m_pLame) != m_nBitrate || lame_get_out_samplerate(m_pLame) != rate) {
     return MPGE_ERR_ENCODER_SETTINGS;
   }
+  const auto frameSamples = static_cast<std::uint64_t>(lame_get_framesize(m_pLame));
+  m_nTotalFrames = static_cast<std::uint32_t>((m_input.GetTotalFrames() + frameSamples - 1) / frameSamples);
   return MPGE_OK;
 }
 
@@ -96,10 +105,20 @@ int CLameCoder::GetConfigure(int code, std::uint32_t* result) const {
     *result = m_nFramesDone;
     return MPGE_OK;
   }
-  if (code != MPGE_CONFIG_OUT_FREQUENCY && code != MPGE_CONFIG_FRAME_SAMPLES) return MPGE_ERR_UNKNOWN_CODE;
+  if (code != MPGE_CONFIG_OUT_FREQUENCY && code != MPGE_CONFIG_FRAME_SAMPLES && code != MPGE_CONFIG_TOTAL_FRAMES) {
+    return MPGE_ERR_UNKNOWN_CODE;
+  }
   if (m_pLame == nullptr || m_nState == MPGE_STATE_CONFIGURING) return MPGE_ERR_WRONG_STATE;
-  const int value = code == MPGE_CONFIG_OUT_FREQUENCY ? lame_get_out_samplerate(m_pLame) : lame_get_framesize(m_pLame);
-  *result = static_cast<std::uint32_t>(value);
+  switch (code) {
+    case MPGE_CONFIG_OUT_FREQUENCY:
+      *result = static_cast<std::uint32_t>(lame_get_out_samplerate(m_pLame));
+      break;
+    case MPGE_CONFIG_FRAME_SAMPLES:
+      *result = static_cast<std::uint32_t>(lame_get_framesize(m_pLame));
+      break;
+    default:
+      *result = m_nTotalFrames;
+  }
   return MPGE_OK;
 }
 

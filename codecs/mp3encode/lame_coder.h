@@ -9,8 +9,9 @@
 
 #include "codecs/wav/wav_reader.h"
 
-// The module's one coder: a WAV file in, an MP3 file out, one MP3 frame of
-// input per step. Results and states are the module's MPGE_ values.
+// One coder of the module: a WAV file in, an MP3 file out, one MP3 frame of
+// input per step. Results and states are the module's MPGE_ values. Coders
+// share nothing, so different ones may work on different threads at once.
 class CLameCoder {
  public:
   CLameCoder() = default;
@@ -43,6 +44,7 @@ class CLameCoder {
   std::FILE* m_pOutput = nullptr;
   lame_global_flags* m_pLame = nullptr;
   std::uint32_t m_nFramesDone = 0;
+  std::uint32_t m_nTotalFrames = 0;
   std::vector<std::int32_t> m_samples;
   std::vector<int> m_left;
   std::vector<int> m_right;

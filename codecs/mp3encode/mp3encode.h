@@ -3,11 +3,22 @@
  * entry points, built on LAME. Velbrin loads it at run time from the
  * program's folder.
  *
- * One coder per process. Every track goes through
+ * The eight classic entry points drive the module's one built-in coder.
+ * Every track goes through
  *   MPGE_initializeWork, MPGE_setConfigure (input, output, bitrate),
  *   MPGE_detectConfigure, MPGE_processFrame until it returns other than 0,
  *   MPGE_closeCoder, MPGE_endCoder.
- * The entry points are not thread-safe; call them from one thread at a time.
+ * They are not thread-safe; call them from one thread at a time.
+ *
+ * To encode several tracks at once, open a coder of its own for each with
+ * MPGE_openCoder and pass its handle to the Handle entry points, which take
+ * the same steps with the same results:
+ *   MPGE_openCoder, MPGE_setConfigureHandle (input, output, bitrate),
+ *   MPGE_detectConfigureHandle, MPGE_processFrameHandle until it returns
+ *   other than 0, MPGE_closeCoderHandle, MPGE_releaseCoder.
+ * Different handles may be used on different threads at the same time; one
+ * handle from one thread at a time. The built-in coder is separate from every
+ * handle. A null handle is refused with MPGE_ERR_BAD_VALUE.
  *
  * The input is a RIFF WAVE file of integer PCM (format tag 1, or 0xFFFE with
  * a PCM subformat), 1 or 2 channels of 8, 16, 24 or 32 bits, at a sampling
@@ -47,7 +58,11 @@ enum {
   MPGE_CONFIG_FRAME_SAMPLES = 16,
   /* MPGE_getConfigure: MP3 frames of input encoded so far in this track
    * (one per successful MPGE_processFrame). */
-  MPGE_CONFIG_FRAME_COUNT = 19
+  MPGE_CONFIG_FRAME_COUNT = 19,
+  /* MPGE_getConfigure, after a successful MPGE_detectConfigure: MP3 frames
+   * of input in the whole track, the last one perhaps partial; the frame
+   * count reaches it when the input ends. */
+  MPGE_CONFIG_TOTAL_FRAMES = 20
 };
 
 /* Results. Every entry point returns MPGE_OK (0) on success. */
@@ -106,6 +121,25 @@ int MPGE_endCoder(void);
 /* The coder's state (MPGE_STATE_*). */
 int MPGE_getUnitStates(void);
 
+/* A coder of its own, opaque to the caller. */
+typedef struct MPGE_Coder* MPGE_HANDLE;
+
+/* A new coder, ready for its settings as after MPGE_initializeWork; null
+ * when memory is short. */
+MPGE_HANDLE MPGE_openCoder(void);
+/* As MPGE_setConfigure, MPGE_detectConfigure, MPGE_getConfigure,
+ * MPGE_processFrame, MPGE_closeCoder and MPGE_getUnitStates, for the coder
+ * of the handle. MPGE_getUnitStatesHandle gives MPGE_STATE_IDLE for null. */
+int MPGE_setConfigureHandle(MPGE_HANDLE coder, int code, int value, const void* pointer);
+int MPGE_detectConfigureHandle(MPGE_HANDLE coder);
+int MPGE_getConfigureHandle(MPGE_HANDLE coder, int code, uint32_t* result);
+int MPGE_processFrameHandle(MPGE_HANDLE coder);
+int MPGE_closeCoderHandle(MPGE_HANDLE coder);
+int MPGE_getUnitStatesHandle(MPGE_HANDLE coder);
+/* Closes what the coder left open, releases it and its LAME coder; the
+ * handle is then invalid. Null is allowed. */
+void MPGE_releaseCoder(MPGE_HANDLE coder);
+
 /* The entry points' types, for callers that bind them by name. */
 typedef int (*MPGE_initializeWork_fn)(void);
 typedef int (*MPGE_setConfigure_fn)(int code, int value, const void* pointer);
@@ -115,6 +149,14 @@ typedef int (*MPGE_processFrame_fn)(void);
 typedef int (*MPGE_closeCoder_fn)(void);
 typedef int (*MPGE_endCoder_fn)(void);
 typedef int (*MPGE_getUnitStates_fn)(void);
+typedef MPGE_HANDLE (*MPGE_openCoder_fn)(void);
+typedef int (*MPGE_setConfigureHandle_fn)(MPGE_HANDLE coder, int code, int value, const void* pointer);
+typedef int (*MPGE_detectConfigureHandle_fn)(MPGE_HANDLE coder);
+typedef int (*MPGE_getConfigureHandle_fn)(MPGE_HANDLE coder, int code, uint32_t* result);
+typedef int (*MPGE_processFrameHandle_fn)(MPGE_HANDLE coder);
+typedef int (*MPGE_closeCoderHandle_fn)(MPGE_HANDLE coder);
+typedef int (*MPGE_getUnitStatesHandle_fn)(MPGE_HANDLE coder);
+typedef void (*MPGE_releaseCoder_fn)(MPGE_HANDLE coder);
 
 #ifdef __cplusplus
 }

@@ -125,3 +125,17 @@ long CWavReader::ReadFrames(std::int32_t* samples, std::size_t maxFrames) {
   m_nFramesLeft -= frames;
   return static_cast<long>(frames);
 }
+
+long CWavReader::ReadStoredFrames(unsigned char* bytes, std::size_t maxFrames) {
+  const std::size_t frames = std::min<std::uint64_t>(maxFrames, m_nFramesLeft);
+  if (frames == 0) return 0;
+  if (!ReadExactly(bytes, frames * m_nBlockAlign)) return -1;
+  m_nFramesLeft -= frames;
+  return static_cast<long>(frames);
+}
+
+WaveFormatEx CWavReader::GetFormat() const {
+  return {static_cast<std::uint16_t>(kPcmFormatTag), static_cast<std::uint16_t>(m_nChannels), m_nSampleRate,
+          m_nSampleRate * m_nBlockAlign, static_cast<std::uint16_t>(m_nBlockAlign),
+          static_cast<std::uint16_t>(m_nBitsPerSample), 0};
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "codecs/wav/wave_format.h"
+
 // Reads the PCM audio of a RIFF/WAVE file as its header describes it: any
 // format chunk size (the rip worker writes 18 bytes), plain or extensible
 // integer PCM of 8, 16, 24 or 32 bits, 1 to 8 channels. Both encoders read
@@ -28,10 +30,17 @@ class CWavReader {
   // promises when the file was cut short.
   std::uint64_t GetTotalFrames() const { return m_nTotalFrames; }
 
+  // The format record of the audio: plain PCM with the file's channels,
+  // rate and width.
+  WaveFormatEx GetFormat() const;
+
   // Reads up to maxFrames frames as interleaved signed samples at their own
   // width (8-bit samples centred on 0); returns the number of frames read,
   // 0 at the end of the audio, -1 on a read error.
   long ReadFrames(std::int32_t* samples, std::size_t maxFrames);
+  // Reads up to maxFrames frames as the file stores them, into bytes that
+  // hold maxFrames * GetFormat().nBlockAlign; returns as ReadFrames does.
+  long ReadStoredFrames(unsigned char* bytes, std::size_t maxFrames);
 
  private:
   bool ReadHeader();

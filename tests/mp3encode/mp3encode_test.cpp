@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/loadable_module.h"
 #include "tests/fixtures/scratch_folder.h"
@@ -29,6 +32,7 @@ class Mp3EncodeModuleTest : public ::testing::Test {
     if (result == MPGE_OK) result = setConfigure(MPGE_CONFIG_OUTPUT_FILE, 0, output.c_str());
     if (result == MPGE_OK) result = setConfigure(MPGE_CONFIG_BITRATE, bitrate, nullptr);
     if (result == MPGE_OK) result = detectConfigure();
+    getConfigure(MPGE_CONFIG_TOTAL_FRAMES, &m_totalFrames);
     m_framesReturned = 0;
     while (result == MPGE_OK && (result = processFrame()) == MPGE_FRAME_MORE) ++m_framesReturned;
     getConfigure(MPGE_CONFIG_OUT_FREQUENCY, &m_outFrequency);
@@ -59,6 +63,33 @@ class Mp3EncodeModuleTest : public ::testing::Test {
     return ReadFileBytes(mp3);
   }
 
+  // The steps of one track on one coder, whichever entry points drive it.
+  struct Coder {
+    std::function<int(int code, int value, const void* pointer)> set;
+    std::function<int()> detect;
+    std::function<int()> frame;
+    std::function<int()> close;
+    std::function<void()> end;
+  };
+
+  Coder BuiltInCoder() const {
+    initializeWork();
+    return {setConfigure, detectConfigure, processFrame, closeCoder, [this] { endCoder(); }};
+  }
+
+  Coder OwnCoder() const {
+    const MPGE_HANDLE coder = Bind<MPGE_openCoder_fn>("MPGE_openCoder")();
+    EXPECT_NE(coder, nullptr);
+    const auto set = Bind<MPGE_setConfigureHandle_fn>("MPGE_setConfigureHandle");
+    const auto detect = Bind<MPGE_detectConfigureHandle_fn>("MPGE_detectConfigureHandle");
+    const auto frame = Bind<MPGE_processFrameHandle_fn>("MPGE_processFrameHandle");
+    const auto close = Bind<MPGE_closeCoderHandle_fn>("MPGE_closeCoderHandle");
+    const auto release = Bind<MPGE_releaseCoder_fn>("MPGE_releaseCoder");
+    return {[=](int code, int value, const void* pointer) { return set(coder, code, value, pointer); },
+            [=] { return detect(coder); }, [=] { return frame(coder); }, [=] { return close(coder); },
+            [=] { release(coder); }};
+  }
+
   ScratchFolder m_scratch;
   LoadableModule m_module{"mp3encode.so"};
   MPGE_initializeWork_fn initializeWork = Bind<MPGE_initializeWork_fn>("MPGE_initializeWork");
@@ -72,6 +103,7 @@ class Mp3EncodeModuleTest : public ::testing::Test {
   std::uint32_t m_outFrequency = 0;
   std::uint32_t m_frameSamples = 0;
   std::uint32_t m_frameCount = 0;
+  std::uint32_t m_totalFrames = 0;
 };
 
 TEST_F(Mp3EncodeModuleTest, FormatComesFromTheWavHeaderAndTheRateIsKept) {
@@ -96,6 +128,7 @@ TEST_F(Mp3EncodeModuleTest, FormatComesFromTheWavHeaderAndTheRateIsKept) {
     // 3.3 s of input, one frame of it per call.
     const std::uint32_t frames = (33 * c.frequency / 10 + c.frameSamples - 1) / c.frameSamples;
     EXPECT_EQ(m_frameCount, frames);
+    EXPECT_EQ(m_totalFrames, frames);
     EXPECT_EQ(m_framesReturned, static_cast<int>(frames));
     EXPECT_TRUE(ReadFileBytes(mp3) == LameOutput(wav, c.lameOptions));
   }
@@ -140,6 +173,59 @@ TEST_F(Mp3EncodeModuleTest, RefusedSettingsAndInputsAreNamed) {
   EXPECT_EQ(getConfigure(7, &value), MPGE_ERR_UNKNOWN_CODE);
   closeCoder();
   endCoder();
+}
+
+TEST_F(Mp3EncodeModuleTest, CodersInterleavedFrameByFrameWriteWhatEachWritesAlone) {
+  const struct {
+    bool ownHandle;  // else the built-in coder
+    const char* ffmpegFormat;
+    int bitrate;
+    const char* lameOptions;
+  } cases[] = {
+      {true, "-ac 2 -ar 44100 -c:a pcm_s16le", 256, "-b 256 --resample 44.1"},
+      {false, "-ac 1 -ar 22050 -c:a pcm_s16le", 64, "-b 64 --resample 22.05"},
+      {true, "-ac 2 -ar 48000 -c:a pcm_s24le", 128, "-b 128 --resample 48"},
+  };
+  std::vector<Coder> coders;
+  std::vector<int> results;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string name = std::to_string(i);
+    coders.push_back(cases[i].ownHandle ? OwnCoder() : BuiltInCoder());
+    const Coder& coder = coders.back();
+    int result = coder.set(MPGE_CONFIG_INPUT_FILE, 0, MakeWav(name + ".wav", cases[i].ffmpegFormat).c_str());
+    if (result == MPGE_OK) result = coder.set(MPGE_CONFIG_OUTPUT_FILE, 0, (m_scratch / (name + ".mp3")).c_str());
+    if (result == MPGE_OK) result = coder.set(MPGE_CONFIG_BITRATE, cases[i].bitrate, nullptr);
+    results.push_back(result == MPGE_OK ? coder.detect() : result);
+  }
+  for (bool more = true; more;) {
+    more = false;
+    for (std::size_t i = 0; i < coders.size(); ++i) {
+      if (results[i] == MPGE_FRAME_MORE) results[i] = coders[i].frame();
+      more = more || results[i] == MPGE_FRAME_MORE;
+    }
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].ffmpegFormat);
+    EXPECT_EQ(results[i], MPGE_FRAME_END);
+    EXPECT_EQ(coders[i].close(), MPGE_OK);
+    coders[i].end();
+    const std::string name = std::to_string(i);
+    const Bytes expected = LameOutput(m_scratch / (name + ".wav"), cases[i].lameOptions);
+    EXPECT_TRUE(ReadFileBytes(m_scratch / (name + ".mp3")) == expected);
+  }
+}
+
+TEST_F(Mp3EncodeModuleTest, AHandleOfNullIsRefused) {
+  std::uint32_t value = 0;
+  EXPECT_EQ(Bind<MPGE_setConfigureHandle_fn>("MPGE_setConfigureHandle")(nullptr, MPGE_CONFIG_BITRATE, 128, nullptr),
+            MPGE_ERR_BAD_VALUE);
+  EXPECT_EQ(Bind<MPGE_detectConfigureHandle_fn>("MPGE_detectConfigureHandle")(nullptr), MPGE_ERR_BAD_VALUE);
+  EXPECT_EQ(Bind<MPGE_getConfigureHandle_fn>("MPGE_getConfigureHandle")(nullptr, MPGE_CONFIG_FRAME_COUNT, &value),
+            MPGE_ERR_BAD_VALUE);
+  EXPECT_EQ(Bind<MPGE_processFrameHandle_fn>("MPGE_processFrameHandle")(nullptr), MPGE_ERR_BAD_VALUE);
+  EXPECT_EQ(Bind<MPGE_closeCoderHandle_fn>("MPGE_closeCoderHandle")(nullptr), MPGE_ERR_BAD_VALUE);
+  EXPECT_EQ(Bind<MPGE_getUnitStatesHandle_fn>("MPGE_getUnitStatesHandle")(nullptr), MPGE_STATE_IDLE);
+  Bind<MPGE_releaseCoder_fn>("MPGE_releaseCoder")(nullptr);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "codecs/wav/wav_header.h"
 #include "core/rip_worker.h"
 #include "encoders/format_setup.h"
 #include "platform/loadable_module.h"
@@ -68,6 +70,23 @@ class ApeEncoderTest : public ConversionFixture {
     for (int track = 1; track <= count; ++track) m_input.tracks.push_back({TitleOf(track), "歌手"});
   }
 
+  // Runs body where the worker runs a track's hook, while the run's private
+  // folder exists: in the rip of a one-sector disc.
+  void InsideRip(std::function<void()> body) {
+    static std::function<void()>* s_body = nullptr;
+    s_body = &body;
+    UseFakeDisc({1});
+    RipHooks.OnTrackDone = [](int, int) { (*s_body)(); };
+    Rip();
+  }
+
+  // A WAV file of CD audio whose data, all of it a hole, holds dataBytes.
+  static void WriteSparseCdWav(const std::string& path, std::uint32_t dataBytes) {
+    const auto header = BuildWavHeader(kCdAudioFormat, dataBytes);
+    WriteFileBytes(path, Bytes(header.begin(), header.end()));
+    std::filesystem::resize_file(path, header.size() + std::uint64_t{dataBytes});
+  }
+
   StartResult ConvertWith(const std::string& module) {
     return RunConversion(m_input, [module](OutputFormat) { return PrepareApeFormat(module); });
   }
@@ -102,32 +121,21 @@ TEST_F(ApeEncoderTest, AModuleThatCannotServeStopsTheConversionByName) {
     EXPECT_FALSE(result.started);
     EXPECT_NE(result.message.find(c.missingPiece), std::string::npos) << result.message;
     EXPECT_FALSE(CApeEncoder::GetInstance().IsLibraryLoaded());
-    EXPECT_EQ(RipHooks.OnTrackStart, nullptr);
+    EXPECT_EQ(RipHooks.OnTrackDone, nullptr);
     EXPECT_TRUE(ProgressLog::Reports().empty()) << "nothing was ripped";
   }
   EXPECT_EQ(FilesInAlbum(), 0u);
 }
 
-TEST_F(ApeEncoderTest, ChunksReachTheModuleInPiecesOfAtMost1024Bytes) {
-  CApeEncoder& encoder = CApeEncoder::GetInstance();
-  ASSERT_EQ(encoder.LoadApeLibrary("fake_ape_store.so"), 1);
-  encoder.GetJob().Allocate(1);
-  encoder.GetJob().SetTrack(1, m_save / "one.ape", "歌手", TitleOf(1));
-  const Bytes pcm = MakeTestPcm(30576 / 4 + 1024 / 4 + 1, 1);
-  const std::uint8_t* at = pcm.data();
-  ApeTrackFormat(&kCdAudioFormat, pcm.size());
-  ApeTrackStart(1);
-  for (int size : {30576, 1024, 0, 4}) {
-    ApeAudioChunk(at, size);
-    at += size;
-  }
-  ApeTrackDataEnd();
-
-  std::vector<int> expected(29, 1024);
-  expected.insert(expected.end(), {880, 1024, 4});
+TEST_F(ApeEncoderTest, AudioReachesTheModuleInPiecesOfAtMost1024Bytes) {
+  // More than one block of the WAV file, and no whole number of pieces.
+  UseDisc({{30}});
+  ASSERT_TRUE(ConvertWith("fake_ape_store.so").started);
+  const int bytes = 30 * 2352;
+  std::vector<int> expected(bytes / 1024, 1024);
+  expected.push_back(bytes % 1024);
   EXPECT_EQ(FakeModuleRecord("FakeApePieceSizes"), expected);
-  EXPECT_EQ(FakeModuleRecord("FakeApeAnnouncedSizes"), std::vector<int>{static_cast<int>(pcm.size())});
-  EXPECT_TRUE(SameBytes(ReadFileBytes(m_save / "one.ape"), Concat(pcm, Id3v1Tag(1))));
+  EXPECT_TRUE(SameBytes(ReadFileBytes(OutputFile(1)), Concat(Image().TrackAudio(1), Id3v1Tag(1))));
 }
 
 TEST_F(ApeEncoderTest, ASizeTheModulesIntCannotHoldIsAnnouncedAsUnknown) {
@@ -135,16 +143,20 @@ TEST_F(ApeEncoderTest, ASizeTheModulesIntCannotHoldIsAnnouncedAsUnknown) {
   ASSERT_EQ(encoder.LoadApeLibrary("fake_ape_store.so"), 1);
   encoder.GetJob().Allocate(1);
   encoder.GetJob().SetTrack(1, m_save / "long.ape", "", "");
-  const std::uint64_t sizes[] = {0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x100000000};
-  for (const std::uint64_t size : sizes) {
-    ApeTrackFormat(&kCdAudioFormat, size);
-    ApeTrackStart(1);
-    ApeTrackAbandoned(1);
-  }
+  const std::uint32_t sizes[] = {0x7FFFFFFC, 0x80000000, 0xFFFFFFF0};
+  InsideRip([&] {
+    // Only the sizes matter: the audio is a hole in the file, and the stop
+    // request ends each track right after its Start.
+    RequestRipStop();
+    for (const std::uint32_t size : sizes) {
+      WriteSparseCdWav(TempWavPath(1), size);
+      encoder.EncodeTrack(1);
+      EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::Stopped);
+    }
+  });
   EXPECT_EQ(FakeModuleRecord("FakeApeAnnouncedSizes"),
-            (std::vector<int>{0x7FFFFFFF, APE_MAX_AUDIO_BYTES_UNKNOWN, APE_MAX_AUDIO_BYTES_UNKNOWN,
-                              APE_MAX_AUDIO_BYTES_UNKNOWN}));
-  EXPECT_EQ(FilesIn(m_save.Path()), 0u) << "an abandoned track leaves nothing";
+            (std::vector<int>{0x7FFFFFFC, APE_MAX_AUDIO_BYTES_UNKNOWN, APE_MAX_AUDIO_BYTES_UNKNOWN}));
+  EXPECT_EQ(FilesIn(m_save.Path()), 0u) << "a stopped track leaves nothing";
 }
 
 TEST_F(ApeEncoderTest, AFailureFailsItsOwnTrackWithItsReason) {

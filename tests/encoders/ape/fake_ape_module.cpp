@@ -10,10 +10,13 @@
 //   FAKE_FAIL_FINISH_AT=n   the n-th Finish fails to write (EIO)
 //   FAKE_LOSE_FILE_AT=n     the n-th Finish removes its file and succeeds
 // FakeApePieceSizes tells the sizes of the AddData pieces since loading,
-// FakeApeAnnouncedSizes the audio size each Start was given.
+// FakeApeAnnouncedSizes the audio size each Start was given. Compressors may
+// work on several threads at once, as the adapter's are.
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "codecs/apecompress/ape_compress_api.h"
@@ -42,9 +45,11 @@ namespace {
 struct StoringCompressor {
   std::FILE* file = nullptr;
   std::string path;
+  int start = 0;  // which Start since loading began this track
 };
 
-int g_creates = 0;
+std::atomic<int> g_creates{0};
+std::mutex g_recordLock;  // over the records below
 int g_starts = 0;
 constexpr int kMaxRecordedPieces = 4096;
 int g_pieceSizes[kMaxRecordedPieces];
@@ -57,11 +62,13 @@ StoringCompressor* AsCompressor(APE_COMPRESS_HANDLE handle) { return static_cast
 }  // namespace
 
 extern "C" APE_COMPRESS_EXPORT int FakeApePieceSizes(const int** sizes) {
+  const std::lock_guard lock(g_recordLock);
   *sizes = g_pieceSizes;
   return g_pieceCount;
 }
 
 extern "C" APE_COMPRESS_EXPORT int FakeApeAnnouncedSizes(const int** sizes) {
+  const std::lock_guard lock(g_recordLock);
   *sizes = g_announcedSizes;
   return g_starts < kMaxRecordedStarts ? g_starts : kMaxRecordedStarts;
 }
@@ -89,12 +96,17 @@ void c_APECompress_Destroy(APE_COMPRESS_HANDLE handle) {
 
 int c_APECompress_Start(APE_COMPRESS_HANDLE handle, const char* outputFilename, const WaveFormatEx* format,
                         int maxAudioBytes, int compressionLevel, const void* headerData, int headerBytes) {
-  if (g_starts < kMaxRecordedStarts) g_announcedSizes[g_starts] = maxAudioBytes;
-  if (++g_starts == FAKE_FAIL_START_AT) {
+  int start = 0;
+  {
+    const std::lock_guard lock(g_recordLock);
+    if (g_starts < kMaxRecordedStarts) g_announcedSizes[g_starts] = maxAudioBytes;
+    start = ++g_starts;
+  }
+  if (start == FAKE_FAIL_START_AT) {
     errno = EACCES;
     return APE_COMPRESS_ERROR_CANNOT_CREATE_FILE;
   }
-  if (g_starts == FAKE_REFUSE_FORMAT_AT) return APE_COMPRESS_ERROR_UNSUPPORTED_FORMAT;
+  if (start == FAKE_REFUSE_FORMAT_AT) return APE_COMPRESS_ERROR_UNSUPPORTED_FORMAT;
   if (format == nullptr || format->wBitsPerSample != 16 || format->nChannels != 2) {
     return APE_COMPRESS_ERROR_UNSUPPORTED_FORMAT;
   }
@@ -102,16 +114,20 @@ int c_APECompress_Start(APE_COMPRESS_HANDLE handle, const char* outputFilename, 
       headerBytes != APE_CREATE_WAV_HEADER_ON_DECOMPRESSION) {
     return APE_COMPRESS_ERROR_INVALID_ARGUMENT;
   }
+  AsCompressor(handle)->start = start;
   AsCompressor(handle)->path = outputFilename;
   AsCompressor(handle)->file = std::fopen(outputFilename, "wb");
   return AsCompressor(handle)->file != nullptr ? APE_COMPRESS_SUCCESS : APE_COMPRESS_ERROR_CANNOT_CREATE_FILE;
 }
 
 int c_APECompress_AddData(APE_COMPRESS_HANDLE handle, unsigned char* data, int bytes) {
-  if (g_pieceCount < kMaxRecordedPieces) g_pieceSizes[g_pieceCount++] = bytes;
+  {
+    const std::lock_guard lock(g_recordLock);
+    if (g_pieceCount < kMaxRecordedPieces) g_pieceSizes[g_pieceCount++] = bytes;
+  }
   std::FILE* file = AsCompressor(handle)->file;
   if (file == nullptr) return APE_COMPRESS_ERROR_NOT_STARTED;
-  if (g_starts == FAKE_FAIL_DATA_AT) {
+  if (AsCompressor(handle)->start == FAKE_FAIL_DATA_AT) {
     errno = ENOSPC;
     return APE_COMPRESS_ERROR_WRITE_FAILED;
   }
@@ -121,15 +137,16 @@ int c_APECompress_AddData(APE_COMPRESS_HANDLE handle, unsigned char* data, int b
 
 #ifndef FAKE_WITHOUT_FINISH
 namespace {
-int g_finishes = 0;
+std::atomic<int> g_finishes{0};
 }  // namespace
 
 int c_APECompress_Finish(APE_COMPRESS_HANDLE handle, unsigned char*, int, int) {
-  if (++g_finishes == FAKE_FAIL_FINISH_AT) {
+  const int finish = ++g_finishes;
+  if (finish == FAKE_FAIL_FINISH_AT) {
     errno = EIO;
     return APE_COMPRESS_ERROR_WRITE_FAILED;
   }
-  if (g_finishes == FAKE_LOSE_FILE_AT) std::remove(AsCompressor(handle)->path.c_str());
+  if (finish == FAKE_LOSE_FILE_AT) std::remove(AsCompressor(handle)->path.c_str());
   std::FILE* file = AsCompressor(handle)->file;
   return file != nullptr && std::fflush(file) == 0 ? APE_COMPRESS_SUCCESS : APE_COMPRESS_ERROR_WRITE_FAILED;
 }

@@ -63,13 +63,13 @@ class Mp3EncoderTest : public ConversionFixture {
 TEST_F(Mp3EncoderTest, MissingModuleOrEntryPointIsNamed) {
   EXPECT_EQ(CMp3Encoder(kScriptedModule).MissingPiece(), "");
   EXPECT_NE(CMp3Encoder("no_such_mp3_module.so").MissingPiece().find("no_such_mp3_module.so"), std::string::npos);
-  EXPECT_NE(CMp3Encoder(kModuleLackingFrames).MissingPiece().find("MPGE_processFrame"), std::string::npos);
+  EXPECT_NE(CMp3Encoder(kModuleLackingFrames).MissingPiece().find("MPGE_processFrameHandle"), std::string::npos);
 }
 
 TEST_F(Mp3EncoderTest, EncodesFromTheTemporaryFileAndTagsTheOutput) {
   CMp3Encoder encoder(kScriptedModule);
   EXPECT_TRUE(RipWith(encoder, Output()));
-  EXPECT_STREQ(m_script->calls, "ISSSDGGFGFGFGFCE");
+  EXPECT_STREQ(m_script->calls, "ISSSDGGGFGFGFGFCE");
   const std::filesystem::path input(m_script->input);
   EXPECT_EQ(input.filename(), "track1.wav");
   EXPECT_EQ(input.parent_path().parent_path(), m_temp.Path());
@@ -107,8 +107,8 @@ TEST_F(Mp3EncoderTest, FailedEncodingFailsTheTrackAndStillClosesTheCoder) {
       {"refusals that add up to 0", [](Mp3ModuleScript& s) { s.setResults[1] = 1, s.setResults[4] = -1; }, "ISSSCE",
        TrackFailure::EncoderFailed},
       {"detection failed", [](Mp3ModuleScript& s) { s.detectResult = -5; }, "ISSSDCE", TrackFailure::EncoderFailed},
-      {"frame error", [](Mp3ModuleScript& s) { s.lastResult = -9; }, "ISSSDGGFGFGFGFCE", TrackFailure::EncoderFailed},
-      {"close failed", [](Mp3ModuleScript& s) { s.closeResult = -10; }, "ISSSDGGFGFGFGFCE", TrackFailure::OutputFile},
+      {"frame error", [](Mp3ModuleScript& s) { s.lastResult = -9; }, "ISSSDGGGFGFGFGFCE", TrackFailure::EncoderFailed},
+      {"close failed", [](Mp3ModuleScript& s) { s.closeResult = -10; }, "ISSSDGGGFGFGFGFCE", TrackFailure::OutputFile},
   };
   CMp3Encoder encoder(kScriptedModule);
   // An earlier copy of the track stays until a complete one replaces it.

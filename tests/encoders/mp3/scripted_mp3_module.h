@@ -8,7 +8,7 @@ struct Mp3ModuleScript {
   // Answers.
   int setResults[5] = {};  // setConfigure's result for codes 1 to 4
   int detectResult = 0;
-  int frames = 0;       // processFrame answers 0 this often, then lastResult
+  int frames = 0;       // processFrame answers 0 this often, then lastResult; the frame total
   int lastResult = 1;
   int closeResult = 0;
   std::uint32_t outFrequency = 44100;

@@ -1,0 +1,12 @@
+#include "encoders/track_encoding_monitor.h"
+
+#include <algorithm>
+
+#include "core/rip_hooks.h"
+
+bool TrackEncodingMonitor::KeepEncoding(std::uint64_t done, std::uint64_t total) {
+  const int percent = total == 0 ? 100 : static_cast<int>(std::min(done, total) * 100 / total);
+  if (percent != m_nLastPercent) ReportTrackEncoding(m_nTrack, percent);
+  m_nLastPercent = percent;
+  return !RipStopRequested();
+}
