@@ -124,7 +124,7 @@ TEST_P(ReadOffsetTest, AFakeDriveReadAtItsOffsetGivesTheDiscAudio) {
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ReadOffsetTest,
                          ::testing::Values(OffsetCase{"late", 6}, OffsetCase{"early", -6}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TrackReaderTest, TestAndCopyReadsAgainWhereTheTwoReadsDiffer) {
   auto drive = UseFakeDisc({13, 30});
