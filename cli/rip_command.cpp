@@ -4,11 +4,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "cli/drive_offset.h"
 #include "cli/progress_printer.h"
 #include "cli/track_list.h"
+#include "cli/verdict_report.h"
 #include "core/cd_drive.h"
 #include "core/disc_text_prefill.h"
 #include "core/drive_messages.h"
@@ -16,6 +18,8 @@
 #include "encoders/format_setup.h"
 #include "images/text_decoder.h"
 #include "lyrics/lyrics_thread.h"
+#include "verify/conversion_log.h"
+#include "verify/rip_log.h"
 
 namespace {
 
@@ -35,6 +39,7 @@ ConversionInput InputOf(const RipOptions& options, int trackCount, std::vector<C
   input.savePath = options.savePath;
   input.albumName = options.albumName;
   input.lyricsChecked = options.lyrics;
+  input.jobs = options.jobs;
   input.trackCount = trackCount;
   input.tracks = std::move(tracks);
   return input;
@@ -62,6 +67,12 @@ bool ReadDiscText(const RipOptions& options, DiscMetadata& text) {
   text = CCdDrive::GetInstance().GetDiscMetadata(options.cueEncoding);
   for (const std::string& notice : text.notices) Say(notice);
   return true;
+}
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
 }
 
 std::string Duration(int sectors) {
@@ -111,19 +122,23 @@ TrackStatus OutcomeOf(const CTrackJob& job, int track) {
 }
 
 // One line per track on standard output: done with its file, skipped (a
-// data track), or failed with its reason. The number of failed tracks.
-int PrintSummary(const CTrackJob& job, int trackCount, const LyricsBlock& lyrics) {
+// data track), or failed with its reason; an audio track's AccurateRip
+// verdict ends its line. The number of failed tracks.
+int PrintSummary(const CTrackJob& job, int trackCount, const LyricsBlock& lyrics,
+                 const std::vector<TrackVerdict>& verdicts) {
   int failed = 0;
   for (int track = 1; track <= trackCount; ++track) {
     const TrackStatus outcome = OutcomeOf(job, track);
     const std::string path = job.GetPath(track).empty() ? "-" : job.GetPath(track);
+    const std::string verdict = VerdictText(verdicts.at(static_cast<std::size_t>(track - 1)));
     if (outcome.state == TrackState::Done) {
-      std::printf("%2d  done     %s\n", track, path.c_str());
+      std::printf("%2d  done     %s  %s\n", track, path.c_str(), verdict.c_str());
     } else if (outcome.state == TrackState::Skipped) {
       std::printf("%2d  skipped  -\n", track);
     } else {
       ++failed;
-      std::printf("%2d  failed   %s  (%s)\n", track, path.c_str(), TrackFailureText(outcome.reason));
+      std::printf("%2d  failed   %s  (%s)  %s\n", track, path.c_str(), TrackFailureText(outcome.reason),
+                  verdict.c_str());
     }
     PrintLyricsFile(lyrics, track);
   }
@@ -148,6 +163,57 @@ void CatchStopSignals() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
+// The rip log in the album folder. One that cannot be written is said; it
+// fails no track.
+void WriteConversionLog(const RipOptions& options, const CTrackJob& job, int trackCount,
+                        RipVerification& verification) {
+  std::vector<std::string> files;
+  std::vector<TrackStatus> outcomes;
+  for (int track = 1; track <= trackCount; ++track) {
+    files.push_back(job.GetPath(track));
+    outcomes.push_back(OutcomeOf(job, track));
+  }
+  const std::string path = RipLogPath(options.savePath, options.albumName);
+  const std::string problem =
+      path.empty() ? "its path is too long"
+                   : WriteRipLog(path, FormatRipLog(ConversionLogFacts(verification, files, outcomes, RunReadFacts())));
+  if (!problem.empty()) Say("the rip log " + path + " was not written: " + problem);
+}
+
+// Reads every track of the open disc for its checksums alone, at offset 0
+// (an image ripped elsewhere is offset-corrected already), and prints each
+// track's verdict and copy CRC.
+int VerifyDisc(const RipOptions& options) {
+  const int trackCount = OpenDisc(options.device);
+  if (trackCount == 0) return EXIT_REFUSED;
+  RipVerification verification(OpenDiscToc(), CliLookupOptions(options.accurateRip));
+  if (verification.Toc().AudioTrackCount() == 0) {
+    Say(options.device + ": no audio track to verify");
+    return EXIT_REFUSED;
+  }
+  ClearFormatHooks();
+  ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
+  RipHooks.OnProgress = ProgressPrinter::OnProgress;
+  SetRipObservers(verification.Observers());
+  CatchStopSignals();
+  StartRip();
+  verification.StartLookup();
+  WaitForRip();
+  SetRipObservers({});
+  const std::vector<TrackVerdict> verdicts = verification.Verdicts();
+  for (int track = 1; track <= trackCount; ++track) {
+    const std::optional<TrackChecksums> sums = verification.Checksums().Of(track);
+    if (!CCdDrive::GetInstance().IsAudioTrack(track)) {
+      std::printf("%2d  skipped\n", track);
+    } else {
+      std::printf("%2d  copy CRC %s  %s\n", track, sums ? Hex(sums->copyCrc).c_str() : "--------",
+                  VerdictText(verdicts.at(static_cast<std::size_t>(track - 1))).c_str());
+    }
+  }
+  if (g_stopSignal != 0) return 128 + g_stopSignal;
+  return VerifyExitStatus(verification.Toc(), verdicts);
+}
+
 int Convert(RipOptions options) {
   const int trackCount = OpenDisc(options.device);
   DiscMetadata text;
@@ -165,21 +231,31 @@ int Convert(RipOptions options) {
   ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
   RipHooks.OnProgress = ProgressPrinter::OnProgress;
   CatchStopSignals();
+  RipVerification verification(OpenDiscToc(), CliLookupOptions(options.accurateRip));
+  SetRipObservers(verification.Observers());
   const StartResult result = StartConversion(InputOf(options, trackCount, std::move(list.tracks)), OutputFormats());
   if (!result.started) {
+    SetRipObservers({});
     Say(result.message);
     return g_stopSignal != 0 ? 128 + g_stopSignal : EXIT_REFUSED;
   }
   // A signal before the worker started is passed on now.
   if (g_stopSignal != 0) RequestRipStop();
+  verification.StartLookup();
   // The dialog lets its lyrics threads run on; a process that ends here
   // would cut them off, so they are waited for, each within its time-outs.
   const std::shared_ptr<LyricsBatch> lyrics =
       result.lyrics ? StartLyricsDownloads(result.lyrics, ConfiguredLyricsServer()) : nullptr;
   WaitForRip();
+  SetRipObservers({});
   if (lyrics) lyrics->Wait();
-  const int failed = PrintSummary(*result.job, trackCount, result.lyrics);
-  if (g_stopSignal != 0) return 128 + g_stopSignal;
+  const int failed = PrintSummary(*result.job, trackCount, result.lyrics, verification.Verdicts());
+  if (g_stopSignal != 0) {
+    Say(std::string("stopped by SIG") + sigabbrev_np(g_stopSignal) +
+        ": the tracks done are kept, nothing partial or temporary is left");
+    return 128 + g_stopSignal;
+  }
+  WriteConversionLog(options, *result.job, trackCount, verification);
   return failed == 0 ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
 }
 
@@ -197,6 +273,8 @@ int RunRipCommand(const RipOptions& options) {
       return EXIT_ALL_WRITTEN;
     case RipOptions::Action::ListTracks:
       return ListTracks(options);
+    case RipOptions::Action::Verify:
+      return VerifyDisc(options);
     case RipOptions::Action::FindOffset:
       return OpenDisc(options.device) == 0 ? EXIT_REFUSED : FindDriveOffset();
     case RipOptions::Action::Rip:

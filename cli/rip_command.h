@@ -7,6 +7,7 @@ enum RipExitStatus {
   EXIT_ALL_WRITTEN = 0,
   EXIT_TRACK_FAILED = 1,
   EXIT_REFUSED = 2,  // bad arguments or input the Start checks refuse
+  EXIT_NOT_CHECKED = 3,  // --verify: some track could not be checked
 };
 
 // Runs what the options ask for through the dialog's own path (drive

@@ -7,6 +7,9 @@
 
 namespace {
 
+// More encoders than this would only share the same cores.
+constexpr int kMostJobs = 64;
+
 std::optional<OutputFormat> FormatNamed(const std::string& name) {
   for (const OutputFormatRow& row : OutputFormats()) {
     if (name == row.cliName) return row.format;
@@ -40,7 +43,7 @@ std::optional<RipOptions::Action> ActionOf(const std::string& name) {
 
 bool NeedsDevice(RipOptions::Action action) {
   return action == RipOptions::Action::Rip || action == RipOptions::Action::ListTracks ||
-         action == RipOptions::Action::FindOffset;
+         action == RipOptions::Action::Verify || action == RipOptions::Action::FindOffset;
 }
 
 // A whole number of samples within the offsets a drive can have.
@@ -106,7 +109,16 @@ class ArgumentReader {
       options.testAndCopy = true;
       return;
     }
-    const bool takesValue = name == "--format" || name == "--offset" || ValueTarget(options, name) != nullptr;
+    if (name == "--verify" && !inlineValue) {
+      options.action = RipOptions::Action::Verify;
+      return;
+    }
+    if (name == "--no-accuraterip" && !inlineValue) {
+      options.accurateRip = false;
+      return;
+    }
+    const bool takesValue =
+        name == "--format" || name == "--offset" || name == "--jobs" || ValueTarget(options, name) != nullptr;
     if (!takesValue) return Fail("unknown option '" + name + "'");
     std::optional<std::string> value = inlineValue;
     if (!value && m_next < m_args.size()) value = m_args[m_next++];
@@ -117,12 +129,21 @@ class ArgumentReader {
                                 " to " + std::to_string(kMaxReadOffset));
       return;
     }
+    if (name == "--jobs") return ReadJobs(*value);
     if (name != "--format") {
       *ValueTarget(options, name) = *value;
       return;
     }
     options.format = FormatNamed(*value);
     if (!options.format) return Fail("unknown format '" + *value + "' (" + FormatNames(", ") + ")");
+  }
+
+  void ReadJobs(const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 2 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const int jobs = digits ? std::stoi(value) : 0;
+    if (jobs < 1 || jobs > kMostJobs) return Fail("--jobs needs a number from 1 to " + std::to_string(kMostJobs));
+    m_result.options.jobs = jobs;
   }
 
   void Fail(std::string message) { m_result.error = std::move(message); }
@@ -138,9 +159,10 @@ ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return Arg
 
 std::string RipUsage() {
   return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
-         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics]\n"
-         "                   [--offset SAMPLES] [--test-and-copy]\n"
+         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [--jobs N]\n"
+         "                   [--no-accuraterip] [--offset SAMPLES] [--test-and-copy]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
+         "       velbrin-rip --device IMAGE --verify [--no-accuraterip]\n"
          "       velbrin-rip --device DRIVE --find-offset\n"
          "       velbrin-rip --list-drives\n"
          "\n"
@@ -160,6 +182,12 @@ std::string RipUsage() {
          "  --cue-encoding NAME  read the disc's text in this encoding (GBK, BIG5,\n"
          "                   UTF-8...) instead of the detected one\n"
          "  --lyrics         fetch each track's .lrc lyrics file too\n"
+         "  --jobs N         encode up to N tracks at once while the next ones are\n"
+         "                   read (default: one per processor core)\n"
+         "  --no-accuraterip do not look the disc up in the AccurateRip database\n"
+         "                   (its tracks are then not checked)\n"
+         "  --verify         read every track for its checksums, convert nothing, and\n"
+         "                   print each track's AccurateRip verdict\n"
          "  --offset SAMPLES the drive's read offset (AccurateRip's sign) instead of\n"
          "                   the one stored for it; images are read at 0\n"
          "  --test-and-copy  read each track twice and compare; sectors that differ\n"
@@ -173,5 +201,7 @@ std::string RipUsage() {
          "\n"
          "Exit status: 0 every audio track written, 1 some track failed, 2 bad\n"
          "arguments or refused input; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP\n"
-         "stopped the rip.\n";
+         "stopped the rip. With --verify: 0 every audio track accurate, 1 some track\n"
+         "not accurate or not in the database, 2 bad arguments or input, 3 some\n"
+         "track not checked (the database could not be asked).\n";
 }

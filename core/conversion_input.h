@@ -12,6 +12,7 @@ struct ConversionInput {
   std::string savePath;
   std::string albumName;
   bool lyricsChecked = false;
+  int jobs = 1;  // tracks encoded at once; 0: one per core
   int trackCount = 0;
   struct Track {
     std::string title;

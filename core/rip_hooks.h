@@ -18,8 +18,10 @@ enum ProgressKind {
 using ProgressSlot = void (*)(int kind, int value);
 
 // The hook slots the rip worker calls, each empty or set. They are written
-// before a run starts and only read while it lasts; every hook runs on the
-// worker's thread.
+// before a run starts and only read while it lasts. OnTrackDone runs on an
+// encoder thread, at the same time as the reading and as OnTrackDone for
+// other tracks; every other hook runs on the reading thread, and
+// OnProgress on any of them.
 struct RipHookSlots {
   void (*OnTrackFormat)(const WaveFormatEx* format, std::uint64_t dataSize);
   void (*OnTrackStart)(int track);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -16,6 +17,7 @@
 
 #include "codecs/wav/wav_header.h"
 #include "core/cd_drive.h"
+#include "core/encode_queue.h"
 #include "core/track_reader.h"
 #include "platform/write_all.h"
 
@@ -35,7 +37,7 @@ struct WorkerThread {
 };
 WorkerThread g_worker;
 
-std::string g_tempFolder;  // of the current run; read by hooks on the worker thread
+std::string g_tempFolder;  // of the current run; set before its threads start
 // Lock-free, so a signal handler may set it.
 std::atomic<bool> g_stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -44,8 +46,13 @@ std::vector<TrackAudioObserver*> g_observers;  // set before the run starts
 std::optional<ReadSettings> g_readSettings;    // set before the run starts
 
 std::mutex g_statusLock;
-std::vector<TrackStatus> g_statuses;  // index track - 1
+std::vector<TrackStatus> g_statuses;         // index track - 1
 std::vector<TrackReadReport> g_readReports;  // index track - 1; under g_statusLock
+std::vector<std::int64_t> g_trackSectors;    // index track - 1; what each weighs in the run's progress
+
+std::int64_t TrackSectors(const CCdDrive& drive, int track) {
+  return std::int64_t{drive.GetTrackLastSector(track)} - drive.GetTrackFirstSector(track) + 1;
+}
 
 void UpdateStatus(int track, void (*change)(TrackStatus&, int), int value = 0) {
   const std::lock_guard lock(g_statusLock);
@@ -55,6 +62,25 @@ void UpdateStatus(int track, void (*change)(TrackStatus&, int), int value = 0) {
 
 bool HasEnded(TrackState state) {
   return state == TrackState::Done || state == TrackState::Failed || state == TrackState::Skipped;
+}
+
+// Reading is one half of a track's work and encoding the other: neither
+// alone tells the truth of both a drive (slow reading) and an image (slow
+// encoding).
+double TrackShareDone(const TrackStatus& status) {
+  switch (status.state) {
+    case TrackState::Waiting:
+      return 0;
+    case TrackState::Ripping:
+      return status.percent / 200.0;
+    case TrackState::Encoding:
+      return 0.5 + status.percent / 200.0;
+    case TrackState::Done:
+    case TrackState::Failed:
+    case TrackState::Skipped:
+      break;
+  }
+  return 1;
 }
 
 void MarkFailed(int track, TrackFailure reason) {
@@ -95,54 +121,60 @@ bool KeepReadReport(int track, TrackReadReport report) {
   return whole;
 }
 
-// Reads track n into its temporary WAV file and runs the hooks; the reason
-// when anything failed. The file is left for the caller to delete.
-TrackFailure RipTrack(CCdDrive& drive, TrackReader& reader, int track) {
-  const int first = drive.GetTrackFirstSector(track);
-  const std::int64_t sectors = std::int64_t{drive.GetTrackLastSector(track)} - first + 1;
-  if (sectors <= 0) return TrackFailure::UnreadableSectors;
-  const std::uint64_t dataSize = static_cast<std::uint64_t>(sectors) * kSectorBytes;
-  if (dataSize > kMaxWavDataBytes) return TrackFailure::TooLong;
+// How the reading of a track ended. A failure means the file is not the
+// track; a file that is whole in length but had sectors silenced still goes
+// to the encoders, and the track fails once it is encoded.
+struct ReadResult {
+  TrackFailure failure = TrackFailure::None;
+  bool whole = true;
+};
 
-  if (!reader.BeginTrack(track, [] { return g_stopRequested.load(); })) return TrackFailure::Stopped;
+// Reads track n into its temporary WAV file and runs the reading hooks and
+// the observers. The file is left for the caller to delete.
+ReadResult ReadTrack(CCdDrive& drive, TrackReader& reader, int track) {
+  const std::int64_t sectors = TrackSectors(drive, track);
+  if (sectors <= 0) return {TrackFailure::UnreadableSectors};
+  const std::uint64_t dataSize = static_cast<std::uint64_t>(sectors) * kSectorBytes;
+  if (dataSize > kMaxWavDataBytes) return {TrackFailure::TooLong};
+
+  if (!reader.BeginTrack(track, [] { return g_stopRequested.load(); })) return {TrackFailure::Stopped};
   const int fd = ::open(TempWavPath(track).c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite;
+  if (fd < 0) return {errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite};
   const auto header = BuildWavHeader(kCdAudioFormat, static_cast<std::uint32_t>(dataSize));
-  TrackFailure failure = WriteTrackBytes(fd, header.data(), header.size());
+  ReadResult result{WriteTrackBytes(fd, header.data(), header.size())};
 
   CallHook(RipHooks.OnTrackFormat, &kCdAudioFormat, dataSize);
   CallHook(RipHooks.OnTrackStart, track);
   TellObservers(&TrackAudioObserver::OnTrackStart, track);
-  static std::uint8_t chunk[kChunkSectors * kSectorBytes];  // one worker at a time
-  for (std::int64_t done = 0; done < sectors && failure == TrackFailure::None;) {
+  static std::uint8_t chunk[kChunkSectors * kSectorBytes];  // only the reading thread reads
+  for (std::int64_t done = 0; done < sectors && result.failure == TrackFailure::None;) {
     if (g_stopRequested) {
-      failure = TrackFailure::Stopped;
+      result.failure = TrackFailure::Stopped;
       break;
     }
     const int count = static_cast<int>(std::min<std::int64_t>(kChunkSectors, sectors - done));
     reader.Read(chunk, count);
     const auto size = static_cast<std::size_t>(count) * kSectorBytes;
-    failure = WriteTrackBytes(fd, chunk, size);
-    if (failure != TrackFailure::None) break;
+    result.failure = WriteTrackBytes(fd, chunk, size);
+    if (result.failure != TrackFailure::None) break;
     done += count;
     const int percent = static_cast<int>(done * 100 / sectors);
     UpdateStatus(track, [](TrackStatus& status, int value) { status.percent = value; }, percent);
-    Report(PROGRESS_POSITION, percent);
+    Report(PROGRESS_POSITION, GetRunPercent());
     CallHook(RipHooks.OnAudioChunk, static_cast<const std::uint8_t*>(chunk), static_cast<int>(size));
     TellObservers(&TrackAudioObserver::OnAudioChunk, static_cast<const std::uint8_t*>(chunk), size);
   }
-  if (::close(fd) != 0 && failure == TrackFailure::None) failure = TrackFailure::TempFileWrite;
-  const bool whole = KeepReadReport(track, reader.EndTrack());
+  if (::close(fd) != 0 && result.failure == TrackFailure::None) result.failure = TrackFailure::TempFileWrite;
+  result.whole = KeepReadReport(track, reader.EndTrack());
   // An incomplete temporary file must not be encoded as if it were the track.
-  if (failure != TrackFailure::None) {
+  if (result.failure != TrackFailure::None) {
     CallHook(RipHooks.OnTrackAbandoned, track);
     TellObservers(&TrackAudioObserver::OnTrackAbandoned);
-    return failure;
+    return result;
   }
   CallHook(RipHooks.OnTrackDataEnd);
   TellObservers(&TrackAudioObserver::OnTrackDataEnd);
-  CallHook(RipHooks.OnTrackDone, track, 0);
-  return whole ? TrackFailure::None : TrackFailure::UnreadableSectors;
+  return result;
 }
 
 std::string MakePrivateFolder() {
@@ -150,14 +182,19 @@ std::string MakePrivateFolder() {
   return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
-void BeginStatuses(int trackCount, const ReadSettings& settings) {
+void BeginRun(const CCdDrive& drive, const ReadSettings& settings) {
   const std::lock_guard lock(g_statusLock);
-  g_statuses.assign(static_cast<std::size_t>(trackCount), TrackStatus{});
+  const auto count = static_cast<std::size_t>(drive.GetTrackCount());
+  g_statuses.assign(count, TrackStatus{});
   TrackReadReport unread;
   unread.mode = settings.mode;
   unread.offsetSamples = settings.offsetSamples;
   unread.testAndCopy = settings.testAndCopy;
-  g_readReports.assign(static_cast<std::size_t>(trackCount), unread);
+  g_readReports.assign(count, unread);
+  g_trackSectors.assign(count, 0);
+  for (int track = 1; track <= drive.GetTrackCount(); ++track) {
+    g_trackSectors[static_cast<std::size_t>(track - 1)] = std::max<std::int64_t>(TrackSectors(drive, track), 0);
+  }
 }
 
 TrackFailure KnownFailure(int track) {
@@ -172,17 +209,10 @@ TrackFailure FailureBeforeReading(int track) {
   return g_tempFolder.empty() ? TrackFailure::TempFileWrite : TrackFailure::None;
 }
 
-// Rips one track and reports how it ended; a data track is skipped.
-void RipAndReport(CCdDrive& drive, TrackReader& reader, int track) {
-  if (!drive.IsAudioTrack(track)) {
-    UpdateStatus(track, [](TrackStatus& status, int) { status.state = TrackState::Skipped; });
-    Report(PROGRESS_TRACK_SKIPPED, track);
-    return;
-  }
-  UpdateStatus(track, [](TrackStatus& status, int) { status.state = TrackState::Ripping; });
-  TrackFailure failure = FailureBeforeReading(track);
-  if (failure == TrackFailure::None) failure = RipTrack(drive, reader, track);
-  if (failure != TrackFailure::None) MarkFailed(track, failure);
+// Ends a track as done or failed: deletes its temporary file, so that what
+// hears of the track's end finds it gone, then reports it.
+void EndTrack(int track) {
+  if (!g_tempFolder.empty()) ::unlink(TempWavPath(track).c_str());
   const bool failed = GetTrackStatus(track).reason != TrackFailure::None;
   UpdateStatus(track, [](TrackStatus& status, int isFailed) {
     status.state = isFailed != 0 ? TrackState::Failed : TrackState::Done;
@@ -190,19 +220,78 @@ void RipAndReport(CCdDrive& drive, TrackReader& reader, int track) {
   Report(failed ? PROGRESS_TRACK_FAILED : PROGRESS_TRACK_DONE, track);
 }
 
-void RipThreadProc(ReadSettings settings) {
+// Reads one track and hands it to the encoders, or reports how it ended
+// when there is nothing to encode; a data track is skipped.
+void ReadAndQueue(CCdDrive& drive, TrackReader& reader, int track, EncodeQueue& queue) {
+  if (!drive.IsAudioTrack(track)) {
+    UpdateStatus(track, [](TrackStatus& status, int) { status.state = TrackState::Skipped; });
+    Report(PROGRESS_TRACK_SKIPPED, track);
+    return;
+  }
+  TrackFailure failure = FailureBeforeReading(track);
+  if (failure == TrackFailure::None && !queue.WaitForRoom()) failure = TrackFailure::Stopped;
+  UpdateStatus(track, [](TrackStatus& status, int) { status.state = TrackState::Ripping; });
+  ReadResult read{failure};
+  if (failure == TrackFailure::None) read = ReadTrack(drive, reader, track);
+  if (read.failure != TrackFailure::None) {
+    MarkFailed(track, read.failure);
+    EndTrack(track);
+    return;
+  }
+  queue.Put({track, TrackSectors(drive, track), read.whole ? TrackFailure::None : TrackFailure::UnreadableSectors});
+}
+
+// One encoder thread: takes the longest track waiting until there is none.
+// Calls of OnTrackDone for different tracks run at once.
+void EncodeTracks(EncodeQueue& queue) {
+  while (const std::optional<EncodeQueue::Entry> entry = queue.TakeLongest()) {
+    ReportTrackEncoding(entry->track, 0);
+    CallHook(RipHooks.OnTrackDone, entry->track, 0);
+    // After the encoder: its own reason comes first, as when the tracks were
+    // encoded on the reading thread.
+    if (entry->readFailure != TrackFailure::None) MarkFailed(entry->track, entry->readFailure);
+    EndTrack(entry->track);
+  }
+}
+
+// Up to jobs + 1 whole tracks wait beside the ones being encoded: enough
+// that a free encoder always finds one and can choose the longest, few
+// enough that a fast image never fills the temporary folder with the album.
+std::size_t ReadAheadLimit(int jobs) { return static_cast<std::size_t>(jobs) + 1; }
+
+// The tracks are read in disc order, whatever order they are encoded in: a
+// drive would seek back and forth otherwise, and an album image decodes its
+// files forward (a jump back decodes the file again from its start). The
+// encoders' choice of the longest track waiting does the balancing.
+void RipThreadProc(ReadSettings settings, int jobs) {
   CCdDrive& drive = CCdDrive::GetInstance();
   g_tempFolder = MakePrivateFolder();
-  TrackReader reader(drive, settings);
+  TrackReader reader(drive, settings);  // only this thread reads the drive
+  EncodeQueue queue(ReadAheadLimit(jobs), g_stopRequested);
+  std::vector<std::thread> encoders;
+  for (int i = 0; i < jobs; ++i) encoders.emplace_back(EncodeTracks, std::ref(queue));
   for (int track = 1; track <= drive.GetTrackCount(); ++track) {
-    RipAndReport(drive, reader, track);
-    if (!g_tempFolder.empty()) ::unlink(TempWavPath(track).c_str());
+    ReadAndQueue(drive, reader, track, queue);
+  }
+  queue.EndReading();
+  for (std::thread& encoder : encoders) encoder.join();
+  // Tracks a stop left waiting were read but never encoded.
+  for (const EncodeQueue::Entry& entry : queue.TakeLeftOver()) {
+    MarkFailed(entry.track, TrackFailure::Stopped);
+    EndTrack(entry.track);
   }
   if (!g_tempFolder.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(g_tempFolder, ignored);
   }
   Report(PROGRESS_ALL_DONE, 0);
+}
+
+// The number of encoder threads for a setting: 0 means one per core, and
+// there is no use in more threads than tracks.
+int EncoderCount(int jobs, int trackCount) {
+  if (jobs <= 0) jobs = AutomaticJobs();
+  return std::clamp(jobs, 1, std::max(trackCount, 1));
 }
 
 }  // namespace
@@ -214,12 +303,21 @@ void ClearFormatHooks() {
 void ReportTrackFailed(int track, TrackFailure reason) { MarkFailed(track, reason); }
 
 void ReportTrackEncoding(int track, int percent) {
-  UpdateStatus(track, [](TrackStatus& status, int value) {
+  bool changed = false;
+  {
+    const std::lock_guard lock(g_statusLock);
+    if (track < 1 || static_cast<std::size_t>(track) > g_statuses.size()) return;
+    TrackStatus& status = g_statuses[static_cast<std::size_t>(track - 1)];
     if (HasEnded(status.state)) return;
+    changed = status.state != TrackState::Encoding || status.percent != percent;
     status.state = TrackState::Encoding;
-    status.percent = value;
-  }, percent);
+    status.percent = percent;
+  }
+  // What shows the tracks redraws them on a report.
+  if (changed) Report(PROGRESS_POSITION, GetRunPercent());
 }
+
+int AutomaticJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 void SetRipObservers(std::vector<TrackAudioObserver*> observers) { g_observers = std::move(observers); }
 
@@ -236,20 +334,32 @@ TrackReadReport GetTrackReadReport(int track) {
   return g_readReports[static_cast<std::size_t>(track - 1)];
 }
 
+int GetRunPercent() {
+  const std::lock_guard lock(g_statusLock);
+  double done = 0;
+  double total = 0;
+  for (std::size_t i = 0; i < g_statuses.size(); ++i) {
+    const auto weight = static_cast<double>(g_trackSectors[i]);
+    total += weight;
+    done += weight * TrackShareDone(g_statuses[i]);
+  }
+  return total > 0 ? static_cast<int>(done * 100 / total) : 0;
+}
+
 TrackStatus GetTrackStatus(int track) {
   const std::lock_guard lock(g_statusLock);
   if (track < 1 || static_cast<std::size_t>(track) > g_statuses.size()) return {};
   return g_statuses[static_cast<std::size_t>(track - 1)];
 }
 
-int StartRip(std::vector<TrackFailure> knownFailures) {
+int StartRip(std::vector<TrackFailure> knownFailures, int jobs) {
   WaitForRip();
   g_stopRequested = false;
   g_knownFailures = std::move(knownFailures);
   CCdDrive& drive = CCdDrive::GetInstance();
   const ReadSettings settings = g_readSettings.value_or(DefaultReadSettings(drive));
-  BeginStatuses(drive.GetTrackCount(), settings);
-  g_worker.thread = std::thread(RipThreadProc, settings);
+  BeginRun(drive, settings);
+  g_worker.thread = std::thread(RipThreadProc, settings, EncoderCount(jobs, drive.GetTrackCount()));
   return 1;
 }
 

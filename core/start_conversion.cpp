@@ -170,7 +170,7 @@ StartResult StartConversion(const ConversionInput& input, FormatTable formats) {
     }
     knownFailures = UnnamedTrackFailures(*setup.job);
   }
-  StartRip(std::move(knownFailures));
+  StartRip(std::move(knownFailures), input.jobs);
 
   StartResult result;
   result.started = true;

@@ -15,7 +15,12 @@ constexpr char kFileName[] = "velbrin.ini";
 constexpr char kSaveFolderKey[] = "conversion/saveFolder";
 constexpr char kFormatKey[] = "conversion/format";
 constexpr char kLyricsKey[] = "conversion/lyrics";
+constexpr char kAccurateRipKey[] = "verify/accurateRip";
+constexpr char kJobsKey[] = "conversion/jobs";
 constexpr char kDriveOffsetsGroup[] = "driveOffsets/";
+
+// More encoders than this would only share the same cores.
+constexpr int kMostJobs = 64;
 
 // A drive's name keeps its own key: a slash in it would open a group.
 QString DriveOffsetKey(QString drive) {
@@ -72,13 +77,17 @@ QString SettingsStore::Format() const { return Value(kFormatKey).toString(); }
 
 void SettingsStore::SetFormat(const QString& name) { m_settings.setValue(kFormatKey, name); }
 
-bool SettingsStore::Lyrics() const {
-  const QString text = Value(kLyricsKey).toString();
-  if (text.isEmpty() || text == QStringLiteral("false")) return false;
+bool SettingsStore::Flag(const char* key, bool byDefault) const {
+  const QString text = Value(key).toString();
+  if (text.isEmpty()) return byDefault;
+  if (text == QStringLiteral("false")) return false;
   if (text == QStringLiteral("true")) return true;
-  Warn(QStringLiteral("%1 in %2 is neither true nor false; using false").arg(kLyricsKey, FilePath()));
-  return false;
+  Warn(QStringLiteral("%1 in %2 is neither true nor false; using %3")
+           .arg(QLatin1String(key), FilePath(), byDefault ? QStringLiteral("true") : QStringLiteral("false")));
+  return byDefault;
 }
+
+bool SettingsStore::Lyrics() const { return Flag(kLyricsKey, false); }
 
 void SettingsStore::SetLyrics(bool download) { m_settings.setValue(kLyricsKey, download); }
 
@@ -96,6 +105,23 @@ std::optional<int> SettingsStore::DriveOffset(const QString& drive) const {
 void SettingsStore::SetDriveOffset(const QString& drive, int samples) {
   m_settings.setValue(DriveOffsetKey(drive), samples);
 }
+
+bool SettingsStore::AccurateRip() const { return Flag(kAccurateRipKey, true); }
+
+void SettingsStore::SetAccurateRip(bool lookUp) { m_settings.setValue(kAccurateRipKey, lookUp); }
+int SettingsStore::Jobs() const {
+  const QString text = Value(kJobsKey).toString();
+  if (text.isEmpty()) return 0;
+  bool isNumber = false;
+  const int jobs = text.toInt(&isNumber);
+  if (isNumber && jobs >= 0 && jobs <= kMostJobs) return jobs;
+  Warn(QStringLiteral("%1 in %2 is not a number from 0 to %3; using 0 (one per core)")
+           .arg(kJobsKey, FilePath())
+           .arg(kMostJobs));
+  return 0;
+}
+
+void SettingsStore::SetJobs(int jobs) { m_settings.setValue(kJobsKey, jobs); }
 
 bool SettingsStore::Save() {
   m_settings.sync();

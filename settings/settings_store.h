@@ -33,6 +33,15 @@ class SettingsStore {
   // Whether the last conversion downloaded lyrics; false by default.
   bool Lyrics() const;
   void SetLyrics(bool download);
+  // Whether conversions look their disc up in the AccurateRip database;
+  // true by default.
+  bool AccurateRip() const;
+  void SetAccurateRip(bool lookUp);
+
+  // How many tracks a conversion encodes at once; 0 (the default) means one
+  // per processor core.
+  int Jobs() const;
+  void SetJobs(int jobs);
 
   // The read offset stored for a drive, named "vendor model", in samples
   // with AccurateRip's sign; none when none was stored or the stored one is
@@ -46,6 +55,8 @@ class SettingsStore {
  private:
   QString FileProblem() const;
   QVariant Value(const char* key) const;
+  // A true/false value; byDefault when missing or neither, then with a warning.
+  bool Flag(const char* key, bool byDefault) const;
 
   QSettings m_settings;
   bool m_bFileUsable = true;

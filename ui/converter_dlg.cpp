@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 
 #include "core/cd_drive.h"
@@ -36,6 +37,9 @@
 #include "ui/link_label.h"
 #include "ui/ms_flex_grid.h"
 #include "ui/ui_font.h"
+#include "verify/conversion_log.h"
+#include "verify/rip_log.h"
+#include "verify/rip_verification.h"
 
 namespace {
 
@@ -57,13 +61,35 @@ class ConvertProgressEvent : public QEvent {
 std::atomic<CConverterDlg*> g_pConverterDlg{nullptr};
 
 constexpr int kStatusColumn = 3;
+// The menu offers at least this many encoders at once, and one per core.
+constexpr int kFewestJobChoices = 4;
 const char* const kWebAddress = VELBRIN_WEB_ADDRESS;
+
+// A running track's status cell: read so far, read and waiting for an
+// encoder, or encoded so far. Empty for a track that is not running.
+QString RunningStatusText(const TrackStatus& status) {
+  if (status.state == TrackState::Encoding) return QStringLiteral("编码中 %1%").arg(status.percent);
+  if (status.state != TrackState::Ripping) return {};
+  if (status.percent < 100) return QStringLiteral("读取中 %1%").arg(status.percent);
+  return QStringLiteral("等待编码");
+}
 
 // "失败：磁盘已满"; a failure without a known reason shows "失败" alone.
 QString FailedStatusText(TrackFailure reason) {
   const QString failed = QStringLiteral("失败");
   if (reason == TrackFailure::None) return failed;
   return failed + QStringLiteral("：") + QString::fromUtf8(TrackFailureText(reason));
+}
+
+// The verdict as the status column shows it beside 完成 or 失败.
+QString VerdictStatusText(const TrackVerdict& verdict) {
+  switch (verdict.kind) {
+    case TrackVerdict::Kind::Accurate: return QStringLiteral("准确 (%1)").arg(verdict.confidence);
+    case TrackVerdict::Kind::NotAccurate: return QStringLiteral("不准确");
+    case TrackVerdict::Kind::NotInDatabase: return QStringLiteral("数据库中没有");
+    case TrackVerdict::Kind::NotChecked: break;
+  }
+  return QStringLiteral("未校验");
 }
 
 // Texts of a machine without a drive, where opening an image is the way in.
@@ -135,6 +161,8 @@ CConverterDlg::CConverterDlg(FormatTable formats, LyricsServer lyricsServer, QWi
 CConverterDlg::~CConverterDlg() {
   // The controls go before this object does; none may reach a handler then.
   qApp->removeEventFilter(this);
+  // A lookup still running ends within its deadline.
+  m_verification.reset();
   CConverterDlg* self = this;
   g_pConverterDlg.compare_exchange_strong(self, nullptr);
 }
@@ -245,6 +273,8 @@ void CConverterDlg::OnInitDialog() {
   connect(about, &QAction::triggered, this, &CConverterDlg::OnAbout);
   addAction(about);
   CreateTextEncodingMenu();
+  CreateJobsMenu();
+  CreateVerificationActions();
   setContextMenuPolicy(Qt::ActionsContextMenu);
   setWindowIcon(AppIcon());
 
@@ -295,6 +325,33 @@ void CConverterDlg::CreateTextEncodingMenu() {
   entry->setObjectName(QStringLiteral("actionTextEncoding"));
   entry->setMenu(menu);
   addAction(entry);
+}
+
+void CConverterDlg::CreateJobsMenu() {
+  auto* menu = new QMenu(this);
+  m_jobChoices = new QActionGroup(this);
+  const int cores = AutomaticJobs();
+  for (int jobs = 0; jobs <= std::max(cores, kFewestJobChoices); ++jobs) {
+    const QString text = jobs == 0 ? QStringLiteral("自动（每个处理器核心一首，%1首）").arg(cores)
+                                   : QStringLiteral("%1首").arg(jobs);
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QStringLiteral("jobs:%1").arg(jobs));
+    action->setCheckable(true);
+    m_jobChoices->addAction(action);
+    connect(action, &QAction::triggered, this, [this, jobs] { OnChooseJobs(jobs); });
+  }
+  auto* entry = new QAction(QStringLiteral("同时编码曲目数"), this);
+  entry->setObjectName(QStringLiteral("actionJobs"));
+  entry->setMenu(menu);
+  addAction(entry);
+}
+
+// A number the menu does not offer (set in the file by hand) still counts.
+void CConverterDlg::OnChooseJobs(int jobs) {
+  m_nJobs = jobs;
+  for (QAction* action : m_jobChoices->actions()) {
+    action->setChecked(action->objectName() == QStringLiteral("jobs:%1").arg(jobs));
+  }
 }
 
 void CConverterDlg::ShowMessage(const QString& text) {
@@ -426,6 +483,7 @@ void CConverterDlg::RestoreSettings() {
     format.box->setChecked(settings.Format() == QLatin1String(format.settingsName));
   }
   m_checkLyrics->setChecked(settings.Lyrics());
+  OnChooseJobs(settings.Jobs());
 }
 
 void CConverterDlg::StoreSettings(OutputFormat chosen) const {
@@ -435,6 +493,7 @@ void CConverterDlg::StoreSettings(OutputFormat chosen) const {
     if (format.format == chosen) settings.SetFormat(QLatin1String(format.settingsName));
   }
   settings.SetLyrics(m_checkLyrics->isChecked());
+  settings.SetJobs(m_nJobs);
   // A store that cannot be written has said so; the conversion goes on.
   settings.Save();
 }
@@ -452,6 +511,7 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
   input.savePath = m_editSavePath->text().toStdString();
   input.albumName = m_editAlbum->text().toStdString();
   input.lyricsChecked = m_checkLyrics->isChecked();
+  input.jobs = m_nJobs;
   input.trackCount = m_nTrackCount;
   for (int row = 1; row <= m_nTrackCount; ++row) {
     input.tracks.push_back({m_grid->GetCellText(row, 1).toStdString(), m_grid->GetCellText(row, 2).toStdString()});
@@ -461,13 +521,25 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
 
 void CConverterDlg::OnStartConversion() {
   UseDriveReadSettings();
-  StartResult result = StartConversion(ReadConversionInput(), m_formats);
+  const ConversionInput input = ReadConversionInput();
+  BeginVerification(m_actionAccurateRip->isChecked());
+  StartResult result = StartConversion(input, m_formats);
   if (!result.started) {
+    SetRipObservers({});
+    m_verification.reset();
     ShowMessage(QString::fromStdString(result.message));
     return;
   }
+  m_bVerifyOnly = false;
+  m_strLogPath = RipLogPath(input.savePath, input.albumName);
+  m_trackFiles.clear();
+  for (int track = 1; track <= m_nTrackCount; ++track) {
+    m_trackFiles.push_back(result.job != nullptr ? result.job->GetPath(track) : std::string());
+  }
+  m_verification->StartLookup();
   StoreSettings(result.format);
   m_failedTracks.clear();
+  m_progress->setValue(0);
   m_btnStart->setEnabled(false);
   m_bRunning = true;
   EnableDriveChoice(false);
@@ -480,33 +552,136 @@ void CConverterDlg::WaitForLyrics() {
   m_lyricsBatches.clear();
 }
 
+// The bar shows the whole conversion, from the worker's record rather than
+// a report's value: reports come from several threads, and an adapter's
+// own position reports measure something else.
 void CConverterDlg::OnConvertProgress(int kind, int value) {
   switch (kind) {
     case PROGRESS_TRACK_DONE:
       // A track an encoder failed stays failed when the worker reports it done.
       if (m_failedTracks.count(value) == 0) m_grid->SetCellText(value, kStatusColumn, QStringLiteral("完成"));
-      m_progress->setValue(0);
       break;
     case PROGRESS_TRACK_FAILED:
       m_failedTracks.insert(value);
       m_grid->SetCellText(value, kStatusColumn, FailedStatusText(GetTrackStatus(value).reason));
-      m_progress->setValue(0);
       break;
     case PROGRESS_TRACK_SKIPPED:
       m_grid->SetCellText(value, kStatusColumn, QStringLiteral("跳过"));
       break;
     case PROGRESS_ALL_DONE:
-      SetStatus(m_failedTracks.empty() ? QStringLiteral("转换完成!")
-                                       : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
-      m_btnStart->setEnabled(true);
-      m_bRunning = false;
-      EnableDriveChoice(true);
+      SetRipObservers({});
+      m_bRipEnded = true;
+      FinishRunWhenVerified();
       break;
     case PROGRESS_POSITION:
-      m_progress->setValue(qBound(0, value, 100));
       break;
     default:
-      break;
+      return;
+  }
+  ShowRunningTracks();
+  m_progress->setValue(GetRunPercent());
+}
+
+void CConverterDlg::ShowRunningTracks() {
+  for (int row = 1; row <= m_nTrackCount; ++row) {
+    const QString text = RunningStatusText(GetTrackStatus(row));
+    // A track that ended keeps the text of its own report.
+    if (!text.isEmpty() && m_grid->GetCellText(row, kStatusColumn) != text) m_grid->SetCellText(row, kStatusColumn, text);
+  }
+}
+
+void CConverterDlg::CreateVerificationActions() {
+  m_actionAccurateRip = new QAction(QStringLiteral("AccurateRip 校验"), this);
+  m_actionAccurateRip->setObjectName(QStringLiteral("actionAccurateRip"));
+  m_actionAccurateRip->setCheckable(true);
+  m_actionAccurateRip->setChecked(SettingsStore().AccurateRip());
+  connect(m_actionAccurateRip, &QAction::toggled, this, [](bool lookUp) {
+    SettingsStore settings;
+    settings.SetAccurateRip(lookUp);
+    settings.Save();
+  });
+  addAction(m_actionAccurateRip);
+  auto* verify = new QAction(QStringLiteral("校验光盘/映像 (AccurateRip)..."), this);
+  verify->setObjectName(QStringLiteral("actionVerifyDisc"));
+  connect(verify, &QAction::triggered, this, &CConverterDlg::OnVerifyDisc);
+  addAction(verify);
+}
+
+void CConverterDlg::BeginVerification(bool lookUp) {
+  RipVerification::Options options;
+  options.lookUp = lookUp;
+  options.baseUrl = ConfiguredAccurateRipUrl();
+  // The lookup's thread only posts: the dialog finishes on its own thread.
+  options.onLookupEnded = [this] {
+    QMetaObject::invokeMethod(this, [this] { FinishRunWhenVerified(); }, Qt::QueuedConnection);
+  };
+  m_verification.reset();
+  m_verification = std::make_unique<RipVerification>(OpenDiscToc(), std::move(options));
+  m_bRipEnded = false;
+  SetRipObservers(m_verification->Observers());
+}
+
+// Reads the selected disc for its checksums alone, at offset 0 as an image
+// ripped elsewhere needs, and shows each track's verdict. The database is
+// asked whatever the lookup item says: that is what the user asked for.
+void CConverterDlg::OnVerifyDisc() {
+  if (m_bRunning || m_nTrackCount == 0) return;
+  BeginVerification(true);
+  ClearFormatHooks();
+  m_bVerifyOnly = true;
+  m_failedTracks.clear();
+  m_btnStart->setEnabled(false);
+  m_bRunning = true;
+  EnableDriveChoice(false);
+  for (int row = 1; row <= m_nTrackCount; ++row) m_grid->SetCellText(row, kStatusColumn, QStringLiteral("未完成"));
+  SetStatus(QStringLiteral("正在校验..."));
+  StartRip();
+  m_verification->StartLookup();
+}
+
+void CConverterDlg::FinishRunWhenVerified() {
+  if (!m_bRipEnded || (m_verification && !m_verification->LookupEnded())) return;
+  // The lookup's report and the rip's last one may come in either order.
+  m_bRipEnded = false;
+  if (m_verification) {
+    ShowVerdicts();
+    if (!m_bVerifyOnly) WriteRipLogOfRun();
+  }
+  if (m_bVerifyOnly) {
+    SetStatus(QStringLiteral("校验完成!"));
+  } else {
+    SetStatus(m_failedTracks.empty() ? QStringLiteral("转换完成!")
+                                     : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(m_failedTracks.size()));
+  }
+  m_btnStart->setEnabled(true);
+  m_bRunning = false;
+  EnableDriveChoice(true);
+}
+
+// A lookup that was turned off leaves the column as it was.
+void CConverterDlg::ShowVerdicts() {
+  if (m_verification->Lookup().failure == LookupFailure::Off) return;
+  const std::vector<TrackVerdict> verdicts = m_verification->Verdicts();
+  for (int track = 1; track <= m_nTrackCount && track <= static_cast<int>(verdicts.size()); ++track) {
+    if (!m_pDrive->IsAudioTrack(track)) continue;
+    const QString status = m_grid->GetCellText(track, kStatusColumn);
+    m_grid->SetCellText(track, kStatusColumn,
+                        status + QStringLiteral(" · ") + VerdictStatusText(verdicts[static_cast<std::size_t>(track - 1)]));
+  }
+}
+
+// A log that cannot be written is reported on standard error; it fails no
+// track.
+void CConverterDlg::WriteRipLogOfRun() {
+  std::vector<TrackStatus> outcomes;
+  for (int track = 1; track <= m_nTrackCount; ++track) outcomes.push_back(GetTrackStatus(track));
+  const std::string problem =
+      m_strLogPath.empty()
+          ? std::string("its path is too long")
+          : WriteRipLog(m_strLogPath,
+                        FormatRipLog(ConversionLogFacts(*m_verification, m_trackFiles, outcomes, RunReadFacts())));
+  if (!problem.empty()) {
+    qWarning("velbrin: the rip log %s was not written: %s", m_strLogPath.c_str(), problem.c_str());
   }
 }
 

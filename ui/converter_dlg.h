@@ -12,8 +12,10 @@
 
 class CCdDrive;
 class LyricsBatch;
+class RipVerification;
 class CLinkLabel;
 class CMSFlexGrid;
+class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
@@ -88,12 +90,28 @@ class CConverterDlg : public QDialog {
   // the rows and the status line.
   void ShowDiscText();
   void CreateTextEncodingMenu();
+  // "同时编码": how many tracks a conversion encodes at once.
+  void CreateJobsMenu();
+  void OnChooseJobs(int jobs);
+  // The status cell of each track being read or encoded, from its record.
+  void ShowRunningTracks();
   void OnChooseTextEncoding(const QString& encoding);
   void OnOpenDiscImage();
   void OnCheckFormat(QCheckBox* box);
   void OnBrowse();
   void OnStartConversion();
   void OnConvertProgress(int kind, int value);
+  // The context menu's AccurateRip items: the lookup on or off (kept in the
+  // settings) and the verification of the selected disc without converting.
+  void CreateVerificationActions();
+  // Checksums and peaks of the run about to start, and its lookup when asked.
+  void BeginVerification(bool lookUp);
+  void OnVerifyDisc();
+  // Ends the run once both the rip and the lookup have ended: verdicts in
+  // the status column, the log of a conversion, the controls back.
+  void FinishRunWhenVerified();
+  void ShowVerdicts();
+  void WriteRipLogOfRun();
   void OnClickGrid();
   void PlaceCellEditor();
   void OnScrollGrid();
@@ -128,7 +146,15 @@ class CConverterDlg : public QDialog {
   QString m_strStartupImage;
   QString m_strTextEncoding;  // iconv name chosen by the user; empty: detected
   QActionGroup* m_textEncodings = nullptr;
+  QActionGroup* m_jobChoices = nullptr;
+  int m_nJobs = 0;  // tracks encoded at once; 0: one per core
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion
   std::vector<std::shared_ptr<LyricsBatch>> m_lyricsBatches;
+  QAction* m_actionAccurateRip = nullptr;
+  std::unique_ptr<RipVerification> m_verification;  // of the running or last run
+  bool m_bVerifyOnly = false;  // the run converts nothing
+  bool m_bRipEnded = false;
+  std::string m_strLogPath;  // of the running conversion
+  std::vector<std::string> m_trackFiles;  // of the running conversion, index track - 1
 };

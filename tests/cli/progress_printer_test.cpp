@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
 #include "core/cd_drive.h"
 #include "core/rip_hooks.h"
-#include "platform/cdio_device_layer.h"
-#include "tests/fixtures/fake_cd_device_layer.h"
+#include "core/rip_worker.h"
+#include "tests/fixtures/conversion_fixture.h"
 
 namespace {
 
@@ -20,37 +21,54 @@ std::string Printed(std::FILE* file) {
   return text;
 }
 
-// A speed is a measured interval: a track that ends at once shows none, a
-// data track ends its line as skipped, and the speed of the next track is
-// of its own audio.
-TEST(ProgressPrinter, ShowsASpeedOnlyFromAMeasuredInterval) {
-  auto layer = std::make_unique<FakeCdDeviceLayer>();
-  auto drive = layer->AddDrive("/dev/fake");
-  drive->toc = FakeToc({75 * 60, 75 * 600, 75 * 60});
+// Track 1's encoder holds on until track 3 has ended, then a little longer,
+// so that track 1 is seen encoding beside another track and runs long
+// enough for its speed to be measured.
+void HoldTrack1(int track, int) {
+  if (track != 1) return;
+  while (GetTrackStatus(3).state != TrackState::Done) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
+class ProgressPrinterTest : public ConversionFixture, public ::testing::WithParamInterface<bool> {};
+
+// From several threads, each ended track gets one line, in the order they
+// ended, with a speed only where its time could be measured; a terminal
+// also sees the running tracks' lines, drawn and erased again.
+TEST_P(ProgressPrinterTest, PrintsOneLinePerEndedTrackAndRedrawsRunningOnes) {
+  const bool isTerminal = GetParam();
+  auto drive = UseFakeDisc({75 * 60, 13, 13});
   drive->toc.entries[1].isAudio = false;
-  CCdDrive::GetInstance().UseDeviceLayer(std::move(layer));
   int tracks = 0;
   CCdDrive::GetInstance().Open("/dev/fake", tracks);
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
-
-  ProgressPrinter::Begin(3, out, false);
-  ProgressPrinter::OnProgress(PROGRESS_TRACK_DONE, 1);
-  ProgressPrinter::OnProgress(PROGRESS_TRACK_SKIPPED, 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ProgressPrinter::OnProgress(PROGRESS_TRACK_DONE, 3);
+  ProgressPrinter::Begin(3, out, isTerminal);
+  RipHooks.OnProgress = ProgressPrinter::OnProgress;
+  RipHooks.OnTrackDone = HoldTrack1;
+  StartRip({}, 2);
+  WaitForRip();
   const std::string text = Printed(out);
   std::fclose(out);
-  CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>());
 
-  EXPECT_NE(text.find("track 1/3  100%       -\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("track 2/3  skipped\n"), std::string::npos) << text;
-  // 60 s of audio in a little over 0.3 s.
-  const std::size_t at = text.find("track 3/3  100%  ");
-  ASSERT_NE(at, std::string::npos) << text;
-  const double speed = std::stod(text.substr(at + 17));
-  EXPECT_GT(speed, 20.0) << text;
-  EXPECT_LE(speed, 200.0) << text;
+  const std::size_t skipped = text.find("track 2/3  skipped\n");
+  const std::size_t short3 = text.find("track 3/3  100%       -\n");
+  const std::size_t long1 = text.find("track 1/3  100%  ");
+  ASSERT_NE(skipped, std::string::npos) << text;
+  ASSERT_NE(short3, std::string::npos) << text;
+  ASSERT_NE(long1, std::string::npos) << text;
+  EXPECT_LT(short3, long1) << "lines come in the order the tracks ended";
+  EXPECT_EQ(text.find("track 3/3  100%", short3 + 1), std::string::npos) << "one line per track";
+  // 60 s of audio in a little over 0.25 s.
+  const double speed = std::stod(text.substr(long1 + 17));
+  EXPECT_GT(speed, 10.0) << text;
+  EXPECT_LE(speed, 240.0) << text;
+  EXPECT_EQ(text.find('\033') != std::string::npos, isTerminal) << text;
+  EXPECT_EQ(text.find("track 1/3  encoding   0%") != std::string::npos, isTerminal) << text;
+  EXPECT_EQ(text.find("\033[1A\r\033[J") != std::string::npos, isTerminal) << "a running line is erased";
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ProgressPrinterTest, ::testing::Values(false, true),
+                         [](const auto& output) { return output.param ? "Terminal" : "NotATerminal"; });
 
 }  // namespace

@@ -101,7 +101,8 @@ class VelbrinRipTest : public ConversionFixture {
     const std::string errFile = m_scratch / "stderr.txt";
     // The last case's lines must not be taken for this one's.
     std::filesystem::remove(errFile);
-    run.out = RunCommand(shellPrefix + " TMPDIR=" + ShellQuote(m_childTemp) + " " + VELBRIN_RIP + " " + arguments + " 2>" +
+    run.out = RunCommand(shellPrefix + " TMPDIR=" + ShellQuote(m_childTemp) + m_database + " " + VELBRIN_RIP + " " +
+                             arguments + " 2>" +
                              ShellQuote(errFile),
                          &run.status);
     const Bytes err = ReadFileBytes(errFile);
@@ -123,6 +124,9 @@ class VelbrinRipTest : public ConversionFixture {
   }
 
   ScratchFolder m_scratch;
+  // The AccurateRip database the runs ask: a closed loopback port unless a
+  // test serves one, never the real database.
+  std::string m_database = " VELBRIN_ACCURATERIP_URL=http://127.0.0.1:" + std::to_string(ClosedLoopbackPort());
   std::string m_save = CreatedFolder(m_scratch / "save");
   std::string m_childTemp = CreatedFolder(m_scratch / "temp");  // checked for left-overs
   // Track 2 starts after a pregap that the rip gives to track 1.
@@ -144,6 +148,8 @@ TEST_F(VelbrinRipTest, BadArgumentsExitTwoWithTheReason) {
       {"--device x --offset 6x", "--offset takes a whole number of samples from -2940 to 2940"},
       {"--device x --offset=2941", "--offset takes a whole number of samples"},
       {"--find-offset", "--device is required"},
+      {"--device x --jobs 0", "--jobs needs a number from 1 to 64"},
+      {"--device x --jobs=two", "--jobs needs a number from 1 to 64"},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(c.arguments);
@@ -223,7 +229,8 @@ TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
     const auto& [title, tagTitle, tagSinger] = named[track - 1];
     const std::string path = m_save + "/Album/" + title + c.extension;
     SCOPED_TRACE(path);
-    EXPECT_NE(run.out.find(std::to_string(track) + "  done     " + path + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::to_string(track) + "  done     " + path + "  not checked\n"), std::string::npos)
+        << run.out;
     EXPECT_NE(run.err.find("track " + std::to_string(track) + "/3"), std::string::npos);
     EXPECT_EQ(Id3v1Of(ReadFileBytes(path)), ExpectedId3v1(tagTitle, tagSinger, c.id3v1Genre));
     const Bytes decoded = DecodeToPcm(path, m_scratch / "decoded.raw");
@@ -313,9 +320,10 @@ TEST_F(VelbrinRipTest, AMixedModeDiscSkipsItsDataTrackAndSucceeds) {
 
 // A stop signal ends the rip between chunks: the tracks written so far stay,
 // the rest fail as stopped, nothing partial or temporary is left behind and
-// the exit status is 128 plus the signal.
+// the exit status is 128 plus the signal. Signalled once track 1 is
+// written, while two encoders have tracks 2 and 3 and track 4 waits.
 TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
-  const DiscImage disc(m_scratch.Path().string(), "long", {{75}, {75 * 180}, {75}});
+  const DiscImage disc(m_scratch.Path().string(), "long", {{75}, {75 * 180}, {75 * 180}, {75}});
   const struct {
     const char* name;
     int status;
@@ -325,21 +333,26 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
     const std::string errFile = m_scratch / "stderr.txt";
     // The last case's lines must not be taken for this one's.
     std::filesystem::remove(errFile);
-    // Signalled once track 1 is written, while track 2 is being read.
-    const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + " " + VELBRIN_RIP + " " +
-                               RipArguments("flac", disc.CuePath()) + " 2>" + ShellQuote(errFile) +
-                               " & pid=$!; until grep -q 'track 1/3' " + ShellQuote(errFile) +
+    const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + m_database + " " + VELBRIN_RIP + " " +
+                               RipArguments("flac", disc.CuePath()) + " --jobs 2 2>" + ShellQuote(errFile) +
+                               " & pid=$!; until grep -q 'track 1/4' " + ShellQuote(errFile) +
                                " 2>/dev/null; do sleep 0.01; done; kill -" + c.name + " $pid; wait $pid; echo \"exit $?\"";
     const std::string out = RunCommand("sh -c " + ShellQuote(script));
     SCOPED_TRACE(c.name);
+    const Bytes err = ReadFileBytes(errFile);
+    EXPECT_NE(std::string(err.begin(), err.end()).find(std::string("velbrin-rip: stopped by SIG") + c.name + ": "),
+              std::string::npos);
     EXPECT_NE(out.find("exit " + std::to_string(c.status)), std::string::npos) << out;
     EXPECT_NE(out.find(" 1  done     "), std::string::npos) << out;
-    EXPECT_NE(out.find(" 3  failed   " + m_save + "/Album/单击此处输入歌曲名3.flac  (转换被中断)"), std::string::npos)
+    EXPECT_NE(out.find(" 4  failed   " + m_save + "/Album/单击此处输入歌曲名4.flac  (转换被中断)"), std::string::npos)
         << out;
     EXPECT_TRUE(std::filesystem::is_empty(m_childTemp));
+    EXPECT_FALSE(std::filesystem::exists(m_save + "/Album/Album.log")) << "a stopped conversion writes no log";
     for (const auto& entry : std::filesystem::directory_iterator(m_save + "/Album")) {
       const std::string name = entry.path().filename().string();
-      EXPECT_TRUE(name == "单击此处输入歌曲名1.flac" || name == "单击此处输入歌曲名2.flac") << name;
+      EXPECT_TRUE(name == "单击此处输入歌曲名1.flac" || name == "单击此处输入歌曲名2.flac" ||
+                  name == "单击此处输入歌曲名3.flac")
+          << name;
     }
   }
 }
@@ -414,8 +427,8 @@ TEST_F(VelbrinRipTest, FindOffsetFindsTheOffsetAShiftedImageWasReadAt) {
     paths.push_back(request.substr(0, request.find('\r')));
     return LoopbackHttpServer::Reply{{HttpReply("200 OK", {"Content-Length: " + std::to_string(record.size())}, record)}};
   });
-  const std::string environment = "VELBRIN_ACCURATERIP_URL=http://127.0.0.1:" + std::to_string(server.Port()) +
-                                  " VELBRIN_CONFIG_DIR=" + ShellQuote(m_scratch / "config");
+  m_database = " VELBRIN_ACCURATERIP_URL=http://127.0.0.1:" + std::to_string(server.Port());
+  const std::string environment = "VELBRIN_CONFIG_DIR=" + ShellQuote(m_scratch / "config");
   for (const int offset : {6, -6, 1000, -667}) {
     const DiscImage shifted(m_scratch.Path().string(), "shifted" + std::to_string(offset), {{75}, {40, 10}, {13}}, offset);
     const CliRun run = Run("--device " + ShellQuote(shifted.CuePath()) + " --find-offset", environment);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/rip_worker.h"
@@ -60,7 +61,18 @@ void LimitedTrackDataEnd() {
   const FileSizeLimit limit(kOutputLimit);
   g_adapterHooks.OnTrackDataEnd();
 }
+// The limit holds for the whole process, and the next track is read while
+// one is encoded: the encoder waits until the rip has read every track.
+void WaitUntilEveryTrackIsRead() {
+  const auto isRead = [](int track) {
+    const TrackStatus status = GetTrackStatus(track);
+    return status.state != TrackState::Waiting && (status.state != TrackState::Ripping || status.percent == 100);
+  };
+  while (!isRead(1) || !isRead(2)) std::this_thread::yield();
+}
+
 void LimitedTrackDone(int track, int unused) {
+  WaitUntilEveryTrackIsRead();
   const FileSizeLimit limit(kOutputLimit);
   g_adapterHooks.OnTrackDone(track, unused);
 }
@@ -129,7 +141,7 @@ TEST_P(OutputFileTest, FilesAndLinksInTheWayAreReplacedAndLinksNeverFollowed) {
   WriteFileBytes(m_save / "victim", old);
   std::filesystem::create_symlink("../victim", OutputOf(2));
   Convert(Prepare);
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{});
+  EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), std::vector<int>{});
   EXPECT_TRUE(IsCompleteTrack(1));
   EXPECT_TRUE(IsCompleteTrack(2));
   EXPECT_FALSE(std::filesystem::is_symlink(OutputOf(2)));
@@ -142,7 +154,7 @@ TEST_P(OutputFileTest, AFullDiskFailsTheTrackWithItsReasonAndLeavesNoPart) {
   const Bytes old(5000, 'o');
   WriteFileBytes(OutputOf(1), old);
   Convert(PrepareOnAFullDisk);
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2}));
+  EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2}));
   EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::DiskFull);
   EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::DiskFull);
   EXPECT_EQ(ReadFileBytes(OutputOf(1)), old) << "the earlier copy stays until a complete one replaces it";

@@ -124,7 +124,7 @@ class ImageConversion : public ::testing::Test {
     Run run;
     run.out = RunCommand(std::string(VELBRIN_RIP) + " --device " + ShellQuote(image) + " --format flac --save " +
                              ShellQuote(m_work / "save") + " --album A --tracks " + ShellQuote(m_work / "tracks.txt") +
-                             " 2>" + ShellQuote(m_work / "err.txt"),
+                             " --no-accuraterip 2>" + ShellQuote(m_work / "err.txt"),
                          &run.status);
     const Bytes err = ReadFileBytes(m_work / "err.txt");
     run.err.assign(err.begin(), err.end());

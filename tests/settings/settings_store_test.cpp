@@ -58,6 +58,8 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
     EXPECT_EQ(fresh.SaveFolder(), QString());
     EXPECT_EQ(fresh.Format(), QString());
     EXPECT_FALSE(fresh.Lyrics());
+    EXPECT_TRUE(fresh.AccurateRip());
+    EXPECT_EQ(fresh.Jobs(), 0);
   }
   EXPECT_FALSE(std::filesystem::exists(m_file)) << "reading writes nothing";
 
@@ -65,16 +67,22 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
   store.SetSaveFolder(QStringLiteral("/home/用户/音乐 new"));
   store.SetFormat(QStringLiteral("phone-mp3"));
   store.SetLyrics(true);
+  store.SetAccurateRip(false);
+  store.SetJobs(3);
   ASSERT_TRUE(store.Save());
 
   const std::string text = FileText(m_file);
   EXPECT_NE(text.find("[conversion]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("format=phone-mp3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("lyrics=true\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[verify]\naccurateRip=false\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("jobs=3\n"), std::string::npos) << text;
   const SettingsStore again;
   EXPECT_EQ(again.SaveFolder(), QStringLiteral("/home/用户/音乐 new"));
   EXPECT_EQ(again.Format(), QStringLiteral("phone-mp3"));
   EXPECT_TRUE(again.Lyrics());
+  EXPECT_FALSE(again.AccurateRip());
+  EXPECT_EQ(again.Jobs(), 3);
 }
 
 TEST_F(SettingsStoreTest, LivesUnderTheUsersConfigurationFolderUnlessMoved) {
@@ -122,12 +130,17 @@ TEST_F(SettingsStoreTest, ADamagedOrUnreadableFileGivesTheDefaultsAndAWarning) {
 
 TEST_F(SettingsStoreTest, AValueThatIsNotAValueOfItsKindGivesTheDefault) {
   std::filesystem::create_directories(m_config.Path() / "velbrin");
-  const std::string text = "[conversion]\nlyrics=maybe\nsaveFolder=/music\n";
+  const std::string text = "[conversion]\nlyrics=maybe\nsaveFolder=/music\njobs=-2\n[verify]\naccurateRip=1\n";
   WriteFileBytes(m_file, Bytes(text.begin(), text.end()));
   testing::internal::CaptureStderr();
   const SettingsStore store;
   EXPECT_FALSE(store.Lyrics());
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("conversion/lyrics"), std::string::npos);
+  EXPECT_EQ(store.Jobs(), 0);
+  EXPECT_TRUE(store.AccurateRip());
+  const std::string warnings = testing::internal::GetCapturedStderr();
+  EXPECT_NE(warnings.find("conversion/lyrics"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("conversion/jobs"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("verify/accurateRip"), std::string::npos) << warnings;
   EXPECT_EQ(store.SaveFolder(), QStringLiteral("/music"));
 }
 

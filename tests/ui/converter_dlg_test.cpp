@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -15,8 +16,11 @@
 #include <QTest>
 #include <QTextLayout>
 #include <QWheelEvent>
+#include <QAction>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <filesystem>
 #include <thread>
 
@@ -24,6 +28,7 @@
 #include "core/rip_worker.h"
 #include "encoders/format_setup.h"
 #include "images/image_device_layer.h"
+#include "tests/fixtures/accuraterip_fixture.h"
 #include "tests/fixtures/album_image.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
@@ -31,8 +36,10 @@
 #include "tests/fixtures/loopback_http_server.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
+#include "settings/settings_store.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/ms_flex_grid.h"
+#include "verify/accuraterip_disc_id.h"
 
 namespace {
 
@@ -58,6 +65,9 @@ class ConverterDlgTest : public ConversionFixture {
   void SetUp() override {
     ConversionFixture::SetUp();
     ::setenv("VELBRIN_CONFIG_DIR", m_config.Path().c_str(), 1);
+    if (const char* old = std::getenv("VELBRIN_ACCURATERIP_URL")) m_oldAccurateRipUrl = old;
+    const std::string url = "http://127.0.0.1:" + std::to_string(m_accurateRip.Port());
+    ::setenv("VELBRIN_ACCURATERIP_URL", url.c_str(), 1);
   }
 
   void TearDown() override {
@@ -66,6 +76,31 @@ class ConverterDlgTest : public ConversionFixture {
     m_dialog.reset();
     ConversionFixture::TearDown();
     ::unsetenv("VELBRIN_CONFIG_DIR");
+    if (m_oldAccurateRipUrl) {
+      ::setenv("VELBRIN_ACCURATERIP_URL", m_oldAccurateRipUrl->c_str(), 1);
+    } else {
+      ::unsetenv("VELBRIN_ACCURATERIP_URL");
+    }
+  }
+
+  // The database's record of an image's audio tracks as read, each track's
+  // confidence its number plus 3; changedTrack's entry is that of a rip one
+  // sample value off.
+  void ServeRecordOf(const DiscImage& image, int changedTrack = 0) {
+    DiscToc toc;
+    for (int track = 1; track <= image.TrackCount(); ++track) toc.tracks.push_back({image.FirstSector(track), true});
+    toc.leadOutSector = image.FirstSector(image.TrackCount()) +
+                        static_cast<int>(image.TrackAudio(image.TrackCount()).size() / CdDevice::kSectorBytes);
+    const AccurateRipDiscId id = *AccurateRipDiscId::Of(toc);
+    std::vector<DbarEntry> entries;
+    for (int track = 1; track <= image.TrackCount(); ++track) {
+      Bytes pcm = image.TrackAudio(track);
+      if (track == changedTrack) pcm[5000] ^= 1;
+      entries.push_back({track + 3, NaiveAccurateRipOf(pcm, track == 1, track == image.TrackCount()).v1});
+    }
+    const std::string record = DbarRecord(id.id1, id.id2, id.cddbId, {entries});
+    const std::lock_guard lock(m_recordLock);
+    m_record = {{HttpReply("200 OK", {"Content-Length: " + std::to_string(record.size())}, record)}};
   }
 
   // A fake drive; once there is one, the dialog sees fake drives only.
@@ -135,6 +170,13 @@ class ConverterDlgTest : public ConversionFixture {
   ScratchFolder m_save;
   ScratchFolder m_config;
   LoopbackHttpServer m_lyrics{ServeLyricsByTitle};
+  std::mutex m_recordLock;
+  LoopbackHttpServer::Reply m_record{{HttpReply("404 Not Found", {"Content-Length: 0"}, "")}};
+  LoopbackHttpServer m_accurateRip{[this](const std::string&) {
+    const std::lock_guard lock(m_recordLock);
+    return m_record;
+  }};
+  std::optional<std::string> m_oldAccurateRipUrl;
   std::unique_ptr<CConverterDlg> m_dialog;
 };
 
@@ -476,29 +518,21 @@ TEST_F(ConverterDlgTest, AMissingEncoderModuleStartsNothing) {
 TEST_F(ConverterDlgTest, ProgressReportsArePostedAndShown) {
   AddDisc("/dev/sr0", 12);
   OpenDialog();
-  std::thread([] { PostProgress(PROGRESS_POSITION, 40); }).join();
-  EXPECT_EQ(Bar(), 0);  // posted, not yet handled
+  std::thread([] { PostProgress(PROGRESS_TRACK_DONE, 3); }).join();
+  EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("未完成"));  // posted, not yet handled
   QCoreApplication::processEvents();
-  EXPECT_EQ(Bar(), 40);
+  EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("完成"));
+  EXPECT_EQ(Grid().GetCellText(3, 1), QStringLiteral("单击此处输入歌曲名3"));
 
   const auto report = [](int kind, int value) {
     PostProgress(kind, value);
     QCoreApplication::processEvents();
   };
-  report(PROGRESS_TRACK_DONE, 3);
-  EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("完成"));
-  EXPECT_EQ(Grid().GetCellText(3, 1), QStringLiteral("单击此处输入歌曲名3"));
-  EXPECT_EQ(Bar(), 0);
-
-  report(PROGRESS_POSITION, 70);
   report(PROGRESS_TRACK_FAILED, 5);
   report(PROGRESS_TRACK_DONE, 5);  // the worker's report after the encoder's
   EXPECT_EQ(Grid().GetCellText(5, 3), QStringLiteral("失败"));
-  EXPECT_EQ(Bar(), 0);
 
-  report(PROGRESS_POSITION, 55);
   report(7, 1);
-  EXPECT_EQ(Bar(), 55);
   EXPECT_EQ(Grid().GetCellText(1, 3), QStringLiteral("未完成"));
   EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));
 
@@ -526,6 +560,8 @@ TEST_F(ConverterDlgTest, AFailedTrackShowsItsReasonAndADataTrackIsSkipped) {
     RipHooks.OnTrackStart = FailWithItsReason;
     return FormatSetup{};
   });
+  // No verdict beside the reasons.
+  Find<QAction>("actionAccurateRip")->trigger();
   FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
   PressStart();
   ASSERT_TRUE(WaitForEnd());
@@ -583,21 +619,42 @@ TEST_F(ConverterDlgTest, TheLastConversionsChoicesAreRemembered) {
 
 std::atomic<bool> g_holdTrack{false};
 
-void HoldTrack(int, int) {
+// Track 1's encoder tells how far it got, then holds.
+void HoldTrack1(int track, int) {
+  if (track != 1) return;
+  ReportTrackEncoding(track, 40);
   while (g_holdTrack.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-TEST_F(ConverterDlgTest, CloseIsRefusedWhileConverting) {
-  AddDisc("/dev/sr0", 2);
+// Two encoders: track 1 is held at 40% of its encoding, track 2 is done,
+// and the drive holds track 3 after its first chunk (13 of 20 sectors).
+// The grid shows each track's state and the bar the whole conversion;
+// closing is refused until the run ends, and the choice of two encoders is
+// remembered.
+TEST_F(ConverterDlgTest, WhileConvertingEachRunningTrackShowsItsStateAndCloseIsRefused) {
+  auto drive = AddDisc("/dev/sr0", 3);
+  drive->beforeRead = [](int sector) {
+    while (sector == 53 && g_holdTrack.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
   OpenDialog([](OutputFormat) {
-    RipHooks.OnTrackDone = HoldTrack;
+    RipHooks.OnTrackDone = HoldTrack1;
     return FormatSetup{};
   });
+  m_dialog->findChild<QAction*>(QStringLiteral("jobs:2"))->trigger();
+  // No verdict beside the states.
+  Find<QAction>("actionAccurateRip")->trigger();
   g_holdTrack = true;
   FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
   PressStart();
   EXPECT_FALSE(StartButton().isEnabled());
   EXPECT_FALSE(Find<QComboBox>("comboDrive")->isEnabled());
+
+  EXPECT_TRUE(WaitUntil([this] {
+    return Grid().GetCellText(1, 3) == QStringLiteral("编码中 40%") && Grid().GetCellText(2, 3) == QStringLiteral("完成") &&
+           Grid().GetCellText(3, 3) == QStringLiteral("读取中 65%");
+  })) << Grid().GetCellText(1, 3).toStdString() << " " << Grid().GetCellText(3, 3).toStdString();
+  // Track 1 at 70% of its work, 2 whole, 3 at 32%, each a third.
+  EXPECT_TRUE(WaitUntil([this] { return Bar() == 67; })) << Bar();
 
   EXPECT_FALSE(m_dialog->close());
   EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("程序正在运行中!")});
@@ -606,12 +663,17 @@ TEST_F(ConverterDlgTest, CloseIsRefusedWhileConverting) {
   g_holdTrack = false;
   ASSERT_TRUE(WaitForEnd());
   EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Grid().GetCellText(row, 3), QStringLiteral("完成")) << row;
+  EXPECT_EQ(Bar(), 100);
   EXPECT_TRUE(Find<QComboBox>("comboDrive")->isEnabled());
   EXPECT_TRUE(m_dialog->close());
+  const Bytes ini = ReadFileBytes((m_config.Path() / "velbrin.ini").string());
+  EXPECT_NE(std::string(ini.begin(), ini.end()).find("jobs=2\n"), std::string::npos);
 }
 
 TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30, 10}, {25}});
+  ServeRecordOf(image, 2);
   OpenDialog(PrepareFormat);
   m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
   ASSERT_EQ(Grid().GetRows(), 4);
@@ -624,9 +686,16 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   ASSERT_TRUE(WaitForEnd());
 
   EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
-  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Grid().GetCellText(row, 3), QStringLiteral("完成"));
+  EXPECT_EQ(Grid().GetCellText(1, 3), QStringLiteral("完成 · 准确 (4)"));
+  EXPECT_EQ(Grid().GetCellText(2, 3), QStringLiteral("完成 · 不准确"));
+  EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("完成 · 准确 (6)"));
   EXPECT_EQ(Grid().GetCellText(1, 1), QStringLiteral("第一首"));
   const std::filesystem::path album = m_save.Path() / "专辑";
+  const Bytes log = ReadFileBytes((album / "专辑.log").string());
+  const std::string logText(log.begin(), log.end());
+  EXPECT_NE(logText.find("  文件: " + (album / "第一首.flac").string() + "\n"), std::string::npos) << logText;
+  EXPECT_NE(logText.find("AccurateRip 结果: 准确 (可信度 6, v1)"), std::string::npos) << logText;
+  EXPECT_TRUE(logText.ends_with("\n未能确认准确的曲目: 2\n")) << logText;
   const std::string titles[] = {"第一首", "单击此处输入歌曲名2", "单击此处输入歌曲名3"};
   for (int track = 1; track <= 3; ++track) {
     const std::string flac = (album / (titles[track - 1] + ".flac")).string();
@@ -651,6 +720,36 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
     const Bytes bytes = ReadFileBytes((album / file).string());
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text) << file;
   }
+}
+
+// The context menu turns the lookup off for good, and verifies the disc
+// without converting it whatever that setting says.
+TEST_F(ConverterDlgTest, TheAccurateRipItemsTurnTheLookupOffAndVerifyWithoutConverting) {
+  const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30}, {25}});
+  ServeRecordOf(image, 3);
+  OpenDialog(PrepareFormat);
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  QAction* lookUp = Find<QAction>("actionAccurateRip");
+  ASSERT_TRUE(lookUp->isChecked());
+  lookUp->trigger();
+  EXPECT_FALSE(SettingsStore().AccurateRip());
+
+  FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Grid().GetCellText(row, 3), QStringLiteral("完成"));
+  EXPECT_TRUE(m_accurateRip.Requests().empty());
+  const Bytes log = ReadFileBytes((m_save.Path() / "A/A.log").string());
+  EXPECT_NE(std::string(log.begin(), log.end()).find("  未校验 (未查询)\n"), std::string::npos);
+
+  std::filesystem::remove_all(m_save.Path() / "A");
+  Find<QAction>("actionVerifyDisc")->trigger();
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(Status(), QStringLiteral("校验完成!"));
+  EXPECT_EQ(Grid().GetCellText(1, 3), QStringLiteral("完成 · 准确 (4)"));
+  EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("完成 · 不准确"));
+  EXPECT_EQ(m_accurateRip.Requests().size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_empty(m_save.Path())) << "verifying writes nothing";
 }
 
 TEST_F(ConverterDlgTest, TheFolderPickerFillsTheSaveFolderAndItsCancelEmptiesIt) {
@@ -679,7 +778,7 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
   const QList<QAction*> actions = m_dialog->actions();
-  ASSERT_EQ(actions.size(), 2);  // the about box, then the text encodings
+  ASSERT_EQ(actions.size(), 5);  // the about box, the text encodings, the encoders at once, AccurateRip's two
   EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
 
   QString caption;

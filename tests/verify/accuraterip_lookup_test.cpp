@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/little_endian.h"
+#include "tests/fixtures/accuraterip_fixture.h"
 #include "tests/fixtures/loopback_http_server.h"
 #include "verify/track_verdict.h"
 
@@ -43,31 +43,9 @@ DiscChecksums RipChecksums(bool changeOneSampleOfTrack2) {
   return sums;
 }
 
-struct Entry {
-  int confidence;
-  std::uint32_t crc;
-};
-
 // A record of one chunk per row, each with an entry per audio track.
-std::string RecordBytes(const std::vector<std::vector<Entry>>& chunks) {
-  std::string bytes;
-  const auto put32 = [&bytes](std::uint32_t value) {
-    std::uint8_t le[4];
-    PutLe32(le, value);
-    bytes.append(reinterpret_cast<const char*>(le), 4);
-  };
-  for (const std::vector<Entry>& chunk : chunks) {
-    bytes += static_cast<char>(chunk.size());
-    put32(kDisc.id1);
-    put32(kDisc.id2);
-    put32(kDisc.cddbId);
-    for (const Entry& entry : chunk) {
-      bytes += static_cast<char>(entry.confidence);
-      put32(entry.crc);
-      put32(0);
-    }
-  }
-  return bytes;
+std::string RecordBytes(const std::vector<std::vector<DbarEntry>>& chunks) {
+  return DbarRecord(kDisc.id1, kDisc.id2, kDisc.cddbId, chunks);
 }
 
 Reply Serving(const std::string& record) {

@@ -178,14 +178,16 @@ TEST_F(ApeEncoderTest, AFailureFailsItsOwnTrackWithItsReason) {
       // A module that refuses the disc's audio cannot serve any later track.
       {"fake_ape_refuses_format_at_3.so", nullptr, {1, 2}, {3, 4, 5}, TrackFailure::EncoderFailed},
   };
-  UseDisc({{3}, {2, 1}, {14}, {1}, {2}});
+  // The fake modules count their calls: tracks from the longest down are
+  // encoded in disc order, so call 3 is track 3's.
+  UseDisc({{14}, {3}, {2, 1}, {2}, {1}});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.module) + (c.title2 != nullptr ? " with an unusable title" : ""));
     std::filesystem::remove_all(m_save.Path() / "Album");
     m_input.tracks[1].title = c.title2 != nullptr ? c.title2 : TitleOf(2);
     ASSERT_TRUE(ConvertWith(c.module).started);
-    EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), c.done);
-    EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), c.failed);
+    EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_DONE), c.done);
+    EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), c.failed);
     for (int track : c.failed) EXPECT_EQ(GetTrackStatus(track).reason, c.reason) << "track " << track;
     for (int track : c.done) {
       EXPECT_TRUE(SameBytes(ReadFileBytes(OutputFile(track)), Concat(Image().TrackAudio(track), Id3v1Tag(track))))
@@ -200,7 +202,11 @@ TEST_F(ApeEncoderTest, TheModuleIsToldEachTracksTrueSize) {
   ASSERT_TRUE(ConvertWith("fake_ape_store.so").started);
   std::vector<int> sizes;
   for (int track = 1; track <= 3; ++track) sizes.push_back(static_cast<int>(Image().TrackAudio(track).size()));
-  EXPECT_EQ(FakeModuleRecord("FakeApeAnnouncedSizes"), sizes);
+  // In the order the tracks were encoded, which is not the disc's.
+  std::vector<int> announced = FakeModuleRecord("FakeApeAnnouncedSizes");
+  std::sort(announced.begin(), announced.end());
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(announced, sizes);
 }
 
 TEST_F(ApeEncoderTest, ATemporaryFileFailingMidTrackLeavesNoApeFile) {
@@ -211,8 +217,8 @@ TEST_F(ApeEncoderTest, ATemporaryFileFailingMidTrackLeavesNoApeFile) {
     const FileSizeLimit limit(100000);
     ASSERT_TRUE(ConvertWith("fake_ape_store.so").started);
   }
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), std::vector<int>{1});
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
+  EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_DONE), std::vector<int>{1});
+  EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
   EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::TempFileWrite);
   EXPECT_FALSE(std::filesystem::exists(OutputFile(2)));
   EXPECT_EQ(FilesInAlbum(), 1u) << "nothing of track 2 is left, under its name or aside";
@@ -226,7 +232,7 @@ TEST_F(ApeEncoderTest, ASaveFolderNameThatIsNotUtf8IsTaggedByteForByte) {
   UseDisc({{3}, {2}});
   m_input.savePath = folder.string();
   ASSERT_TRUE(ConvertWith("fake_ape_store.so").started);
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2}));
+  EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2}));
   for (int track = 1; track <= 2; ++track) {
     const std::string file = (folder / "Album" / (TitleOf(track) + ".ape")).string();
     EXPECT_TRUE(SameBytes(ReadFileBytes(file), Concat(Image().TrackAudio(track), Id3v1Tag(track))));
@@ -239,8 +245,8 @@ TEST_F(ApeEncoderTest, ADiscRipsToApeFilesThatDecodeToItsAudio) {
   UseDisc({{1}, {13, 4}, {14, 2}, {75 * 4 + 7, 30}});
   const StartResult result = RunConversion(m_input, PrepareFormat);
   ASSERT_TRUE(result.started) << result.message;
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_TRUE(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED).empty());
+  EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED).empty());
   for (int track = 1; track <= 4; ++track) {
     SCOPED_TRACE("track " + std::to_string(track));
     const std::string file = OutputFile(track);

@@ -177,9 +177,9 @@ TEST_F(FlacConversionTest, EachTrackIsFlacLevelZeroOfItsAudioEndingInItsTag) {
   }
   EXPECT_EQ(Tail(ReadFileBytes(OutputOf(1)), 128), ExpectedTag(kTitle1Gbk, kSinger1Gbk));
   EXPECT_EQ(Tail(ReadFileBytes(OutputOf(3)), 128), ExpectedTag("Track 3", ""));
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 2, 2, 3, 3}))
+  EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 2, 2, 3, 3}))
       << "the adapter's report and the worker's";
-  EXPECT_TRUE(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED).empty());
+  EXPECT_TRUE(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED).empty());
 }
 
 TEST_F(FlacConversionTest, ASecondConversionReplacesEachFileWithACompleteNewCopy) {
@@ -193,15 +193,15 @@ TEST_F(FlacConversionTest, ASecondConversionReplacesEachFileWithACompleteNewCopy
   ASSERT_GT(after.size(), 128u);
   EXPECT_TRUE(Head(after, 128) == ReferenceFlacOfCdAudio(Image().TrackAudio(1)));
   EXPECT_EQ(Tail(after, 128), ExpectedTag(kTitle1Gbk, kSinger2Gbk));
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 2, 2, 3, 3}));
+  EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 2, 2, 3, 3}));
 }
 
 TEST_F(FlacConversionTest, ATrackWithoutAUsableOutputPathFailsAndLeavesNothing) {
   m_input.tracks[1].title = "a/b";
   Convert();
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
+  EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
   EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::NameNotAllowed);
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 3, 3}));
+  EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 1, 3, 3}));
   EXPECT_EQ(FileNamesIn(m_save / "专辑"), (std::set<std::string>{kTitle1 + ".flac", "Track 3.flac"}));
 
   m_input.savePath = m_save / "missing";  // Start refuses a folder it cannot write in

@@ -74,7 +74,7 @@ TEST_F(Mp3ConversionTest, EachTrackIsLameOutputWithItsTag) {
     m_input.mp3Checked = !c.phone;
     m_input.phoneMp3Checked = c.phone;
     Convert();
-    EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(ProgressLog::Reports().back(), std::make_pair(int{PROGRESS_ALL_DONE}, 0));
     EXPECT_EQ(OnMp3Progress, ProgressLog::Record);
     for (int track = 1; track <= 3; ++track) {
@@ -94,9 +94,9 @@ TEST_F(Mp3ConversionTest, UnwritableOutputFailsEveryTrack) {
   WriteFileBytes(m_save / "Album", Bytes(10, 0));
   m_input.mp3Checked = true;
   Convert();
-  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::OutputFile);
-  EXPECT_TRUE(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE).empty());
+  EXPECT_TRUE(ProgressLog::TracksOf(PROGRESS_TRACK_DONE).empty());
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_ALL_DONE), std::vector<int>{0});
 }
 

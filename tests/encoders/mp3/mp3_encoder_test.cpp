@@ -47,8 +47,8 @@ class Mp3EncoderTest : public ConversionFixture {
     g_encoder = &encoder;
     RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, EncodeWithTestEncoder, ProgressLog::Record, nullptr};
     Rip();
-    const bool done = ProgressLog::ValuesOf(PROGRESS_TRACK_DONE) == std::vector<int>{1};
-    EXPECT_NE(done, ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED) == std::vector<int>{1});
+    const bool done = ProgressLog::TracksOf(PROGRESS_TRACK_DONE) == std::vector<int>{1};
+    EXPECT_NE(done, ProgressLog::TracksOf(PROGRESS_TRACK_FAILED) == std::vector<int>{1});
     return done;
   }
 

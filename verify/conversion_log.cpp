@@ -1,0 +1,111 @@
+#include "verify/conversion_log.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "core/cd_drive.h"
+#include "core/rip_worker.h"
+#include "core/start_conversion.h"
+#include "core/track_failure.h"
+
+namespace {
+
+template <typename T>
+T At(const std::vector<T>& items, int track) {
+  const auto index = static_cast<std::size_t>(track - 1);
+  return index < items.size() ? items[index] : T{};
+}
+
+// Anything but a drive's device: a disc image, a cue sheet, an audio file.
+bool IsImage(const std::string& device) {
+  struct stat status {};
+  return ::stat(device.c_str(), &status) != 0 || !S_ISBLK(status.st_mode);
+}
+
+RipLogTrack TrackFacts(RipVerification& verification, const TrackVerdict& verdict, int track,
+                       const std::vector<std::string>& files, const TrackStatus& outcome, const RipReadFacts& read) {
+  const CCdDrive& drive = CCdDrive::GetInstance();
+  RipLogTrack facts;
+  facts.number = track;
+  facts.isAudio = drive.IsAudioTrack(track);
+  facts.file = At(files, track);
+  facts.firstSector = drive.GetTrackFirstSector(track);
+  facts.sectors = drive.GetTrackLastSector(track) - facts.firstSector + 1;
+  facts.peak = verification.Peaks().Of(track);
+  facts.sums = verification.Checksums().Of(track);
+  facts.verdict = verdict;
+  if (const auto known = read.tracks.find(track); known != read.tracks.end()) facts.read = known->second;
+  if (outcome.state == TrackState::Failed) {
+    facts.failure = outcome.reason == TrackFailure::None ? "失败" : TrackFailureText(outcome.reason);
+  }
+  return facts;
+}
+
+}  // namespace
+
+DiscToc OpenDiscToc() { return DiscToc::FromCdToc(CCdDrive::GetInstance().GetToc()); }
+
+RipReadFacts RunReadFacts() {
+  const CCdDrive& drive = CCdDrive::GetInstance();
+  RipReadFacts read;
+  if (const std::optional<DriveIdentity> identity = drive.GetDriveIdentity()) {
+    read.vendor = identity->vendor;
+    read.model = identity->model;
+  }
+  bool settingsTaken = false;
+  for (int track = 1; track <= drive.GetTrackCount(); ++track) {
+    if (!drive.IsAudioTrack(track)) continue;
+    const TrackReadReport report = GetTrackReadReport(track);
+    if (!settingsTaken) {  // every track of a run is read with the same settings
+      read.mode = report.mode == ReadMode::Secure ? "安全" : RipReadFacts{}.mode;
+      read.offset = report.offsetSamples;
+      settingsTaken = true;
+    }
+    RipReadFacts::Track facts;
+    facts.rereadSectors = static_cast<int>(report.reReadSectors.size());
+    facts.silencedSectors = static_cast<int>(report.silencedSectors.size());
+    facts.testCrc = report.testCrc;
+    read.tracks[track] = facts;
+  }
+  return read;
+}
+
+std::string RipLogPath(const std::string& savePath, const std::string& albumName) {
+  return OutputPath(savePath, albumName, albumName, ".log");
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local {};
+  char text[16] = "";
+  if (::localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+RipLogFacts ConversionLogFacts(RipVerification& verification, const std::vector<std::string>& files,
+                               const std::vector<TrackStatus>& outcomes, const RipReadFacts& read) {
+  const CCdDrive& drive = CCdDrive::GetInstance();
+  RipLogFacts facts;
+  facts.programVersion = VELBRIN_VERSION;
+  facts.date = Today();
+  facts.device = drive.GetDeviceName();
+  facts.isImage = IsImage(facts.device);
+  std::error_code ignored;
+  if (facts.isImage) facts.device = std::filesystem::absolute(facts.device, ignored).string();
+  facts.vendor = read.vendor;
+  facts.model = read.model;
+  facts.readMode = read.mode;
+  facts.offset = read.offset;
+  facts.toc = verification.Toc();
+  facts.discId = verification.DiscId();
+  const AccurateRipLookup& lookup = verification.Lookup();
+  facts.lookupOutcome = lookup.outcome;
+  facts.lookupFailure = lookup.failure;
+  const std::vector<TrackVerdict> verdicts = verification.Verdicts();
+  for (int track = 1; track <= drive.GetTrackCount(); ++track) {
+    facts.tracks.push_back(TrackFacts(verification, At(verdicts, track), track, files, At(outcomes, track), read));
+  }
+  return facts;
+}

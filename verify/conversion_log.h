@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/track_status.h"
+#include "verify/disc_toc.h"
+#include "verify/rip_log_facts.h"
+#include "verify/rip_verification.h"
+
+// What the front ends need to verify a run on the open drive and write its
+// log: the facts come from the drive object and the run's outcomes.
+
+// The open drive's or image's table of contents, as the disc ids need it.
+DiscToc OpenDiscToc();
+
+// The log of a conversion: "<save>/<album>/<album>.log"; empty when that
+// path cannot be built (the album names no folder, or it does not fit).
+std::string RipLogPath(const std::string& savePath, const std::string& albumName);
+
+// Today's date, YYYY-MM-DD, local time.
+std::string Today();
+
+// How the run that has just ended on the open drive read it, as its reader
+// reported: the mode and offset, each audio track's re-read and silenced
+// sectors and test CRC, and the drive's vendor and model (none for an image).
+RipReadFacts RunReadFacts();
+
+// The log's facts of the run that has just ended on the open drive. files
+// and outcomes are by track, index track - 1; read is what the reader
+// reports of its reading. Waits for the lookup.
+RipLogFacts ConversionLogFacts(RipVerification& verification, const std::vector<std::string>& files,
+                               const std::vector<TrackStatus>& outcomes, const RipReadFacts& read = {});

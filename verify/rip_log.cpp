@@ -1,0 +1,129 @@
+#include "verify/rip_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/pending_file.h"
+#include "platform/write_all.h"
+#include "verify/peak_levels.h"
+
+namespace {
+
+constexpr int kSectorsPerSecond = 75;
+
+std::string Printed(const char* format, auto... values) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+std::string Hex(std::uint32_t value) { return Printed("%08X", value); }
+
+// mm:ss.ff, the frames in 75ths of a second as CD times are given.
+std::string Duration(int sectors) {
+  return Printed("%02d:%02d.%02d", sectors / kSectorsPerSecond / 60, sectors / kSectorsPerSecond % 60,
+                 sectors % kSectorsPerSecond);
+}
+
+std::string Source(const RipLogFacts& facts) {
+  if (facts.isImage) return "映像: " + facts.device + "\n";
+  const std::string name = facts.vendor.empty() && facts.model.empty() ? "未知型号" : facts.vendor + " " + facts.model;
+  return "驱动器: " + name + " (" + facts.device + ")\n";
+}
+
+std::string TocTable(const DiscToc& toc) {
+  std::string text = "目录:\n  曲目  起始扇区  结束扇区  长度      类型\n";
+  for (std::size_t i = 0; i < toc.tracks.size(); ++i) {
+    const int start = toc.tracks[i].startSector;
+    const int next = i + 1 < toc.tracks.size() ? toc.tracks[i + 1].startSector : toc.leadOutSector;
+    text += Printed("  %4zu  %8d  %8d  %s  %s\n", i + 1, start, next - 1, Duration(next - start).c_str(),
+                    toc.tracks[i].isAudio ? "音频" : "数据");
+  }
+  return text + Printed("  导出区起始扇区 %d\n", toc.leadOutSector);
+}
+
+std::string LookupLine(const RipLogFacts& facts) {
+  std::string text = "AccurateRip: ";
+  if (facts.discId) text += facts.discId->RecordName() + "  ";
+  switch (facts.lookupOutcome) {
+    case AccurateRipLookup::Outcome::Found: return text + "已找到记录\n";
+    case AccurateRipLookup::Outcome::NotInDatabase: return text + "数据库中没有这张光盘\n";
+    case AccurateRipLookup::Outcome::NotChecked: break;
+  }
+  const char* why = LookupFailureText(facts.lookupFailure);
+  return text + "未校验" + (*why != '\0' ? std::string(" (") + why + ")" : std::string()) + "\n";
+}
+
+std::string PeakText(const std::optional<int>& peak) {
+  if (!peak) return "-";
+  return Printed("%.1f%%", 100.0 * *peak / PeakLevels::kFullScale);
+}
+
+std::string TrackBlock(const RipLogTrack& track) {
+  std::string text = Printed("\n曲目 %d\n", track.number);
+  if (!track.isAudio) return text + "  数据曲目，跳过\n";
+  text += "  文件: " + (track.file.empty() ? std::string("-") : track.file) + "\n";
+  text += "  长度: " + Duration(track.sectors) + "\n";
+  text += "  峰值: " + PeakText(track.peak) + "\n";
+  if (track.sums) {
+    text += "  复制 CRC: " + Hex(track.sums->copyCrc) + "\n";
+    if (track.read.testCrc) text += "  测试 CRC: " + Hex(*track.read.testCrc) + "\n";
+    text += "  AccurateRip v1: " + Hex(track.sums->accurateRipV1) + "\n";
+    text += "  AccurateRip v2: " + Hex(track.sums->accurateRipV2) + "\n";
+  } else {
+    text += "  校验和: - (未完整读取)\n";
+  }
+  text += "  AccurateRip 结果: " + VerdictLogText(track.verdict) + "\n";
+  text += Printed("  重读扇区: %d\n  静音扇区: %d\n", track.read.rereadSectors, track.read.silencedSectors);
+  if (!track.failure.empty()) text += "  失败原因: " + track.failure + "\n";
+  return text;
+}
+
+// "所有曲目准确", or the audio tracks that are not proven accurate.
+std::string Summary(const std::vector<RipLogTrack>& tracks) {
+  std::string unproven;
+  for (const RipLogTrack& track : tracks) {
+    if (track.isAudio && track.verdict.kind != TrackVerdict::Kind::Accurate) {
+      unproven += (unproven.empty() ? "" : ", ") + std::to_string(track.number);
+    }
+  }
+  return unproven.empty() ? "\n所有曲目准确\n" : "\n未能确认准确的曲目: " + unproven + "\n";
+}
+
+}  // namespace
+
+std::string VerdictLogText(const TrackVerdict& verdict) {
+  switch (verdict.kind) {
+    case TrackVerdict::Kind::Accurate: return Printed("准确 (可信度 %d, v%d)", verdict.confidence, verdict.version);
+    case TrackVerdict::Kind::NotAccurate: return "不准确";
+    case TrackVerdict::Kind::NotInDatabase: return "数据库中没有";
+    case TrackVerdict::Kind::NotChecked: break;
+  }
+  return "未校验";
+}
+
+std::string FormatRipLog(const RipLogFacts& facts) {
+  std::string text = "Velbrin " + facts.programVersion + " 抓轨日志\n日期: " + facts.date + "\n\n";
+  text += Source(facts);
+  text += "读取模式: " + facts.readMode + Printed("\n读取偏移: %d\n\n", facts.offset);
+  text += TocTable(facts.toc);
+  text += LookupLine(facts);
+  for (const RipLogTrack& track : facts.tracks) text += TrackBlock(track);
+  return text + Summary(facts.tracks);
+}
+
+std::string WriteRipLog(const std::string& path, const std::string& text) {
+  PendingFile pending = PendingFile::Create(path);
+  if (!pending.IsOpen()) return std::strerror(errno);
+  const int fd = ::open(pending.Path().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  const bool written = WriteAll(fd, text.data(), text.size());
+  const int writeError = errno;
+  if (::close(fd) != 0 && written) return std::strerror(errno);
+  if (!written) return std::strerror(writeError);
+  return pending.Commit() ? std::string() : std::strerror(errno);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "verify/accuraterip_disc_id.h"
+#include "verify/accuraterip_lookup.h"
+#include "verify/disc_toc.h"
+#include "verify/track_checksums.h"
+#include "verify/track_verdict.h"
+
+// How the audio was read, as the reader reports it after the run. A plain
+// read in one pass (burst) at offset 0 with nothing re-read is what a reader
+// that reports nothing did.
+struct RipReadFacts {
+  struct Track {
+    int rereadSectors = 0;    // sectors that needed more than one read
+    int silencedSectors = 0;  // sectors that stayed unreadable and became silence
+    std::optional<std::uint32_t> testCrc;  // of the test read, when the track was read twice
+  };
+
+  std::string vendor;  // of the drive, as it names itself; empty for an image
+  std::string model;
+  std::string mode = "突发";
+  int offset = 0;  // samples, with the sign AccurateRip's drive list uses
+  std::map<int, Track> tracks;  // by track number; a track not listed read cleanly
+};
+
+// One track as the rip log shows it.
+struct RipLogTrack {
+  int number = 0;
+  bool isAudio = true;
+  std::string file;  // the output file; empty when the track names none
+  int firstSector = 0;
+  int sectors = 0;  // as ripped: the next track's pregap included
+  std::optional<int> peak;  // 0 to PeakLevels::kFullScale, when read whole
+  std::optional<TrackChecksums> sums;
+  TrackVerdict verdict;
+  RipReadFacts::Track read;
+  std::string failure;  // why the track failed; empty when it did not
+};
+
+// Everything a rip log says, gathered once the run and the lookup have ended.
+struct RipLogFacts {
+  std::string programVersion;
+  std::string date;  // YYYY-MM-DD: the day only, so a log does not change with how the run was scheduled
+  std::string device;  // the drive's device path or the image's path
+  bool isImage = false;
+  std::string vendor;  // of a drive, when known
+  std::string model;
+  std::string readMode = RipReadFacts{}.mode;
+  int offset = 0;
+  DiscToc toc;
+  std::optional<AccurateRipDiscId> discId;
+  AccurateRipLookup::Outcome lookupOutcome = AccurateRipLookup::Outcome::NotChecked;
+  LookupFailure lookupFailure = LookupFailure::Off;
+  std::vector<RipLogTrack> tracks;
+};

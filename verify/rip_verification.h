@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/track_audio_observer.h"
+#include "verify/accuraterip_lookup.h"
+#include "verify/disc_checksums.h"
+#include "verify/disc_toc.h"
+#include "verify/peak_levels.h"
+#include "verify/track_verdict.h"
+
+// What a run verifies beside its reading: each track's checksums and peak
+// level, and the disc's AccurateRip record, asked for on a thread of its
+// own once the run has started, so the rip never waits for the network
+// until it has ended. The lookup is bounded by its deadline and can only
+// leave tracks not checked: it never fails a track or the run.
+class RipVerification {
+ public:
+  struct Options {
+    bool lookUp = true;  // false: every track stays not checked, nothing is asked
+    std::string baseUrl;
+    // Far longer than the database takes to send a record, short enough
+    // that a conversion never waits long for one that does not answer.
+    std::chrono::milliseconds timeout{6000};
+    // Called on the lookup's thread (or by StartLookup, when nothing is
+    // asked) once the lookup has ended.
+    std::function<void()> onLookupEnded;
+  };
+
+  RipVerification(const DiscToc& toc, Options options);
+  ~RipVerification();
+  RipVerification(const RipVerification&) = delete;
+  RipVerification& operator=(const RipVerification&) = delete;
+
+  // For SetRipObservers; they live as long as this object.
+  std::vector<TrackAudioObserver*> Observers();
+
+  // Once, when the run has started.
+  void StartLookup();
+  bool LookupEnded() const { return m_bLookupEnded; }
+  // Waits for the lookup to end (within its deadline); then its result.
+  const AccurateRipLookup& Lookup();
+  // One verdict per track of the disc, index track - 1, once the rip has
+  // ended; waits for the lookup.
+  std::vector<TrackVerdict> Verdicts();
+
+  const DiscToc& Toc() const { return m_toc; }
+  // The disc's ids; nothing for a table of contents they cannot be made of.
+  const std::optional<AccurateRipDiscId>& DiscId() const { return m_discId; }
+  const DiscChecksums& Checksums() const { return m_checksums; }
+  const PeakLevels& Peaks() const { return m_peaks; }
+
+ private:
+  void LookUp();
+  void EndLookup();
+
+  Options m_options;
+  DiscToc m_toc;
+  std::optional<AccurateRipDiscId> m_discId;
+  DiscChecksums m_checksums;
+  PeakLevels m_peaks;
+  AccurateRipLookup m_lookup;  // written by the lookup's thread until it has ended
+  std::atomic<bool> m_bLookupEnded{false};
+  std::thread m_lookupThread;
+};
