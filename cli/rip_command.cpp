@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/drive_offset.h"
 #include "cli/progress_printer.h"
 #include "cli/track_list.h"
 #include "cli/verdict_report.h"
@@ -218,8 +219,9 @@ void WriteConversionLog(const RipOptions& options, const CTrackJob& job, int tra
     outcomes.push_back(OutcomeOf(job, track));
   }
   const std::string path = RipLogPath(options.savePath, options.albumName);
-  const std::string problem = path.empty() ? "its path is too long"
-                                            : WriteRipLog(path, FormatRipLog(ConversionLogFacts(verification, files, outcomes)));
+  const std::string problem =
+      path.empty() ? "its path is too long"
+                   : WriteRipLog(path, FormatRipLog(ConversionLogFacts(verification, files, outcomes, RunReadFacts())));
   if (!problem.empty()) Say("the rip log " + path + " was not written: " + problem);
 }
 
@@ -272,6 +274,7 @@ int Convert(RipOptions options) {
   std::shared_ptr<const CoverImage> cover;
   if (!ChooseCover(options, cover)) return EXIT_REFUSED;
 
+  SetRipReadSettings(RipReadSettings(options));
   ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
   RipHooks.OnProgress = ProgressPrinter::OnProgress;
   CatchStopSignals();
@@ -325,6 +328,8 @@ int RunRipCommand(const RipOptions& options) {
       return ListTracks(options);
     case RipOptions::Action::Verify:
       return VerifyDisc(options);
+    case RipOptions::Action::FindOffset:
+      return OpenDisc(options.device) == 0 ? EXIT_REFUSED : FindDriveOffset();
     case RipOptions::Action::Rip:
       return Convert(options);
   }

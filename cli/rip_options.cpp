@@ -1,5 +1,8 @@
 #include "cli/rip_options.h"
 
+#include <stdexcept>
+
+#include "core/read_settings.h"
 #include "encoders/format_setup.h"
 
 namespace {
@@ -47,7 +50,20 @@ std::optional<RipOptions::Action> ActionOf(const std::string& name) {
 
 bool NeedsDevice(RipOptions::Action action) {
   return action == RipOptions::Action::Rip || action == RipOptions::Action::ListTracks ||
-         action == RipOptions::Action::Verify;
+         action == RipOptions::Action::Verify || action == RipOptions::Action::FindOffset;
+}
+
+// A whole number of samples within the offsets a drive can have.
+std::optional<int> OffsetNamed(const std::string& text) {
+  std::size_t end = 0;
+  int samples = 0;
+  try {
+    samples = std::stoi(text, &end);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (end != text.size() || samples < -kMaxReadOffset || samples > kMaxReadOffset) return std::nullopt;
+  return samples;
 }
 
 class ArgumentReader {
@@ -92,6 +108,14 @@ class ArgumentReader {
       options.action = RipOptions::Action::ListTracks;
       return;
     }
+    if (name == "--find-offset" && !inlineValue) {
+      options.action = RipOptions::Action::FindOffset;
+      return;
+    }
+    if (name == "--test-and-copy" && !inlineValue) {
+      options.testAndCopy = true;
+      return;
+    }
     if (name == "--verify" && !inlineValue) {
       options.action = RipOptions::Action::Verify;
       return;
@@ -100,11 +124,18 @@ class ArgumentReader {
       options.accurateRip = false;
       return;
     }
-    const bool takesValue = name == "--format" || name == "--jobs" || name == "--tags" || ValueTarget(options, name) != nullptr;
+    const bool takesValue = name == "--format" || name == "--offset" || name == "--jobs" || name == "--tags" ||
+                            ValueTarget(options, name) != nullptr;
     if (!takesValue) return Fail("unknown option '" + name + "'");
     std::optional<std::string> value = inlineValue;
     if (!value && m_next < m_args.size()) value = m_args[m_next++];
     if (!value) return Fail(name + " needs a value");
+    if (name == "--offset") {
+      options.offset = OffsetNamed(*value);
+      if (!options.offset) Fail("--offset takes a whole number of samples from " + std::to_string(-kMaxReadOffset) +
+                                " to " + std::to_string(kMaxReadOffset));
+      return;
+    }
     if (name == "--jobs") return ReadJobs(*value);
     if (name == "--tags") return ReadTagMode(*value);
     if (name != "--format") {
@@ -143,9 +174,11 @@ ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return Arg
 std::string RipUsage() {
   return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
          "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [--jobs N]\n"
-         "                   [--no-accuraterip] [--cover FILE] [--tags id3v1|full]\n"
+         "                   [--no-accuraterip] [--offset SAMPLES] [--test-and-copy]\n"
+         "                   [--cover FILE] [--tags id3v1|full]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
          "       velbrin-rip --device IMAGE --verify [--no-accuraterip]\n"
+         "       velbrin-rip --device DRIVE --find-offset\n"
          "       velbrin-rip --list-drives\n"
          "\n"
          "Rips every track of a CD (a device such as /dev/sr0, a .cue/.toc/.nrg disc\n"
@@ -170,6 +203,12 @@ std::string RipUsage() {
          "                   (its tracks are then not checked)\n"
          "  --verify         read every track for its checksums, convert nothing, and\n"
          "                   print each track's AccurateRip verdict\n"
+         "  --offset SAMPLES the drive's read offset (AccurateRip's sign) instead of\n"
+         "                   the one stored for it; images are read at 0\n"
+         "  --test-and-copy  read each track twice and compare; sectors that differ\n"
+         "                   are read again, and a track that never agrees fails\n"
+         "  --find-offset    find the drive's read offset with a disc the AccurateRip\n"
+         "                   database knows, print it and store it for the drive\n"
          "  --cover FILE     the album's cover picture (JPEG or PNG), saved in the\n"
          "                   album folder as cover.jpg or cover.png; without it, an\n"
          "                   album image's cover/folder/front.jpg/.png is used\n"

@@ -10,7 +10,7 @@
 // (format, save folder, album) may be missing here too: the Start checks
 // refuse them with the dialog's own messages.
 struct RipOptions {
-  enum class Action { Rip, ListTracks, Verify, ListDrives, Help, Version };
+  enum class Action { Rip, ListTracks, Verify, ListDrives, FindOffset, Help, Version };
   Action action = Action::Rip;
   std::string device;
   std::optional<OutputFormat> format;
@@ -19,6 +19,8 @@ struct RipOptions {
   std::string tracksFile;  // empty: every track keeps the disc's text, else its placeholders
   std::string cueEncoding;  // iconv name overriding the detected encoding of the disc's text
   bool lyrics = false;
+  std::optional<int> offset;  // the drive's read offset in samples, over the stored one
+  bool testAndCopy = false;
   bool accurateRip = true;  // look the disc up in the AccurateRip database
   int jobs = 0;  // tracks encoded at once; 0: one per processor core
   std::string coverFile;  // empty: a cover picture found beside an album image, if any

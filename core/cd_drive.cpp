@@ -82,3 +82,11 @@ int CCdDrive::ReadSectors(int firstSector, std::uint8_t* buffer, int count) {
 DiscMetadata CCdDrive::GetDiscMetadata(const std::string& forcedEncoding) const {
   return m_pDevice ? m_pDevice->ReadDiscText(forcedEncoding) : DiscMetadata{};
 }
+
+std::optional<DriveIdentity> CCdDrive::GetDriveIdentity() const {
+  return m_pDevice ? m_pDevice->Identify() : std::nullopt;
+}
+
+std::unique_ptr<SectorReader> CCdDrive::OpenSecureReader() {
+  return m_pDevice ? m_pDevice->OpenSecureReader() : nullptr;
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ class CCdDrive {
   const std::string& GetDeviceName() const { return m_strDevice; }
   // The open disc's table of contents; empty when nothing is open.
   const CdToc& GetToc() const { return m_toc; }
+  // The open drive's maker and model; nothing for a disc image.
+  std::optional<DriveIdentity> GetDriveIdentity() const;
+  // A reader through libcdio-paranoia for the open device, or null where
+  // it has none. It must be gone before the next Open.
+  std::unique_ptr<SectorReader> OpenSecureReader();
 
  private:
   CCdDrive();

@@ -18,6 +18,7 @@
 #include "codecs/wav/wav_header.h"
 #include "core/cd_drive.h"
 #include "core/encode_queue.h"
+#include "core/track_reader.h"
 #include "platform/write_all.h"
 
 RipHookSlots RipHooks{};
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kSectorBytes = CdDevice::kSectorBytes;
 constexpr int kChunkSectors = 13;
-constexpr int kReadAttempts = 3;
 
 // Joined at exit, so a run that is still ending never outlives the process.
 struct WorkerThread {
@@ -43,10 +43,12 @@ std::atomic<bool> g_stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::vector<TrackFailure> g_knownFailures;  // index track - 1; set before the run starts
 std::vector<TrackAudioObserver*> g_observers;  // set before the run starts
+std::optional<ReadSettings> g_readSettings;    // set before the run starts
 
 std::mutex g_statusLock;
-std::vector<TrackStatus> g_statuses;       // index track - 1
-std::vector<std::int64_t> g_trackSectors;  // index track - 1; what each weighs in the run's progress
+std::vector<TrackStatus> g_statuses;         // index track - 1
+std::vector<TrackReadReport> g_readReports;  // index track - 1; under g_statusLock
+std::vector<std::int64_t> g_trackSectors;    // index track - 1; what each weighs in the run's progress
 
 std::int64_t TrackSectors(const CCdDrive& drive, int track) {
   return std::int64_t{drive.GetTrackLastSector(track)} - drive.GetTrackFirstSector(track) + 1;
@@ -99,31 +101,6 @@ TrackFailure WriteTrackBytes(int fd, const void* data, std::size_t size) {
   return errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite;
 }
 
-// The buffer is cleared before every attempt: a device that claims a read it
-// did not make must leave silence, never the chunk before.
-bool ReadWithRetries(CCdDrive& drive, int firstSector, std::uint8_t* buffer, int count) {
-  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-    std::memset(buffer, 0, static_cast<std::size_t>(count) * kSectorBytes);
-    if (drive.ReadSectors(firstSector, buffer, count) == 1) return true;
-  }
-  return false;
-}
-
-// Reads a chunk; sectors that keep failing become silence so the track keeps
-// its length and timing. False when any sector had to be silenced.
-bool ReadChunk(CCdDrive& drive, int firstSector, std::uint8_t* buffer, int count) {
-  if (ReadWithRetries(drive, firstSector, buffer, count)) return true;
-  bool whole = true;
-  for (int i = 0; i < count; ++i) {
-    std::uint8_t* sector = buffer + i * kSectorBytes;
-    if (!ReadWithRetries(drive, firstSector + i, sector, 1)) {
-      std::memset(sector, 0, kSectorBytes);
-      whole = false;
-    }
-  }
-  return whole;
-}
-
 template <typename... Args>
 void CallHook(void (*hook)(Args...), Args... args) {
   if (hook != nullptr) hook(args...);
@@ -132,6 +109,16 @@ void CallHook(void (*hook)(Args...), Args... args) {
 template <typename... Args>
 void TellObservers(void (TrackAudioObserver::*call)(Args...), Args... args) {
   for (TrackAudioObserver* observer : g_observers) (observer->*call)(args...);
+}
+
+// Keeps how the track was read; true when no sector of it became silence.
+bool KeepReadReport(int track, TrackReadReport report) {
+  const bool whole = report.silencedSectors.empty();
+  const std::lock_guard lock(g_statusLock);
+  if (track >= 1 && static_cast<std::size_t>(track) <= g_readReports.size()) {
+    g_readReports[static_cast<std::size_t>(track - 1)] = std::move(report);
+  }
+  return whole;
 }
 
 // How the reading of a track ended. A failure means the file is not the
@@ -144,13 +131,13 @@ struct ReadResult {
 
 // Reads track n into its temporary WAV file and runs the reading hooks and
 // the observers. The file is left for the caller to delete.
-ReadResult ReadTrack(CCdDrive& drive, int track) {
-  const int first = drive.GetTrackFirstSector(track);
+ReadResult ReadTrack(CCdDrive& drive, TrackReader& reader, int track) {
   const std::int64_t sectors = TrackSectors(drive, track);
   if (sectors <= 0) return {TrackFailure::UnreadableSectors};
   const std::uint64_t dataSize = static_cast<std::uint64_t>(sectors) * kSectorBytes;
   if (dataSize > kMaxWavDataBytes) return {TrackFailure::TooLong};
 
+  if (!reader.BeginTrack(track, [] { return g_stopRequested.load(); })) return {TrackFailure::Stopped};
   const int fd = ::open(TempWavPath(track).c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) return {errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite};
   const auto header = BuildWavHeader(kCdAudioFormat, static_cast<std::uint32_t>(dataSize));
@@ -166,7 +153,7 @@ ReadResult ReadTrack(CCdDrive& drive, int track) {
       break;
     }
     const int count = static_cast<int>(std::min<std::int64_t>(kChunkSectors, sectors - done));
-    result.whole = ReadChunk(drive, first + static_cast<int>(done), chunk, count) && result.whole;
+    reader.Read(chunk, count);
     const auto size = static_cast<std::size_t>(count) * kSectorBytes;
     result.failure = WriteTrackBytes(fd, chunk, size);
     if (result.failure != TrackFailure::None) break;
@@ -178,6 +165,7 @@ ReadResult ReadTrack(CCdDrive& drive, int track) {
     TellObservers(&TrackAudioObserver::OnAudioChunk, static_cast<const std::uint8_t*>(chunk), size);
   }
   if (::close(fd) != 0 && result.failure == TrackFailure::None) result.failure = TrackFailure::TempFileWrite;
+  result.whole = KeepReadReport(track, reader.EndTrack());
   // An incomplete temporary file must not be encoded as if it were the track.
   if (result.failure != TrackFailure::None) {
     CallHook(RipHooks.OnTrackAbandoned, track);
@@ -194,10 +182,15 @@ std::string MakePrivateFolder() {
   return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
-void BeginRun(const CCdDrive& drive) {
+void BeginRun(const CCdDrive& drive, const ReadSettings& settings) {
   const std::lock_guard lock(g_statusLock);
   const auto count = static_cast<std::size_t>(drive.GetTrackCount());
   g_statuses.assign(count, TrackStatus{});
+  TrackReadReport unread;
+  unread.mode = settings.mode;
+  unread.offsetSamples = settings.offsetSamples;
+  unread.testAndCopy = settings.testAndCopy;
+  g_readReports.assign(count, unread);
   g_trackSectors.assign(count, 0);
   for (int track = 1; track <= drive.GetTrackCount(); ++track) {
     g_trackSectors[static_cast<std::size_t>(track - 1)] = std::max<std::int64_t>(TrackSectors(drive, track), 0);
@@ -229,7 +222,7 @@ void EndTrack(int track) {
 
 // Reads one track and hands it to the encoders, or reports how it ended
 // when there is nothing to encode; a data track is skipped.
-void ReadAndQueue(CCdDrive& drive, int track, EncodeQueue& queue) {
+void ReadAndQueue(CCdDrive& drive, TrackReader& reader, int track, EncodeQueue& queue) {
   if (!drive.IsAudioTrack(track)) {
     UpdateStatus(track, [](TrackStatus& status, int) { status.state = TrackState::Skipped; });
     Report(PROGRESS_TRACK_SKIPPED, track);
@@ -239,7 +232,7 @@ void ReadAndQueue(CCdDrive& drive, int track, EncodeQueue& queue) {
   if (failure == TrackFailure::None && !queue.WaitForRoom()) failure = TrackFailure::Stopped;
   UpdateStatus(track, [](TrackStatus& status, int) { status.state = TrackState::Ripping; });
   ReadResult read{failure};
-  if (failure == TrackFailure::None) read = ReadTrack(drive, track);
+  if (failure == TrackFailure::None) read = ReadTrack(drive, reader, track);
   if (read.failure != TrackFailure::None) {
     MarkFailed(track, read.failure);
     EndTrack(track);
@@ -270,13 +263,16 @@ std::size_t ReadAheadLimit(int jobs) { return static_cast<std::size_t>(jobs) + 1
 // drive would seek back and forth otherwise, and an album image decodes its
 // files forward (a jump back decodes the file again from its start). The
 // encoders' choice of the longest track waiting does the balancing.
-void RipThreadProc(int jobs) {
+void RipThreadProc(ReadSettings settings, int jobs) {
   CCdDrive& drive = CCdDrive::GetInstance();
   g_tempFolder = MakePrivateFolder();
+  TrackReader reader(drive, settings);  // only this thread reads the drive
   EncodeQueue queue(ReadAheadLimit(jobs), g_stopRequested);
   std::vector<std::thread> encoders;
   for (int i = 0; i < jobs; ++i) encoders.emplace_back(EncodeTracks, std::ref(queue));
-  for (int track = 1; track <= drive.GetTrackCount(); ++track) ReadAndQueue(drive, track, queue);
+  for (int track = 1; track <= drive.GetTrackCount(); ++track) {
+    ReadAndQueue(drive, reader, track, queue);
+  }
   queue.EndReading();
   for (std::thread& encoder : encoders) encoder.join();
   // Tracks a stop left waiting were read but never encoded.
@@ -333,6 +329,19 @@ int AutomaticJobs() { return static_cast<int>(std::max(1u, std::thread::hardware
 
 void SetRipObservers(std::vector<TrackAudioObserver*> observers) { g_observers = std::move(observers); }
 
+void SetRipReadSettings(std::optional<ReadSettings> settings) { g_readSettings = settings; }
+
+ReadSettings DefaultReadSettings(const CCdDrive& drive, int storedOffset) {
+  if (!drive.GetDriveIdentity()) return {};
+  return ReadSettings{ReadMode::Secure, storedOffset, false};
+}
+
+TrackReadReport GetTrackReadReport(int track) {
+  const std::lock_guard lock(g_statusLock);
+  if (track < 1 || static_cast<std::size_t>(track) > g_readReports.size()) return {};
+  return g_readReports[static_cast<std::size_t>(track - 1)];
+}
+
 int GetRunPercent() {
   const std::lock_guard lock(g_statusLock);
   double done = 0;
@@ -355,9 +364,10 @@ int StartRip(std::vector<TrackFailure> knownFailures, int jobs) {
   WaitForRip();
   g_stopRequested = false;
   g_knownFailures = std::move(knownFailures);
-  const CCdDrive& drive = CCdDrive::GetInstance();
-  BeginRun(drive);
-  g_worker.thread = std::thread(RipThreadProc, EncoderCount(jobs, drive.GetTrackCount()));
+  CCdDrive& drive = CCdDrive::GetInstance();
+  const ReadSettings settings = g_readSettings.value_or(DefaultReadSettings(drive));
+  BeginRun(drive, settings);
+  g_worker.thread = std::thread(RipThreadProc, settings, EncoderCount(jobs, drive.GetTrackCount()));
   return 1;
 }
 

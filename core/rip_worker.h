@@ -1,10 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/cd_drive.h"
+#include "core/read_settings.h"
 #include "core/rip_hooks.h"
 #include "core/track_audio_observer.h"
+#include "core/track_read_report.h"
 #include "core/track_status.h"
 
 // Starts the rip of every track of the open drive and returns 1 at once.
@@ -23,6 +27,14 @@ int AutomaticJobs();
 // What the next run's reading shows its audio to, beside the hooks. The
 // caller owns them and keeps them alive until the run has ended.
 void SetRipObservers(std::vector<TrackAudioObserver*> observers);
+
+// How the next runs read the disc. Until it is set, or once it is set to
+// nothing, DefaultReadSettings: a drive read securely, an image in a burst.
+void SetRipReadSettings(std::optional<ReadSettings> settings);
+
+// Secure reading for a drive, a burst for an image; the drive's stored
+// offset, which an image never has (images are already corrected).
+ReadSettings DefaultReadSettings(const CCdDrive& drive, int storedOffset = 0);
 
 // Asks the current run to stop between two chunks: the track being read and
 // every later one fail with TrackFailure::Stopped, tracks read but not yet
@@ -54,3 +66,7 @@ int GetRunPercent();
 // The record of a track in the current or last run: its state, how far it
 // got and, for a failed track, why. Safe to call from any thread.
 TrackStatus GetTrackStatus(int track);
+
+// How a track of the current or last run was read; what a rip log shows.
+// Complete once the track has been read. Safe to call from any thread.
+TrackReadReport GetTrackReadReport(int track);

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/disc_metadata.h"
+#include "platform/drive_identity.h"
+#include "platform/sector_reader.h"
 #include "platform/raw_cd_text.h"
 
 // One entry of a disc's table of contents: where a track (or the lead-out)
@@ -47,4 +51,9 @@ class CdDevice {
   }
   // CD-Text bytes, for a reader of disc text to decode; empty by default.
   virtual RawCdText ReadRawCdText() { return {}; }
+  // The drive's maker and model; nothing for a disc image.
+  virtual std::optional<DriveIdentity> Identify() { return std::nullopt; }
+  // A reader that checks what it reads (libcdio-paranoia), or null where
+  // the device has none. It must not outlive the device.
+  virtual std::unique_ptr<SectorReader> OpenSecureReader() { return nullptr; }
 };

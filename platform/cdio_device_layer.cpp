@@ -1,5 +1,7 @@
 #include "platform/cdio_device_layer.h"
 
+#include "platform/paranoia_reader.h"
+
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
 #include <cdio/mmc_ll_cmds.h>
@@ -76,9 +78,28 @@ RawCdTextFields TextFields(const cdtext_t* text, track_t track) {
           DiscBytes(cdtext_get_const(text, CDTEXT_FIELD_ISRC, track))};
 }
 
+// The inquiry data's fields are padded with spaces.
+std::string Trimmed(const char* field) {
+  std::string text(field);
+  const auto end = text.find_last_not_of(' ');
+  const auto begin = text.find_first_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+}
+
 class CdioDevice : public CdDevice {
  public:
-  explicit CdioDevice(CdIo_t* cdio) : m_cdio(cdio) {}
+  CdioDevice(CdIo_t* cdio, const CdioDeviceLayer::AudioReadSubstitute& substitute) : m_cdio(cdio) {
+    AudioSectorRead libcdioRead = [this](int first, std::uint8_t* buffer, int count) {
+      return ReadHeldSectors(first, buffer, count);
+    };
+    if (!substitute) {
+      m_read = std::move(libcdioRead);
+      return;
+    }
+    m_read = [substitute, libcdioRead](int first, std::uint8_t* buffer, int count) {
+      return substitute(libcdioRead, first, buffer, count);
+    };
+  }
   ~CdioDevice() override { cdio_destroy(m_cdio); }
   CdioDevice(const CdioDevice&) = delete;
   CdioDevice& operator=(const CdioDevice&) = delete;
@@ -119,14 +140,17 @@ class CdioDevice : public CdDevice {
   }
 
   bool ReadAudioSectors(int firstSector, std::uint8_t* buffer, int count) override {
-    // libcdio reports success for reads of sectors an image does not hold
-    // (past the lead-out; the gaps of an NRG file) and leaves the buffer
-    // untouched: only sectors inside a track's extent as the device gives
-    // it (libcdio's sector count of the track) are ever asked for.
-    if (firstSector < 0 || count <= 0 || !Covers(m_held, firstSector, firstSector + count)) return false;
-    return cdio_read_audio_sectors(m_cdio, buffer, firstSector, static_cast<std::uint32_t>(count)) ==
-           DRIVER_OP_SUCCESS;
+    return m_read(firstSector, buffer, count);
   }
+
+  std::optional<DriveIdentity> Identify() override {
+    if (IsImageDriver(cdio_get_driver_id(m_cdio))) return std::nullopt;
+    cdio_hwinfo_t inquiry{};
+    if (!cdio_get_hwinfo(m_cdio, &inquiry)) return DriveIdentity{};
+    return DriveIdentity{Trimmed(inquiry.psz_vendor), Trimmed(inquiry.psz_model)};
+  }
+
+  std::unique_ptr<SectorReader> OpenSecureReader() override { return ParanoiaReader::Open(m_cdio, m_read); }
 
   RawCdText ReadRawCdText() override {
     RawCdText raw;
@@ -143,6 +167,16 @@ class CdioDevice : public CdDevice {
   }
 
  private:
+  bool ReadHeldSectors(int firstSector, std::uint8_t* buffer, int count) {
+    // libcdio reports success for reads of sectors an image does not hold
+    // (past the lead-out; the gaps of an NRG file) and leaves the buffer
+    // untouched: only sectors inside a track's extent as the device gives
+    // it (libcdio's sector count of the track) are ever asked for.
+    if (firstSector < 0 || count <= 0 || !Covers(m_held, firstSector, firstSector + count)) return false;
+    return cdio_read_audio_sectors(m_cdio, buffer, firstSector, static_cast<std::uint32_t>(count)) ==
+           DRIVER_OP_SUCCESS;
+  }
+
   // Where the last session starts on a multi-session disc, else 0.
   lsn_t LaterSessionStart() {
     lsn_t start = 0;
@@ -150,6 +184,7 @@ class CdioDevice : public CdDevice {
   }
 
   CdIo_t* m_cdio;
+  AudioSectorRead m_read;
   std::vector<SectorRange> m_held;  // filled with the table of contents
 };
 
@@ -254,6 +289,10 @@ CdIo_t* OpenTocFile(const std::string& name) {
 
 CdioDeviceLayer::CdioDeviceLayer() { cdio_log_set_handler(LogErrorsOnly); }
 
+CdioDeviceLayer::CdioDeviceLayer(AudioReadSubstitute substitute) : CdioDeviceLayer() {
+  m_substitute = std::move(substitute);
+}
+
 std::vector<std::string> CdioDeviceLayer::ListDrives() {
   std::vector<std::string> drives;
   char** devices = cdio_get_devices(DRIVER_DEVICE);
@@ -267,5 +306,5 @@ std::unique_ptr<CdDevice> CdioDeviceLayer::OpenDevice(const std::string& name) {
   if (!CanBeOpened(name) || !CompanionsCanBeOpened(name)) return nullptr;
   CdIo_t* cdio = EndsWith(name, ".toc") ? OpenTocFile(name) : cdio_open(name.c_str(), DRIVER_UNKNOWN);
   if (cdio == nullptr) return nullptr;
-  return std::make_unique<CdioDevice>(cdio);
+  return std::make_unique<CdioDevice>(cdio, m_substitute);
 }

@@ -17,6 +17,7 @@ constexpr char kFormatKey[] = "conversion/format";
 constexpr char kLyricsKey[] = "conversion/lyrics";
 constexpr char kAccurateRipKey[] = "verify/accurateRip";
 constexpr char kJobsKey[] = "conversion/jobs";
+constexpr char kDriveOffsetsGroup[] = "driveOffsets/";
 
 // More encoders than this would only share the same cores.
 constexpr int kMostJobs = 64;
@@ -25,6 +26,11 @@ constexpr char kTagModeKey[] = "tags/mode";
 
 constexpr char kId3v1Tags[] = "id3v1";
 constexpr char kFullTags[] = "full";
+
+// A drive's name keeps its own key: a slash in it would open a group.
+QString DriveOffsetKey(QString drive) {
+  return QString::fromLatin1(kDriveOffsetsGroup) + drive.replace(QLatin1Char('/'), QLatin1Char('_'));
+}
 
 bool IsText(const QString& path) {
   QFile file(path);
@@ -89,6 +95,21 @@ bool SettingsStore::Flag(const char* key, bool byDefault) const {
 bool SettingsStore::Lyrics() const { return Flag(kLyricsKey, false); }
 
 void SettingsStore::SetLyrics(bool download) { m_settings.setValue(kLyricsKey, download); }
+
+std::optional<int> SettingsStore::DriveOffset(const QString& drive) const {
+  const QString key = DriveOffsetKey(drive);
+  const QString text = m_bFileUsable && !drive.isEmpty() ? m_settings.value(key).toString() : QString();
+  if (text.isEmpty()) return std::nullopt;
+  bool isNumber = false;
+  const int samples = text.toInt(&isNumber);
+  if (isNumber) return samples;
+  Warn(QStringLiteral("%1 in %2 is not a whole number of samples; using none").arg(key, FilePath()));
+  return std::nullopt;
+}
+
+void SettingsStore::SetDriveOffset(const QString& drive, int samples) {
+  m_settings.setValue(DriveOffsetKey(drive), samples);
+}
 
 bool SettingsStore::AccurateRip() const { return Flag(kAccurateRipKey, true); }
 

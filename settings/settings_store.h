@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // The one store of what a user expects to be remembered between runs, an INI
 // file in the user's configuration folder. Every setting has a typed getter
 // and setter here, and its key is "<subject>/<name>" in lower camel case
@@ -45,6 +47,11 @@ class SettingsStore {
   // modern tag before it (tags/mode "id3v1" or "full"); false by default.
   bool Id3v1TagsOnly() const;
   void SetId3v1TagsOnly(bool only);
+  // The read offset stored for a drive, named "vendor model", in samples
+  // with AccurateRip's sign; none when none was stored or the stored one is
+  // not a whole number (then with a warning), and for a drive without a name.
+  std::optional<int> DriveOffset(const QString& drive) const;
+  void SetDriveOffset(const QString& drive, int samples);
 
   // Writes what was set to the file: false, with a warning, when it cannot.
   bool Save();

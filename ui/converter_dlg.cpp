@@ -128,6 +128,16 @@ void WidenToFitText(QWidget* widget) {
   if (widget->width() < needed) widget->resize(needed, widget->height());
 }
 
+// A drive is read securely at the offset stored for it (velbrin-rip
+// --find-offset stores it), an image in a burst at 0.
+void UseDriveReadSettings() {
+  const CCdDrive& drive = CCdDrive::GetInstance();
+  const std::optional<DriveIdentity> identity = drive.GetDriveIdentity();
+  const std::optional<int> stored =
+      identity ? SettingsStore().DriveOffset(QString::fromStdString(identity->Name())) : std::nullopt;
+  SetRipReadSettings(DefaultReadSettings(drive, stored.value_or(0)));
+}
+
 }  // namespace
 
 void PostProgress(int kind, int value) {
@@ -579,6 +589,7 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
 }
 
 void CConverterDlg::OnStartConversion() {
+  UseDriveReadSettings();
   ConversionInput input = ReadConversionInput();
   PrepareCover(input);
   input.albumTags.cover = m_cover.image;
@@ -766,7 +777,8 @@ void CConverterDlg::WriteRipLogOfRun() {
   const std::string problem =
       m_strLogPath.empty()
           ? std::string("its path is too long")
-          : WriteRipLog(m_strLogPath, FormatRipLog(ConversionLogFacts(*m_verification, m_trackFiles, outcomes)));
+          : WriteRipLog(m_strLogPath,
+                        FormatRipLog(ConversionLogFacts(*m_verification, m_trackFiles, outcomes, RunReadFacts())));
   if (!problem.empty()) {
     qWarning("velbrin: the rip log %s was not written: %s", m_strLogPath.c_str(), problem.c_str());
   }

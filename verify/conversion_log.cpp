@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/cd_drive.h"
+#include "core/rip_worker.h"
 #include "core/start_conversion.h"
 #include "core/track_failure.h"
 
@@ -45,6 +46,31 @@ RipLogTrack TrackFacts(RipVerification& verification, const TrackVerdict& verdic
 }  // namespace
 
 DiscToc OpenDiscToc() { return DiscToc::FromCdToc(CCdDrive::GetInstance().GetToc()); }
+
+RipReadFacts RunReadFacts() {
+  const CCdDrive& drive = CCdDrive::GetInstance();
+  RipReadFacts read;
+  if (const std::optional<DriveIdentity> identity = drive.GetDriveIdentity()) {
+    read.vendor = identity->vendor;
+    read.model = identity->model;
+  }
+  bool settingsTaken = false;
+  for (int track = 1; track <= drive.GetTrackCount(); ++track) {
+    if (!drive.IsAudioTrack(track)) continue;
+    const TrackReadReport report = GetTrackReadReport(track);
+    if (!settingsTaken) {  // every track of a run is read with the same settings
+      read.mode = report.mode == ReadMode::Secure ? "安全" : RipReadFacts{}.mode;
+      read.offset = report.offsetSamples;
+      settingsTaken = true;
+    }
+    RipReadFacts::Track facts;
+    facts.rereadSectors = static_cast<int>(report.reReadSectors.size());
+    facts.silencedSectors = static_cast<int>(report.silencedSectors.size());
+    facts.testCrc = report.testCrc;
+    read.tracks[track] = facts;
+  }
+  return read;
+}
 
 std::string RipLogPath(const std::string& savePath, const std::string& albumName) {
   return OutputPath(savePath, albumName, albumName, ".log");

@@ -21,6 +21,11 @@ std::string RipLogPath(const std::string& savePath, const std::string& albumName
 // Today's date, YYYY-MM-DD, local time.
 std::string Today();
 
+// How the run that has just ended on the open drive read it, as its reader
+// reported: the mode and offset, each audio track's re-read and silenced
+// sectors and test CRC, and the drive's vendor and model (none for an image).
+RipReadFacts RunReadFacts();
+
 // The log's facts of the run that has just ended on the open drive. files
 // and outcomes are by track, index track - 1; read is what the reader
 // reports of its reading. Waits for the lookup.

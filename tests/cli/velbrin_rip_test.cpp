@@ -15,6 +15,9 @@
 #include "tests/fixtures/modern_tag_reader.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
+#include "platform/little_endian.h"
+#include "verify/accuraterip_checksum.h"
+#include "verify/accuraterip_disc_id.h"
 
 namespace {
 
@@ -99,7 +102,7 @@ class VelbrinRipTest : public ConversionFixture {
     const std::string errFile = m_scratch / "stderr.txt";
     // The last case's lines must not be taken for this one's.
     std::filesystem::remove(errFile);
-    run.out = RunCommand(shellPrefix + " TMPDIR=" + ShellQuote(m_childTemp) + m_noDatabase + " " + VELBRIN_RIP + " " +
+    run.out = RunCommand(shellPrefix + " TMPDIR=" + ShellQuote(m_childTemp) + m_database + " " + VELBRIN_RIP + " " +
                              arguments + " 2>" +
                              ShellQuote(errFile),
                          &run.status);
@@ -122,8 +125,9 @@ class VelbrinRipTest : public ConversionFixture {
   }
 
   ScratchFolder m_scratch;
-  // The AccurateRip lookup meets a closed loopback port: never the real database.
-  std::string m_noDatabase = " VELBRIN_ACCURATERIP_URL=http://127.0.0.1:" + std::to_string(ClosedLoopbackPort());
+  // The AccurateRip database the runs ask: a closed loopback port unless a
+  // test serves one, never the real database.
+  std::string m_database = " VELBRIN_ACCURATERIP_URL=http://127.0.0.1:" + std::to_string(ClosedLoopbackPort());
   std::string m_save = CreatedFolder(m_scratch / "save");
   std::string m_childTemp = CreatedFolder(m_scratch / "temp");  // checked for left-overs
   // Track 2 starts after a pregap that the rip gives to track 1.
@@ -142,6 +146,9 @@ TEST_F(VelbrinRipTest, BadArgumentsExitTwoWithTheReason) {
       {"--device", "--device needs a value"},
       {"--device x --lyrics=yes", "unknown option '--lyrics'"},
       {"--list-drives --device x", "--list-drives takes no other option"},
+      {"--device x --offset 6x", "--offset takes a whole number of samples from -2940 to 2940"},
+      {"--device x --offset=2941", "--offset takes a whole number of samples"},
+      {"--find-offset", "--device is required"},
       {"--device x --jobs 0", "--jobs needs a number from 1 to 64"},
       {"--device x --jobs=two", "--jobs needs a number from 1 to 64"},
       {"--device x --tags id3v2", "unknown tag mode 'id3v2' (id3v1, full)"},
@@ -344,7 +351,7 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
     const std::string errFile = m_scratch / "stderr.txt";
     // The last case's lines must not be taken for this one's.
     std::filesystem::remove(errFile);
-    const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + m_noDatabase + " " + VELBRIN_RIP + " " +
+    const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + m_database + " " + VELBRIN_RIP + " " +
                                RipArguments("flac", disc.CuePath()) + " --jobs 2 2>" + ShellQuote(errFile) +
                                " & pid=$!; until grep -q 'track 1/4' " + ShellQuote(errFile) +
                                " 2>/dev/null; do sleep 0.01; done; kill -" + c.name + " $pid; wait $pid; echo \"exit $?\"";
@@ -430,4 +437,51 @@ TEST_F(VelbrinRipTest, SavesTheAlbumsCoverInTheAlbumFolder) {
   EXPECT_FALSE(std::filesystem::exists(album));
 }
 
+
+// The database's record of the fixture disc: one chunk with the v1
+// checksum of each track's own audio.
+std::string RecordOf(const DiscImage& disc, const AccurateRipDiscId& id) {
+  std::string bytes(1, static_cast<char>(disc.TrackCount()));
+  const auto put32 = [&bytes](std::uint32_t value) {
+    std::uint8_t le[4];
+    PutLe32(le, value);
+    bytes.append(reinterpret_cast<const char*>(le), 4);
+  };
+  put32(id.id1);
+  put32(id.id2);
+  put32(id.cddbId);
+  for (int track = 1; track <= disc.TrackCount(); ++track) {
+    AccurateRipChecksum checksum(track == 1, track == disc.TrackCount());
+    const Bytes audio = disc.TrackAudio(track);
+    checksum.Add(audio.data(), audio.size());
+    bytes += static_cast<char>(7);
+    put32(checksum.V1());
+    put32(0);
+  }
+  return bytes;
+}
+
 }  // namespace
+
+// Images made by drives that read late and early, by less than a sector
+// and by more, against the record of the disc's own audio.
+TEST_F(VelbrinRipTest, FindOffsetFindsTheOffsetAShiftedImageWasReadAt) {
+  // The fixture disc's tracks start at sectors 0, 85 and 125; its lead-out at 138.
+  const AccurateRipDiscId id = *AccurateRipDiscId::Of(DiscToc{{{0, true}, {85, true}, {125, true}}, 138});
+  const std::string record = RecordOf(m_disc, id);
+  std::vector<std::string> paths;
+  LoopbackHttpServer server([&](const std::string& request) {
+    paths.push_back(request.substr(0, request.find('\r')));
+    return LoopbackHttpServer::Reply{{HttpReply("200 OK", {"Content-Length: " + std::to_string(record.size())}, record)}};
+  });
+  m_database = " VELBRIN_ACCURATERIP_URL=http://127.0.0.1:" + std::to_string(server.Port());
+  const std::string environment = "VELBRIN_CONFIG_DIR=" + ShellQuote(m_scratch / "config");
+  for (const int offset : {6, -6, 1000, -667}) {
+    const DiscImage shifted(m_scratch.Path().string(), "shifted" + std::to_string(offset), {{75}, {40, 10}, {13}}, offset);
+    const CliRun run = Run("--device " + ShellQuote(shifted.CuePath()) + " --find-offset", environment);
+    EXPECT_EQ(run.status, 0) << offset << "\n" << run.err;
+    EXPECT_EQ(run.out, "offset\t" + std::to_string(offset) + "\n") << run.err;
+  }
+  ASSERT_FALSE(paths.empty());
+  EXPECT_EQ(paths.back().rfind("GET /accuraterip/" + id.RecordPath() + " HTTP/", 0), 0u) << paths.back();
+}

@@ -203,6 +203,7 @@ TEST_F(RipWorkerTest, EveryTrackEndsOnceAndAllDoneComesLast) {
 TEST_F(RipWorkerTest, UnreadableSectorsBecomeSilenceAndFailTheTrack) {
   auto drive = UseFakeDisc({40, 13});
   drive->badSectors = {15, 16};
+  drive->identity = DriveIdentity{"FAKE", "DRIVE"};  // read securely, but it has no secure reader
   Rip(2);
   ASSERT_EQ(g_doneFiles.size(), 2u);
   const Bytes& file = g_doneFiles[1];
@@ -215,6 +216,12 @@ TEST_F(RipWorkerTest, UnreadableSectorsBecomeSilenceAndFailTheTrack) {
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{1});
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), std::vector<int>{2});
   EXPECT_EQ(std::count(g_readEvents.begin(), g_readEvents.end(), "chunk 30576"), 4) << "every chunk reaches the encoder";
+  // The chunk holding them was read again sector by sector.
+  const TrackReadReport report = GetTrackReadReport(1);
+  EXPECT_EQ(report.silencedSectors, (std::vector<int>{15, 16}));
+  EXPECT_EQ(report.reReadSectors, (std::vector<int>{13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
+  EXPECT_EQ(report.mode, ReadMode::Burst) << "a drive without secure reading falls back to a burst, and says so";
+  EXPECT_TRUE(GetTrackReadReport(2).silencedSectors.empty());
 }
 
 TEST_F(RipWorkerTest, AHookCanFailItsTrack) {

@@ -150,6 +150,29 @@ TEST_F(SettingsStoreTest, AValueThatIsNotAValueOfItsKindGivesTheDefault) {
   EXPECT_EQ(store.SaveFolder(), QStringLiteral("/music"));
 }
 
+// Drives are told apart by vendor and model, which may hold a slash.
+TEST_F(SettingsStoreTest, DriveOffsetsAreKeptPerDrive) {
+  const QString plextor = QStringLiteral("PLEXTOR DVDR PX-716A");
+  const QString slashed = QStringLiteral("HL-DT-ST DVD+-RW GH50N/B");
+  {
+    SettingsStore store;
+    EXPECT_EQ(store.DriveOffset(plextor), std::nullopt);
+    store.SetDriveOffset(plextor, 30);
+    store.SetDriveOffset(slashed, -667);
+    ASSERT_TRUE(store.Save());
+  }
+  const SettingsStore again;
+  EXPECT_EQ(again.DriveOffset(plextor), 30);
+  EXPECT_EQ(again.DriveOffset(slashed), -667);
+  EXPECT_EQ(again.DriveOffset(QStringLiteral("HL-DT-ST DVD+-RW GH50N")), std::nullopt);
+
+  const std::string text = "[driveOffsets]\nSOME%20DRIVE=six\n";
+  WriteFileBytes(m_file, Bytes(text.begin(), text.end()));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SettingsStore().DriveOffset(QStringLiteral("SOME DRIVE")), std::nullopt);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("driveOffsets/SOME DRIVE"), std::string::npos);
+}
+
 TEST_F(SettingsStoreTest, AFolderThatCannotBeMadeFailsToSaveWithAWarning) {
   WriteFileBytes(m_config / "plain-file", Bytes{'x'});
   const ScopedEnvironment moved("VELBRIN_CONFIG_DIR", m_config / "plain-file/velbrin");
