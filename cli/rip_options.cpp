@@ -1,6 +1,7 @@
 #include "cli/rip_options.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/read_settings.h"
 #include "encoders/format_setup.h"
@@ -98,32 +99,29 @@ class ArgumentReader {
   }
 
  private:
+  // The options that take no value, each with what it sets; false for any other name.
+  static bool SetFlag(const std::string& name, RipOptions& options) {
+    using Setter = void (*)(RipOptions&);
+    static const std::pair<const char*, Setter> kFlags[] = {
+        {"--lyrics", [](RipOptions& o) { o.lyrics = true; }},
+        {"--list-tracks", [](RipOptions& o) { o.action = RipOptions::Action::ListTracks; }},
+        {"--find-offset", [](RipOptions& o) { o.action = RipOptions::Action::FindOffset; }},
+        {"--test-and-copy", [](RipOptions& o) { o.testAndCopy = true; }},
+        {"--verify", [](RipOptions& o) { o.action = RipOptions::Action::Verify; }},
+        {"--no-accuraterip", [](RipOptions& o) { o.accurateRip = false; }},
+    };
+    for (const auto& [flag, set] : kFlags) {
+      if (name == flag) {
+        set(options);
+        return true;
+      }
+    }
+    return false;
+  }
+
   void ReadRipOption(const std::string& name, const std::optional<std::string>& inlineValue) {
     RipOptions& options = m_result.options;
-    if (name == "--lyrics" && !inlineValue) {
-      options.lyrics = true;
-      return;
-    }
-    if (name == "--list-tracks" && !inlineValue) {
-      options.action = RipOptions::Action::ListTracks;
-      return;
-    }
-    if (name == "--find-offset" && !inlineValue) {
-      options.action = RipOptions::Action::FindOffset;
-      return;
-    }
-    if (name == "--test-and-copy" && !inlineValue) {
-      options.testAndCopy = true;
-      return;
-    }
-    if (name == "--verify" && !inlineValue) {
-      options.action = RipOptions::Action::Verify;
-      return;
-    }
-    if (name == "--no-accuraterip" && !inlineValue) {
-      options.accurateRip = false;
-      return;
-    }
+    if (!inlineValue && SetFlag(name, options)) return;
     const bool takesValue = name == "--format" || name == "--offset" || name == "--jobs" || name == "--tags" ||
                             ValueTarget(options, name) != nullptr;
     if (!takesValue) return Fail("unknown option '" + name + "'");
