@@ -31,7 +31,7 @@ Extremes PlainExtremes(const std::uint8_t* data, std::size_t count, Extremes ext
 }
 
 #if defined(__SSE2__)
-// Folds the eight lanes into each one.
+// Folds the eight 16-bit lanes into the first.
 __m128i AcrossLanes(__m128i lanes, __m128i (*pick)(__m128i, __m128i)) {
   lanes = pick(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(1, 0, 3, 2)));
   lanes = pick(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));

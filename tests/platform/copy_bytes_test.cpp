@@ -53,14 +53,14 @@ TEST(CopyBytes, CopiesFromWhereEachFileStandsInTheKernelOrThroughTheBuffer) {
   } cases[] = {{"a file", false}, {"a pipe", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    WriteFileBytes(folder / "copy", {'a', 'b', 'c'});
+    const int to = ::open((folder / "copy").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::lseek(to, 0, SEEK_END), 3);
     std::thread writer;
     const int from = c.fromPipe ? PipeOf(source, writer) : OpenToRead(folder / "source");
     ASSERT_GE(from, 0);
     char skipped[5];
-    ASSERT_EQ(::read(from, skipped, sizeof skipped), 5);
-    WriteFileBytes(folder / "copy", {'a', 'b', 'c'});
-    const int to = ::open((folder / "copy").c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_EQ(::lseek(to, 0, SEEK_END), 3);
+    EXPECT_EQ(::read(from, skipped, sizeof skipped), 5);
 
     EXPECT_TRUE(CopyBytes(from, to, count)) << std::strerror(errno);
     EXPECT_EQ(::write(to, "z", 1), 1);
