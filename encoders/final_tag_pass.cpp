@@ -85,15 +85,15 @@ struct RetagResult {
 // The file at path gets the fields on a copy that replaces it only when whole.
 RetagResult RetagFile(const std::string& path, TaggedFormat format, const ModernTagFields& fields) {
   PendingFile copy = PendingFile::Create(path);
-  if (!copy.IsOpen()) return {OutputFailure(errno)};
+  if (!copy.IsOpen()) return {OutputFailure(errno), {}};
   Id3v1Block block{};
   TrackFailure failure = CopyWithoutId3v1(path, copy.Path(), block);
-  if (failure != TrackFailure::None) return {failure};
+  if (failure != TrackFailure::None) return {failure, {}};
   const TagWriteResult tagged = WriteModernTag(copy.Path(), format, fields);
   if (!tagged.written) return {TrackFailure::TagNotWritten, tagged.reason};
   failure = AppendBlock(copy.Path(), block);
-  if (failure != TrackFailure::None) return {failure};
-  return {copy.Commit() ? TrackFailure::None : OutputFailure(errno)};
+  if (failure != TrackFailure::None) return {failure, {}};
+  return {copy.Commit() ? TrackFailure::None : OutputFailure(errno), {}};
 }
 
 std::string LyricsPath(const LyricsBlock& lyrics, int track) {
