@@ -23,4 +23,4 @@ struct LateTagSources {
 // is reported failed with the reason. Up to `jobs` files (0: one per core)
 // are retagged at once; failures are said and reported in track order.
 // Gives the tracks that failed here, in track order.
-std::vector<int> RunFinalTagPass(const CTrackJob& job, const LateTagSources& sources, int jobs = 0);
+std::vector<int> RunFinalTagPass(const CTrackJob& job, const LateTagSources& sources, int jobs);

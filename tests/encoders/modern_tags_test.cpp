@@ -257,7 +257,7 @@ TEST_F(FinalTagPassTest, AFileItCannotTagFailsItsTrackAndStaysAsItWas) {
     std::vector<int> failed;
     {
       const FileSizeLimit limit(c.sizeLimit);
-      failed = RunFinalTagPass(*result.job, {nullptr, nullptr, ReplayGain{-1, 0.5}});
+      failed = RunFinalTagPass(*result.job, {nullptr, nullptr, ReplayGain{-1, 0.5}}, 1);
     }
     EXPECT_EQ(failed, std::vector<int>{1});
     EXPECT_EQ(GetTrackStatus(1).state, TrackState::Failed);
