@@ -46,7 +46,19 @@ class CRangeCoder {
   void Normalize() {
     while (m_range <= BOTTOM) ShiftByte();
   }
-  void ShiftByte();
+  // Inline for the usual byte, which no carry can reach any more; the rest
+  // out of line, so that the per-symbol code stays small.
+  void ShiftByte() {
+    if (m_low < (0xFFu << SHIFT) && m_pendingBytes == 0) {
+      Emit(m_buffer);
+      m_buffer = m_low >> SHIFT;
+    } else {
+      SettleTopByte();
+    }
+    m_low = (m_low << 8) & (TOP - 1);
+    m_range <<= 8;
+  }
+  void SettleTopByte();
   // The held byte, then the undecided 0xFF bytes, resolved by a carry or not.
   void EmitPending(bool carry);
   void Emit(std::uint32_t byte) { m_output.push_back(static_cast<std::uint8_t>(byte)); }
