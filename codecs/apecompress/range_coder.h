@@ -46,12 +46,13 @@ class CRangeCoder {
   void Normalize() {
     while (m_range <= BOTTOM) ShiftByte();
   }
-  // Inline for the usual byte, which no carry can reach any more; the rest
-  // out of line, so that the per-symbol code stays small.
+  // Inline while no 0xFF bytes wait for a carry and the top byte is not
+  // 0xFF: the held byte then goes out with the carry bit added. The rest out
+  // of line, so that the per-symbol code stays small.
   void ShiftByte() {
-    if (m_low < (0xFFu << SHIFT) && m_pendingBytes == 0) {
-      Emit(m_buffer);
-      m_buffer = m_low >> SHIFT;
+    if (m_pendingBytes == 0 && (m_low >> SHIFT) != 0xFF) {
+      Emit(m_buffer + (m_low >> 31));
+      m_buffer = (m_low >> SHIFT) & 0xFF;
     } else {
       SettleTopByte();
     }
