@@ -51,7 +51,7 @@ class CRangeCoder {
   // of line, so that the per-symbol code stays small.
   void ShiftByte() {
     if (m_pendingBytes == 0 && (m_low >> SHIFT) != 0xFF) {
-      Emit(m_buffer + (m_low >> 31));
+      Emit(m_buffer + ((m_low & TOP) != 0 ? 1 : 0));
       m_buffer = (m_low >> SHIFT) & 0xFF;
     } else {
       SettleTopByte();
@@ -59,6 +59,7 @@ class CRangeCoder {
     m_low = (m_low << 8) & (TOP - 1);
     m_range <<= 8;
   }
+  // A top byte of 0xFF, or one that settles 0xFF bytes already waiting.
   void SettleTopByte();
   // The held byte, then the undecided 0xFF bytes, resolved by a carry or not.
   void EmitPending(bool carry);
