@@ -29,6 +29,8 @@ class CFrameDataWriter {
   Md5Digest Digest();
 
  private:
+  // One byte into the word being filled; the word is staged once full.
+  void TakeByte(std::uint8_t byte);
   bool Flush();
 
   std::FILE* m_file;

@@ -61,9 +61,12 @@ std::int32_t Sse2AdaptAndDot(std::int16_t* coefficients, const std::int16_t* del
 // instructions; called only where the processor has AVX2. Sixteen
 // coefficients a step, so that order 16 is one step. psignw multiplies each
 // delta by the sign of `direction` (-1, 0 or +1) in one instruction; the
-// sums wrap as in the SSE2 loop.
+// sums wrap as in the SSE2 loop. ORDER, where not 0, fixes the order at
+// compile time, so that the short filters run unrolled.
+template <int ORDER>
 __attribute__((target("avx2"))) std::int32_t Avx2AdaptAndDot(std::int16_t* coefficients, const std::int16_t* deltas,
                                                               const std::int16_t* inputs, int order, int direction) {
+  if constexpr (ORDER != 0) order = ORDER;
   const __m256i sign = _mm256_set1_epi16(static_cast<std::int16_t>(direction));
   __m256i sum = _mm256_setzero_si256();
   for (int j = 0; j < order; j += 16) {
@@ -115,7 +118,7 @@ const char* NNFilterPathName(NNFilterPath path) {
 CNNFilter::CNNFilter(int order, int shift, NNFilterPath path)
     : m_order(order),
       m_shift(shift),
-      m_path(IsNNFilterPathAvailable(path) ? path : NNFilterPath::Plain),
+      m_adaptAndDot(ChooseAdaptAndDot(path, order)),
       m_coefficients(static_cast<std::size_t>(order)),
       m_inputs(static_cast<std::size_t>(WINDOW + order)),
       m_deltas(static_cast<std::size_t>(WINDOW + order)) {
@@ -131,12 +134,18 @@ void CNNFilter::Reset() {
   m_dotProduct = 0;
 }
 
-std::int32_t CNNFilter::AdaptAndDot(const std::int16_t* deltas, const std::int16_t* inputs, int direction) {
+CNNFilter::AdaptAndDotFunction CNNFilter::ChooseAdaptAndDot(NNFilterPath path, int order) {
+  switch (IsNNFilterPathAvailable(path) ? path : NNFilterPath::Plain) {
 #if defined(__SSE2__)
-  if (m_path == NNFilterPath::Avx2) return Avx2AdaptAndDot(m_coefficients.data(), deltas, inputs, m_order, direction);
-  if (m_path == NNFilterPath::Sse2) return Sse2AdaptAndDot(m_coefficients.data(), deltas, inputs, m_order, direction);
+    case NNFilterPath::Avx2:
+      if (order == 16) return Avx2AdaptAndDot<16>;
+      if (order == 32) return Avx2AdaptAndDot<32>;
+      if (order == 64) return Avx2AdaptAndDot<64>;
+      return Avx2AdaptAndDot<0>;
+    case NNFilterPath::Sse2: return Sse2AdaptAndDot;
 #endif
-  return PlainAdaptAndDot(m_coefficients.data(), deltas, inputs, m_order, direction);
+    default: return PlainAdaptAndDot;
+  }
 }
 
 std::int32_t CNNFilter::Compress(std::int32_t input) {
@@ -153,7 +162,8 @@ std::int32_t CNNFilter::Compress(std::int32_t input) {
   // The adaptation uses the deltas of the inputs before this one, as they
   // were before this input decays them; the next dot product includes it.
   const int direction = (output < 0) - (output > 0);
-  m_dotProduct = AdaptAndDot(&m_deltas[position - order], &m_inputs[position + 1 - order], direction);
+  m_dotProduct = m_adaptAndDot(m_coefficients.data(), &m_deltas[position - order], &m_inputs[position + 1 - order],
+                               m_order, direction);
   AppendDelta(input, position);
   ++m_position;
   return output;

@@ -33,13 +33,17 @@ class CNNFilter {
 
   // Adapts the coefficients by `direction` (-1, 0, +1) times the deltas and
   // returns the next step's dot product, in one pass over the coefficients.
-  std::int32_t AdaptAndDot(const std::int16_t* deltas, const std::int16_t* inputs, int direction);
+  using AdaptAndDotFunction = std::int32_t (*)(std::int16_t* coefficients, const std::int16_t* deltas,
+                                               const std::int16_t* inputs, int order, int direction);
+  // The loop for `path`, or plain where it is unavailable, fitted to `order`.
+  static AdaptAndDotFunction ChooseAdaptAndDot(NNFilterPath path, int order);
+
   void RollIfFull();
   void AppendDelta(std::int32_t input, std::size_t position);
 
   int m_order;
   int m_shift;
-  NNFilterPath m_path;
+  AdaptAndDotFunction m_adaptAndDot;
   std::vector<std::int16_t> m_coefficients;
   // Rolling windows: the last `order` entries end just before m_position.
   std::vector<std::int16_t> m_inputs;

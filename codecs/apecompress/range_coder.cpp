@@ -12,7 +12,7 @@ void CRangeCoder::EmitPending(bool carry) {
   for (; m_pendingBytes > 0; --m_pendingBytes) Emit(carry ? 0x00 : 0xFF);
 }
 
-void CRangeCoder::ShiftByte() {
+void CRangeCoder::SettleTopByte() {
   if (m_low < (0xFFu << SHIFT)) {
     EmitPending(false);
     m_buffer = m_low >> SHIFT;
@@ -22,8 +22,6 @@ void CRangeCoder::ShiftByte() {
   } else {
     ++m_pendingBytes;  // top byte 0xFF: a later carry may still ripple through
   }
-  m_low = (m_low << 8) & (TOP - 1);
-  m_range <<= 8;
 }
 
 void CRangeCoder::Flush() {

@@ -46,7 +46,21 @@ class CRangeCoder {
   void Normalize() {
     while (m_range <= BOTTOM) ShiftByte();
   }
-  void ShiftByte();
+  // Inline while no 0xFF bytes wait for a carry and the top byte is not
+  // 0xFF: the held byte then goes out with the carry bit added. The rest out
+  // of line, so that the per-symbol code stays small.
+  void ShiftByte() {
+    if (m_pendingBytes == 0 && (m_low >> SHIFT) != 0xFF) {
+      Emit(m_buffer + ((m_low & TOP) != 0 ? 1 : 0));
+      m_buffer = (m_low >> SHIFT) & 0xFF;
+    } else {
+      SettleTopByte();
+    }
+    m_low = (m_low << 8) & (TOP - 1);
+    m_range <<= 8;
+  }
+  // A top byte of 0xFF, or one that settles 0xFF bytes already waiting.
+  void SettleTopByte();
   // The held byte, then the undecided 0xFF bytes, resolved by a carry or not.
   void EmitPending(bool carry);
   void Emit(std::uint32_t byte) { m_output.push_back(static_cast<std::uint8_t>(byte)); }
