@@ -1,32 +1,21 @@
 #include "loudness/track_loudness.h"
 
-#include <ebur128.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr unsigned kChannels = 2;
-constexpr unsigned long kSampleRate = 44100;
 constexpr std::size_t kFrameBytes = 4;
-// Frames converted per call, so a large piece needs no large buffer.
-constexpr std::size_t kFramesPerBatch = 4096;
+constexpr double kFullScale = 32768;
 
-}  // namespace
-
-struct TrackLoudness::State {
-  ebur128_state* meter = nullptr;
-  ~State() { ebur128_destroy(&meter); }
-};
-
-TrackLoudness::TrackLoudness() : m_state(std::make_unique<State>()) {
-  m_state->meter = ebur128_init(kChannels, kSampleRate, EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK);
-  m_valid = m_state->meter != nullptr;
+// The drive's byte order, whatever the machine's.
+int SampleAt(const std::uint8_t* bytes) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
 }
 
-TrackLoudness::~TrackLoudness() = default;
+}  // namespace
 
 void TrackLoudness::Add(const std::uint8_t* data, std::size_t size) {
   if (m_partialBytes > 0) {
@@ -46,44 +35,45 @@ void TrackLoudness::Add(const std::uint8_t* data, std::size_t size) {
 }
 
 void TrackLoudness::AddFrames(const std::uint8_t* data, std::size_t frames) {
-  short samples[kFramesPerBatch * kChannels];
-  while (frames > 0 && m_valid) {
-    const std::size_t batch = std::min(frames, kFramesPerBatch);
-    // The drive's byte order, whatever the machine's.
-    for (std::size_t i = 0; i < batch * kChannels; ++i) {
-      samples[i] = static_cast<short>(static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+  while (frames > 0) {
+    const std::size_t run = std::min(frames, GatingBlocks::kFramesPerStep - m_stepFrames);
+    m_stepSum += WeighFrames(data, run);
+    m_stepFrames += run;
+    if (m_stepFrames == GatingBlocks::kFramesPerStep) {
+      m_blocks.AddStep(m_stepSum);
+      m_stepSum = 0;
+      m_stepFrames = 0;
     }
-    m_valid = ebur128_add_frames_short(m_state->meter, samples, batch) == EBUR128_SUCCESS;
-    data += batch * kFrameBytes;
-    frames -= batch;
+    data += run * kFrameBytes;
+    frames -= run;
   }
 }
 
-double TrackLoudness::IntegratedLoudness() const {
-  if (!m_valid) return NAN;
-  double loudness = NAN;
-  return ebur128_loudness_global(m_state->meter, &loudness) == EBUR128_SUCCESS ? loudness : NAN;
+double TrackLoudness::WeighFrames(const std::uint8_t* data, std::size_t frames) {
+  // On a copy, so that the filter's state stays in registers: the audio's
+  // bytes could alias the members for all the compiler knows.
+  KWeighting filter = m_filter;
+  StereoSample sum{};
+  int peak = m_peak;
+  for (std::size_t i = 0; i < frames; ++i, data += kFrameBytes) {
+    const int left = SampleAt(data);
+    const int right = SampleAt(data + 2);
+    peak = std::max({peak, std::abs(left), std::abs(right)});
+    const StereoSample weighted = filter.Filter(StereoSample{double(left), double(right)} / kFullScale);
+    sum += weighted * weighted;
+  }
+  m_filter = filter;
+  m_peak = peak;
+  return sum[0] + sum[1];
 }
 
-double TrackLoudness::SamplePeak() const {
-  if (!m_valid) return NAN;
-  double peak = 0;
-  double channelPeak = 0;
-  for (unsigned channel = 0; channel < kChannels; ++channel) {
-    if (ebur128_sample_peak(m_state->meter, channel, &channelPeak) != EBUR128_SUCCESS) return NAN;
-    peak = std::max(peak, channelPeak);
-  }
-  return peak;
-}
+double TrackLoudness::IntegratedLoudness() const { return GatingBlocks::GatedLoudness({&m_blocks}); }
+
+double TrackLoudness::SamplePeak() const { return m_peak / kFullScale; }
 
 double TrackLoudness::IntegratedLoudness(const std::vector<const TrackLoudness*>& tracks) {
-  std::vector<ebur128_state*> meters;
-  for (const TrackLoudness* track : tracks) {
-    if (!track->m_valid) return NAN;
-    meters.push_back(track->m_state->meter);
-  }
-  if (meters.empty()) return NAN;
-  double loudness = NAN;
-  return ebur128_loudness_global_multiple(meters.data(), meters.size(), &loudness) == EBUR128_SUCCESS ? loudness
-                                                                                                         : NAN;
+  if (tracks.empty()) return NAN;
+  std::vector<const GatingBlocks*> blocks;
+  for (const TrackLoudness* track : tracks) blocks.push_back(&track->m_blocks);
+  return GatingBlocks::GatedLoudness(blocks);
 }

@@ -2,41 +2,41 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
+#include "loudness/gating_blocks.h"
+#include "loudness/k_weighting.h"
+
 // The EBU R 128 measurement of one track of CD audio (16-bit little-endian
-// stereo at 44.1 kHz), fed in pieces of any size as the track is read.
+// stereo at 44.1 kHz), fed in pieces of any size as the track is read. It
+// runs on the reading thread beside the checksums, so it is ours rather than
+// a general meter's: one sample rate, two channels, and a filter whose
+// recursion is as short as it can be.
 class TrackLoudness {
  public:
-  TrackLoudness();
-  ~TrackLoudness();
-  TrackLoudness(const TrackLoudness&) = delete;
-  TrackLoudness& operator=(const TrackLoudness&) = delete;
-
-  // False when the measurement could not be set up or refused audio: its
-  // figures then mean nothing.
-  bool IsValid() const { return m_valid; }
-
   void Add(const std::uint8_t* data, std::size_t size);
 
   // Integrated loudness in LUFS; minus infinity for silence or audio too
-  // short to hold one 400 ms block, NaN when not valid.
+  // short to hold one 400 ms block.
   double IntegratedLoudness() const;
-  // The highest sample magnitude, 1.0 being full scale; NaN when not valid.
+  // The highest sample magnitude, 1.0 being full scale.
   double SamplePeak() const;
 
   // The integrated loudness of several tracks as one programme: the gating
   // runs over all their blocks together, not over their averages. NaN when
-  // there are none or one is not valid.
+  // there are none.
   static double IntegratedLoudness(const std::vector<const TrackLoudness*>& tracks);
 
  private:
-  struct State;
   void AddFrames(const std::uint8_t* data, std::size_t frames);
+  // The sum of the frames' squared K-weighted samples, both channels.
+  double WeighFrames(const std::uint8_t* data, std::size_t frames);
 
-  std::unique_ptr<State> m_state;
-  bool m_valid = false;
+  KWeighting m_filter;
+  GatingBlocks m_blocks;
+  double m_stepSum = 0;  // of the frames of the step not yet whole
+  std::size_t m_stepFrames = 0;
+  int m_peak = 0;  // of the samples' magnitudes, 32768 being full scale
   // A frame is 4 bytes; a piece may end inside one.
   std::uint8_t m_partialFrame[4] = {};
   std::size_t m_partialBytes = 0;

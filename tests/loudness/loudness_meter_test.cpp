@@ -1,13 +1,17 @@
+#include <ebur128.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <random>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "loudness/loudness_meter.h"
 #include "tests/fixtures/scratch_folder.h"
@@ -102,6 +106,70 @@ TEST(LoudnessMeter, GainOfASineIsItsDistanceFromTheReferenceAndItsPeakItsAmplitu
     ASSERT_TRUE(gain);
     EXPECT_NEAR(gain->gainDb, -18 - c.dbfs, 0.05);
     EXPECT_NEAR(gain->peak, Amplitude(c.dbfs), 1e-4);
+  }
+}
+
+// libebur128 as the judge of the figures to their last digits: the
+// integrated loudness of tracks measured as one programme, and the largest
+// sample peak.
+struct LibraryMeasure {
+  double loudness = NAN;
+  double peak = NAN;
+};
+LibraryMeasure MeasureWithLibebur128(const std::vector<Bytes>& tracks) {
+  std::vector<ebur128_state*> meters;
+  LibraryMeasure measure{NAN, 0};
+  for (const Bytes& pcm : tracks) {
+    ebur128_state* meter = ebur128_init(2, kRate, EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK);
+    std::vector<short> samples(pcm.size() / 2);
+    std::memcpy(samples.data(), pcm.data(), samples.size() * 2);
+    ebur128_add_frames_short(meter, samples.data(), samples.size() / 2);
+    for (unsigned channel = 0; channel < 2; ++channel) {
+      double peak = 0;
+      ebur128_sample_peak(meter, channel, &peak);
+      measure.peak = std::max(measure.peak, peak);
+    }
+    meters.push_back(meter);
+  }
+  ebur128_loudness_global_multiple(meters.data(), meters.size(), &measure.loudness);
+  for (ebur128_state* meter : meters) ebur128_destroy(&meter);
+  return measure;
+}
+
+// Noise whose level follows the steps, each as long as given.
+Bytes NoiseSteps(const std::vector<std::pair<double, double>>& stepsDbfsSeconds, unsigned seed) {
+  std::mt19937 random(seed);
+  std::normal_distribution<double> noise(0, 1);
+  Bytes pcm;
+  for (const auto& [dbfs, seconds] : stepsDbfsSeconds) {
+    for (int n = 0; n < seconds * kRate; ++n) {
+      AppendFrame(pcm, Amplitude(dbfs) * noise(random) / 3, Amplitude(dbfs) * noise(random) / 3);
+    }
+  }
+  return pcm;
+}
+
+TEST(LoudnessMeter, AgreesWithLibebur128ToItsLastDigits) {
+  struct Case {
+    const char* what;
+    std::vector<Bytes> tracks;
+  };
+  const std::vector<Case> cases = {
+      {"a sine", {Sine(5, -20)}},
+      {"levels the relative gate must sort", {SteppedNoise()}},
+      {"a loud bass under the high-pass", {NoiseSteps({{-6, 2.05}}, 1)}},
+      {"quiet passages near the absolute gate", {NoiseSteps({{-62, 3}, {-75, 2}, {-66, 1.37}}, 2)}},
+      {"an album of unequal tracks", {Sine(6, -20), NoiseSteps({{-12, 4.3}, {-40, 2}}, 3), Sine(0.9, -3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoudnessMeter meter;
+    for (std::size_t i = 0; i < c.tracks.size(); ++i) ReadTrack(meter, static_cast<int>(i) + 1, c.tracks[i], 4 * 1000 + 3);
+    const std::optional<ReplayGain> gain = c.tracks.size() == 1 ? meter.TrackGain(1) : meter.AlbumGain();
+    ASSERT_TRUE(gain);
+    const LibraryMeasure judge = MeasureWithLibebur128(c.tracks);
+    EXPECT_NEAR(gain->gainDb, -18 - judge.loudness, 1e-6);
+    EXPECT_DOUBLE_EQ(gain->peak, judge.peak);
   }
 }
 
