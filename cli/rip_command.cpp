@@ -184,10 +184,12 @@ std::vector<TrackAudioObserver*> RunObservers(RipVerification& verification, Tag
 }
 
 // Once the rip and the lyrics downloads have ended: lyrics and loudness go
-// into the files' modern tags; a track that cannot take them is failed.
-void FinishTags(const StartResult& result, const LoudnessMeter& loudness) {
-  RunFinalTagPass(*result.job, {result.lyrics, [&loudness](int track) { return loudness.TrackGain(track); },
-                                loudness.AlbumGain()});
+// into the files' modern tags, as many files at once as tracks were encoded;
+// a track that cannot take them is failed.
+void FinishTags(const StartResult& result, const LoudnessMeter& loudness, int jobs) {
+  RunFinalTagPass(*result.job,
+                  {result.lyrics, [&loudness](int track) { return loudness.TrackGain(track); }, loudness.AlbumGain()},
+                  jobs);
 }
 
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -300,7 +302,7 @@ int Convert(RipOptions options) {
   SaveCover(cover, options);
   if (lyrics) lyrics->Wait();
   // An interrupted rip ends at once with what it has written.
-  if (g_stopSignal == 0) FinishTags(result, loudness);
+  if (g_stopSignal == 0) FinishTags(result, loudness, options.jobs);
   SetRipObservers({});
   const int failed = PrintSummary(*result.job, trackCount, result.lyrics, verification.Verdicts());
   if (g_stopSignal != 0) {

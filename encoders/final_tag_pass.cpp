@@ -6,16 +6,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "core/rip_worker.h"
 #include "encoders/track_output_file.h"
+#include "platform/copy_bytes.h"
 #include "platform/pending_file.h"
 #include "platform/write_all.h"
 #include "tags/lyrics_text.h"
@@ -24,7 +27,6 @@
 namespace {
 
 constexpr std::size_t kId3v1Bytes = 128;
-constexpr std::size_t kCopyBufferBytes = 1 << 20;
 
 using Id3v1Block = std::array<char, kId3v1Bytes>;
 
@@ -47,19 +49,6 @@ class FileDescriptor {
 
 bool ReadAt(int fd, char* buffer, std::size_t size, off_t offset) {
   return ::pread(fd, buffer, size, offset) == static_cast<ssize_t>(size);
-}
-
-// Copies the first bytes of one file into another, from where each stands.
-bool CopyBytes(int from, int to, off_t count) {
-  std::string buffer(kCopyBufferBytes, '\0');
-  while (count > 0) {
-    const ssize_t got = ::read(from, buffer.data(), static_cast<std::size_t>(std::min<off_t>(count, kCopyBufferBytes)));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(got))) return false;
-    count -= got;
-  }
-  return true;
 }
 
 // The file without its last 128 bytes, which must be an ID3v1 block, into
@@ -87,21 +76,24 @@ TrackFailure AppendBlock(const std::string& copyPath, const Id3v1Block& block) {
   return TrackFailure::None;
 }
 
+// How retagging one file ended: TagLib's reason beside a tag it could not write.
+struct RetagResult {
+  TrackFailure failure = TrackFailure::None;
+  std::string tagError;
+};
+
 // The file at path gets the fields on a copy that replaces it only when whole.
-TrackFailure RetagFile(const std::string& path, TaggedFormat format, const ModernTagFields& fields) {
+RetagResult RetagFile(const std::string& path, TaggedFormat format, const ModernTagFields& fields) {
   PendingFile copy = PendingFile::Create(path);
-  if (!copy.IsOpen()) return OutputFailure(errno);
+  if (!copy.IsOpen()) return {OutputFailure(errno), {}};
   Id3v1Block block{};
   TrackFailure failure = CopyWithoutId3v1(path, copy.Path(), block);
-  if (failure != TrackFailure::None) return failure;
+  if (failure != TrackFailure::None) return {failure, {}};
   const TagWriteResult tagged = WriteModernTag(copy.Path(), format, fields);
-  if (!tagged.written) {
-    std::fprintf(stderr, "velbrin: %s: %s\n", path.c_str(), tagged.reason.c_str());
-    return TrackFailure::TagNotWritten;
-  }
+  if (!tagged.written) return {TrackFailure::TagNotWritten, tagged.reason};
   failure = AppendBlock(copy.Path(), block);
-  if (failure != TrackFailure::None) return failure;
-  return copy.Commit() ? TrackFailure::None : OutputFailure(errno);
+  if (failure != TrackFailure::None) return {failure, {}};
+  return {copy.Commit() ? TrackFailure::None : OutputFailure(errno), {}};
 }
 
 std::string LyricsPath(const LyricsBlock& lyrics, int track) {
@@ -131,21 +123,56 @@ bool HoldsAnything(const ModernTagFields& fields) {
   return !fields.lyrics.empty() || fields.trackGain || fields.albumGain;
 }
 
+struct Retag {
+  int track = 0;
+  TaggedFormat format{};
+  ModernTagFields fields;
+  RetagResult result;
+};
+
+// The tracks written that have anything to get, in track order.
+std::vector<Retag> RetagsOf(const CTrackJob& job, const LateTagSources& sources) {
+  std::vector<Retag> retags;
+  for (int track = 1; track <= job.GetCount(); ++track) {
+    const std::optional<TaggedFormat> format = TaggedFormatOf(job.GetPath(track));
+    if (!format || GetTrackStatus(track).state != TrackState::Done) continue;
+    ModernTagFields fields = LateFields(sources, track);
+    if (HoldsAnything(fields)) retags.push_back({track, *format, std::move(fields), {}});
+  }
+  return retags;
+}
+
+// Each file is its own copy and its own TagLib file object, which share no
+// state that TagLib changes: the files are retagged on `threads` threads
+// at once, each taking the next file left.
+void RetagAll(const CTrackJob& job, std::vector<Retag>& retags, int threads) {
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < retags.size(); i = next++) {
+      retags[i].result = RetagFile(job.GetPath(retags[i].track), retags[i].format, retags[i].fields);
+    }
+  };
+  std::vector<std::jthread> helpers;
+  for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+  work();
+}
+
 }  // namespace
 
-std::vector<int> RunFinalTagPass(const CTrackJob& job, const LateTagSources& sources) {
+std::vector<int> RunFinalTagPass(const CTrackJob& job, const LateTagSources& sources, int jobs) {
   std::vector<int> failed;
   if (job.GetAlbumTags().mode == TagMode::Id3v1Only) return failed;
-  for (int track = 1; track <= job.GetCount(); ++track) {
-    const std::string& path = job.GetPath(track);
-    const std::optional<TaggedFormat> format = TaggedFormatOf(path);
-    if (!format || GetTrackStatus(track).state != TrackState::Done) continue;
-    const ModernTagFields fields = LateFields(sources, track);
-    if (!HoldsAnything(fields)) continue;
-    if (const TrackFailure failure = RetagFile(path, *format, fields); failure != TrackFailure::None) {
-      ReportTrackFailedAfterRun(track, failure);
-      failed.push_back(track);
+  std::vector<Retag> retags = RetagsOf(job, sources);
+  const int threads = std::min(jobs > 0 ? jobs : AutomaticJobs(), static_cast<int>(retags.size()));
+  RetagAll(job, retags, threads);
+  // Said and reported in track order, however the threads finished.
+  for (const Retag& retag : retags) {
+    if (retag.result.failure == TrackFailure::None) continue;
+    if (!retag.result.tagError.empty()) {
+      std::fprintf(stderr, "velbrin: %s: %s\n", job.GetPath(retag.track).c_str(), retag.result.tagError.c_str());
     }
+    ReportTrackFailedAfterRun(retag.track, retag.result.failure);
+    failed.push_back(retag.track);
   }
   return failed;
 }

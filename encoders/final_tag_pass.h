@@ -20,5 +20,7 @@ struct LateTagSources {
 // its loudness. Per file, on a copy beside it: our ID3v1 block cut off, the
 // tag written by TagLib, the block put back byte for byte, and the copy
 // renamed into place. A track whose copy fails keeps its file as it was and
-// is reported failed with the reason. Gives the tracks that failed here.
-std::vector<int> RunFinalTagPass(const CTrackJob& job, const LateTagSources& sources);
+// is reported failed with the reason. Up to `jobs` files (0: one per core)
+// are retagged at once; failures are said and reported in track order.
+// Gives the tracks that failed here, in track order.
+std::vector<int> RunFinalTagPass(const CTrackJob& job, const LateTagSources& sources, int jobs);

@@ -1,10 +1,10 @@
 #include "platform/pending_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 #include <utility>
 
 namespace {
@@ -18,6 +18,18 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Names taken by other files are tried again, as mkstemp does.
+constexpr int kNameAttempts = 100;
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string suffix(6, ' ');
+  for (char& letter : suffix) letter = kLetters[pick(random)];
+  return suffix;
 }
 
 }  // namespace
@@ -43,17 +55,20 @@ PendingFile PendingFile::Create(const std::string& finalPath) {
     return file;
   }
   // Hidden, and with the final name in it, so a left-over after a crash says
-  // what it was. mkstemp creates with O_EXCL: never through a planted link.
-  std::string pattern = FolderOf(finalPath) + "/." + NameOf(finalPath) + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return file;
-  // mkstemp gives 0600; a finished track is an ordinary file of the user's.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  file.m_path = std::move(pattern);
-  file.m_finalPath = finalPath;
+  // what it was. O_EXCL never goes through a planted link. Created 0666 for
+  // the kernel to apply the umask: reading the umask means setting it, which
+  // would clear it for a moment under every other thread that creates files.
+  const std::string prefix = FolderOf(finalPath) + "/." + NameOf(finalPath) + ".";
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string path = prefix + RandomSuffix();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return file;
+    ::close(fd);
+    file.m_path = std::move(path);
+    file.m_finalPath = finalPath;
+    return file;
+  }
   return file;
 }
 

@@ -20,7 +20,7 @@ class PendingFile {
   static PendingFile Create(const std::string& finalPath);
 
   bool IsOpen() const { return !m_path.empty(); }
-  // Where to write until Commit. The file exists, empty, mode 0644 less umask.
+  // Where to write until Commit. The file exists, empty, mode 0666 less umask.
   const std::string& Path() const { return m_path; }
   const std::string& FinalPath() const { return m_finalPath; }
 

@@ -14,9 +14,10 @@ void ConversionTagging::Join() {
   if (m_pass.joinable()) m_pass.join();
 }
 
-std::vector<TrackAudioObserver*> ConversionTagging::Begin(TagMode mode) {
+std::vector<TrackAudioObserver*> ConversionTagging::Begin(TagMode mode, int jobs) {
   Join();
   m_mode = mode;
+  m_jobs = jobs;
   m_loudness = std::make_shared<LoudnessMeter>();
   m_job = CTrackJob();
   m_lyrics.reset();
@@ -36,9 +37,10 @@ bool ConversionTagging::Finish(std::function<void(std::vector<int>)> done) {
   // The loudness is final once the run has ended; the thread keeps its own share.
   LateTagSources sources{m_lyrics, [loudness = m_loudness](int track) { return loudness->TrackGain(track); },
                          m_loudness->AlbumGain()};
-  m_pass = std::thread([job = m_job, sources = std::move(sources), downloads = m_downloads, done = std::move(done)] {
+  m_pass = std::thread([job = m_job, sources = std::move(sources), downloads = m_downloads, jobs = m_jobs,
+                        done = std::move(done)] {
     if (downloads) downloads->Wait();
-    done(RunFinalTagPass(job, sources));
+    done(RunFinalTagPass(job, sources, jobs));
   });
   return true;
 }

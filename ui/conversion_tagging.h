@@ -24,8 +24,9 @@ class ConversionTagging {
   ConversionTagging& operator=(const ConversionTagging&) = delete;
 
   // Before Start: what the run's reading shows its audio to (nothing when
-  // only ID3v1 tags are written).
-  std::vector<TrackAudioObserver*> Begin(TagMode mode);
+  // only ID3v1 tags are written). The pass retags as many files at once as
+  // the run encodes tracks (jobs, 0 for one per core).
+  std::vector<TrackAudioObserver*> Begin(TagMode mode, int jobs);
   // Once the run has started: its job list (none: no files to tag) and its
   // lyrics downloads, if any.
   void SetRun(const CTrackJob* job, LyricsBlock lyrics, std::shared_ptr<LyricsBatch> downloads);
@@ -37,6 +38,7 @@ class ConversionTagging {
   void Join();
 
   TagMode m_mode = TagMode::Full;
+  int m_jobs = 0;
   std::shared_ptr<LoudnessMeter> m_loudness;
   CTrackJob m_job;
   LyricsBlock m_lyrics;

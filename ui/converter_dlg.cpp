@@ -593,7 +593,7 @@ void CConverterDlg::OnStartConversion() {
   ConversionInput input = ReadConversionInput();
   PrepareCover(input);
   input.albumTags.cover = m_cover.image;
-  BeginVerification(m_actionAccurateRip->isChecked(), m_tagging.Begin(input.albumTags.mode));
+  BeginVerification(m_actionAccurateRip->isChecked(), m_tagging.Begin(input.albumTags.mode, input.jobs));
   StartResult result = StartConversion(input, m_formats);
   if (!result.started) {
     SetRipObservers({});

@@ -33,20 +33,22 @@ class AccurateRipChecksum {
   struct Sums {
     std::uint32_t v1 = 0;
     std::uint32_t v2 = 0;
-    void Add(std::uint64_t position, std::uint32_t sample);
+    // Whole samples, the first at `position`.
+    void Add(const std::uint8_t* data, std::size_t count, std::uint64_t position);
     void Subtract(std::uint64_t position, std::uint32_t sample);
   };
 
-  void AddSample(std::uint32_t sample);
+  void AddSamples(const std::uint8_t* data, std::size_t count);
+  void KeepTail(const std::uint8_t* data, std::size_t count);
   Sums Finished() const;
 
   std::uint64_t m_firstCounted;
   bool m_bLastTrack;
   std::uint64_t m_samples = 0;
   Sums m_sums;
-  // The last samples of the last track, by position modulo their count:
-  // which of them end the track is known only at its end.
-  std::vector<std::uint32_t> m_tail;
+  // The last samples of the last track as read, by position modulo their
+  // count: which of them end the track is known only at its end.
+  std::vector<std::uint8_t> m_tail;
   std::array<std::uint8_t, 4> m_partial{};
   std::size_t m_partialBytes = 0;
 };

@@ -22,6 +22,8 @@ class PeakLevels final : public TrackAudioObserver {
   std::optional<int> Of(int track) const;
 
  private:
+  void OnWholeSamples(const std::uint8_t* data, std::size_t count);
+
   int m_nCurrentTrack = 0;
   int m_nPeak = 0;
   // The first byte of a sample that a chunk ended inside of.

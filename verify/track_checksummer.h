@@ -18,6 +18,6 @@ class TrackChecksummer {
 
  private:
   AccurateRipChecksum m_accurateRip;
-  unsigned long m_crc;
+  std::uint32_t m_crc = 0;
   std::uint64_t m_bytes = 0;
 };

@@ -94,8 +94,8 @@ class ModernTagsTest : public ConversionFixture, public ::testing::WithParamInte
   }
 
   // A conversion with full tags, then its final pass with the lyrics found
-  // and the loudness measured.
-  void ConvertWithFullTags() {
+  // and the loudness measured, on `jobs` threads (0: one per core).
+  void ConvertWithFullTags(int jobs = 0) {
     m_input.albumTags.mode = TagMode::Full;
     const StartResult result = RunConversion(m_input, PrepareFormat);
     ASSERT_TRUE(result.started);
@@ -108,7 +108,7 @@ class ModernTagsTest : public ConversionFixture, public ::testing::WithParamInte
                     path.c_str());
     }
     const auto trackGain = [](int track) { return kTracks[static_cast<std::size_t>(track - 1)].gain; };
-    EXPECT_EQ(RunFinalTagPass(*result.job, {lyrics, trackGain, ReplayGain{-3.004, 1.0}}), std::vector<int>{});
+    EXPECT_EQ(RunFinalTagPass(*result.job, {lyrics, trackGain, ReplayGain{-3.004, 1.0}}, jobs), std::vector<int>{});
   }
 
   ScratchFolder m_save;
@@ -197,6 +197,18 @@ TEST_P(ModernTagsTest, TheAudioAndTheId3v1BlockAreTodays) {
   }
 }
 
+// However many files are retagged at once, each comes out as a pass over
+// one file at a time writes it.
+TEST_P(ModernTagsTest, OneThreadOrSeveralWriteTheSameFiles) {
+  ConvertWithFullTags(1);
+  std::vector<Bytes> oneAtATime;
+  for (int track = 1; track <= 3; ++track) oneAtATime.push_back(ReadFileBytes(OutputOf(track)));
+  ConvertWithFullTags(3);
+  for (int track = 1; track <= 3; ++track) {
+    EXPECT_TRUE(ReadFileBytes(OutputOf(track)) == oneAtATime[static_cast<std::size_t>(track - 1)]) << OutputOf(track);
+  }
+}
+
 std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase>& format) { return format.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ModernTagsTest, ::testing::ValuesIn(kFormats), FormatCaseName);
@@ -245,7 +257,7 @@ TEST_F(FinalTagPassTest, AFileItCannotTagFailsItsTrackAndStaysAsItWas) {
     std::vector<int> failed;
     {
       const FileSizeLimit limit(c.sizeLimit);
-      failed = RunFinalTagPass(*result.job, {nullptr, nullptr, ReplayGain{-1, 0.5}});
+      failed = RunFinalTagPass(*result.job, {nullptr, nullptr, ReplayGain{-1, 0.5}}, 1);
     }
     EXPECT_EQ(failed, std::vector<int>{1});
     EXPECT_EQ(GetTrackStatus(1).state, TrackState::Failed);
@@ -253,6 +265,43 @@ TEST_F(FinalTagPassTest, AFileItCannotTagFailsItsTrackAndStaysAsItWas) {
     EXPECT_TRUE(ReadFileBytes(path) == spoilt);
     EXPECT_EQ(FilesIn(save / "Album"), 1u);
   }
+}
+
+// Files retagged at once fail on their own: the others are tagged, and the
+// failures come back in track order whichever thread met them.
+TEST_F(FinalTagPassTest, FailuresOnSeveralThreadsComeBackInTrackOrder) {
+  const ScratchFolder save;
+  OpenDiscImage({{150}, {120}, {90}, {60}});
+  ConversionInput input;
+  input.flacChecked = true;
+  input.savePath = save.Path().string();
+  input.albumName = "Album";
+  input.trackCount = 4;
+  input.tracks = {{"One", "Singer"}, {"Two", "Singer"}, {"Three", "Singer"}, {"Four", "Singer"}};
+  const StartResult result = RunConversion(input, PrepareFormat);
+  ASSERT_TRUE(result.started);
+  const auto path = [&save](const char* title) { return save / ("Album/" + std::string(title) + ".flac"); };
+  // Without its ID3v1 block a file is not ours to change.
+  for (const char* spoilt : {"Two", "Four"}) {
+    const Bytes file = ReadFileBytes(path(spoilt));
+    WriteFileBytes(path(spoilt), Bytes(file.begin(), file.end() - 1));
+  }
+  std::vector<Bytes> before;
+  for (const char* title : {"One", "Two", "Three", "Four"}) before.push_back(ReadFileBytes(path(title)));
+
+  EXPECT_EQ(RunFinalTagPass(*result.job, {nullptr, nullptr, ReplayGain{-1, 0.5}}, 4), (std::vector<int>{2, 4}));
+
+  const struct {
+    const char* title;
+    bool tagged;
+  } tracks[] = {{"One", true}, {"Two", false}, {"Three", true}, {"Four", false}};
+  for (int track = 1; track <= 4; ++track) {
+    const auto& expected = tracks[track - 1];
+    SCOPED_TRACE(expected.title);
+    EXPECT_EQ(GetTrackStatus(track).state, expected.tagged ? TrackState::Done : TrackState::Failed);
+    EXPECT_EQ(ReadFileBytes(path(expected.title)) != before[static_cast<std::size_t>(track - 1)], expected.tagged);
+  }
+  EXPECT_EQ(FilesIn(save / "Album"), 4u) << "no copy is left beside the files";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,45 @@ TEST(PeakLevels, IsTheLargestSampleMagnitudeOfATrackReadWhole) {
   abandoned.OnAudioChunk(Bytes{0xFF, 0x7F}.data(), 2);
   abandoned.OnTrackAbandoned();
   EXPECT_EQ(abandoned.Of(2), std::nullopt);
+}
+
+// Long runs are scanned many samples a step: the loudest sample must be
+// found wherever it lies (the first step, a later one, the samples after the
+// last whole step, split between two pieces) and whatever its sign.
+TEST(PeakLevels, FindsTheLoudestSampleAnywhereInPiecesOfAnySize) {
+  constexpr std::size_t kSamples = 1001;
+  const struct Case {
+    const char* name;
+    std::size_t at;  // which 16-bit sample
+    std::int16_t value;
+  } cases[] = {
+      {"first sample", 0, 30000},         {"inside a step", 37, -29999},   {"last lane of a step", 47, 31000},
+      {"after the last step", 999, -32768}, {"the very last", 1000, 32767}, {"one below the quiet", 500, -1201},
+  };
+  const std::size_t pieces[] = {1, 3, 33, 2 * kSamples};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> quiet(-1200, 1200);
+  for (const Case& c : cases) {
+    std::vector<std::int16_t> samples(kSamples);
+    for (std::int16_t& sample : samples) sample = static_cast<std::int16_t>(quiet(random));
+    samples[c.at] = c.value;
+    Bytes pcm;
+    int expected = 0;
+    for (const std::int16_t sample : samples) {
+      pcm.push_back(static_cast<std::uint8_t>(sample & 0xFF));
+      pcm.push_back(static_cast<std::uint8_t>((sample >> 8) & 0xFF));
+      expected = std::max(expected, std::abs(static_cast<int>(sample)));
+    }
+    for (const std::size_t piece : pieces) {
+      PeakLevels peaks;
+      peaks.OnTrackStart(1);
+      for (std::size_t at = 0; at < pcm.size(); at += piece) {
+        peaks.OnAudioChunk(pcm.data() + at, std::min(piece, pcm.size() - at));
+      }
+      peaks.OnTrackDataEnd();
+      EXPECT_EQ(peaks.Of(1), expected) << c.name << ", pieces of " << piece;
+    }
+  }
 }
 
 }  // namespace
