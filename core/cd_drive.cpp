@@ -87,6 +87,8 @@ std::optional<DriveIdentity> CCdDrive::GetDriveIdentity() const {
   return m_pDevice ? m_pDevice->Identify() : std::nullopt;
 }
 
+bool CCdDrive::ReadsAnyOrderAsFast() const { return m_pDevice && m_pDevice->ReadsAnyOrderAsFast(); }
+
 std::unique_ptr<SectorReader> CCdDrive::OpenSecureReader() {
   return m_pDevice ? m_pDevice->OpenSecureReader() : nullptr;
 }

@@ -49,6 +49,9 @@ class CCdDrive {
   // A reader through libcdio-paranoia for the open device, or null where
   // it has none. It must be gone before the next Open.
   std::unique_ptr<SectorReader> OpenSecureReader();
+  // Whether the open device reads its tracks out of disc order as fast as
+  // in order (CdDevice::ReadsAnyOrderAsFast); false when nothing is open.
+  bool ReadsAnyOrderAsFast() const;
 
  private:
   CCdDrive();

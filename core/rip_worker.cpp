@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -259,10 +260,23 @@ void EncodeTracks(EncodeQueue& queue) {
 // enough that a fast image never fills the temporary folder with the album.
 std::size_t ReadAheadLimit(int jobs) { return static_cast<std::size_t>(jobs) + 1; }
 
-// The tracks are read in disc order, whatever order they are encoded in: a
-// drive would seek back and forth otherwise, and an album image decodes its
-// files forward (a jump back decodes the file again from its start). The
-// encoders' choice of the longest track waiting does the balancing.
+// The order the tracks are read in. Encoders take the longest track waiting,
+// but can only choose among the few read ahead: read in disc order, the
+// last to be encoded are whatever the disc ends with, and a long one there
+// leaves the other encoders idle. So a device that reads any order as fast
+// (an image of raw audio) reads the longest first, equals in disc order. A
+// drive keeps disc order, which its head follows, as does a compressed
+// image, which would decode a file again from its start to go back.
+std::vector<int> ReadOrder(const CCdDrive& drive) {
+  std::vector<int> order(static_cast<std::size_t>(drive.GetTrackCount()));
+  std::iota(order.begin(), order.end(), 1);
+  if (drive.ReadsAnyOrderAsFast()) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&drive](int a, int b) { return TrackSectors(drive, a) > TrackSectors(drive, b); });
+  }
+  return order;
+}
+
 void RipThreadProc(ReadSettings settings, int jobs) {
   CCdDrive& drive = CCdDrive::GetInstance();
   g_tempFolder = MakePrivateFolder();
@@ -270,9 +284,7 @@ void RipThreadProc(ReadSettings settings, int jobs) {
   EncodeQueue queue(ReadAheadLimit(jobs), g_stopRequested);
   std::vector<std::thread> encoders;
   for (int i = 0; i < jobs; ++i) encoders.emplace_back(EncodeTracks, std::ref(queue));
-  for (int track = 1; track <= drive.GetTrackCount(); ++track) {
-    ReadAndQueue(drive, reader, track, queue);
-  }
+  for (const int track : ReadOrder(drive)) ReadAndQueue(drive, reader, track, queue);
   queue.EndReading();
   for (std::thread& encoder : encoders) encoder.join();
   // Tracks a stop left waiting were read but never encoded.

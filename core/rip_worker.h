@@ -13,7 +13,8 @@
 
 // Starts the rip of every track of the open drive and returns 1 at once.
 // One thread reads the tracks into their temporary WAV files, calling the
-// reading hooks and the observers; `jobs` encoder threads (0: one per core)
+// reading hooks and the observers, in disc order, or longest first where
+// the drive reads any order as fast; `jobs` encoder threads (0: one per core)
 // each take the longest track read and call OnTrackDone for it, so calls for
 // different tracks run at once. Reports come from all of these threads. The
 // run ends with PROGRESS_ALL_DONE, once, after every encoder has ended,

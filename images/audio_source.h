@@ -5,7 +5,7 @@
 #include <string>
 
 // One audio file of an image, decoded forward as CD audio: interleaved
-// little-endian 16-bit stereo at 44.1 kHz.
+// little-endian 16-bit stereo at 44.1 kHz. Some can also jump.
 class AudioSource {
  public:
   static constexpr int kFrameBytes = 4;  // one stereo sample
@@ -18,6 +18,17 @@ class AudioSource {
   virtual std::int64_t Read(std::uint8_t* out, std::int64_t frames) = 0;
   // Why the last Read stopped early when it was not the end of the audio.
   virtual const std::string& Failure() const = 0;
+
+  // True when SeekTo lands on the very sample asked for without decoding
+  // anything before it, so a jump back costs no more than reading on.
+  virtual bool SeeksExactly() const { return false; }
+  // Makes sample `frame` of the file the next one Read gives, and clears
+  // Failure. False when the source cannot jump, or the jump failed; the
+  // source is then of no further use.
+  virtual bool SeekTo(std::int64_t frame) {
+    (void)frame;
+    return false;
+  }
 };
 
 // An opened source, or why it could not be opened.

@@ -120,6 +120,8 @@ class FfmpegAudioSource : public AudioSource {
   void SetLength(std::int64_t frames) { m_announced = frames; }
   std::int64_t Read(std::uint8_t* out, std::int64_t frames) override;
   const std::string& Failure() const override { return m_failure; }
+  bool SeeksExactly() const override;
+  bool SeekTo(std::int64_t frame) override;
 
  private:
   std::string OpenDecoder();
@@ -226,6 +228,37 @@ std::int64_t FfmpegAudioSource::Read(std::uint8_t* out, std::int64_t frames) {
   }
   m_delivered += given;
   return given;
+}
+
+// Plain 16-bit PCM (WAV, AIFF): the demuxer finds any sample by arithmetic,
+// and each packet decodes on its own. Compressed audio would be decoded
+// again from a frame or seek point before the sample.
+bool FfmpegAudioSource::SeeksExactly() const {
+  return m_codec->codec_id == AV_CODEC_ID_PCM_S16LE || m_codec->codec_id == AV_CODEC_ID_PCM_S16BE;
+}
+
+// Lands on the packet holding the sample, or one before it, and drops the
+// samples up to it; the decoded frame's time stamp proves where it landed.
+bool FfmpegAudioSource::SeekTo(std::int64_t frame) {
+  if (!SeeksExactly()) return false;
+  const AVStream* stream = m_format->streams[m_stream];
+  const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+  const std::int64_t target = start + av_rescale_q(frame, AVRational{1, kCdRate}, stream->time_base);
+  if (av_seek_frame(m_format, m_stream, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
+  avcodec_flush_buffers(m_codec);
+  m_flushed = false;
+  m_ended = false;
+  m_failure.clear();
+  m_delivered = frame;
+  for (;;) {
+    if (!NextFrame() || m_frame->pts == AV_NOPTS_VALUE) return false;
+    const std::int64_t first = av_rescale_q(m_frame->pts - start, stream->time_base, AVRational{1, kCdRate});
+    if (first > frame) return false;
+    if (frame < first + m_frame->nb_samples) {
+      m_frameUsed = static_cast<int>(frame - first);
+      return true;
+    }
+  }
 }
 
 // The length of a file that does not announce it, by decoding it whole.

@@ -30,9 +30,11 @@ class ImageDevice : public CdDevice {
   bool ReadToc(CdToc& toc) override;
   bool ReadAudioSectors(int firstSector, std::uint8_t* buffer, int count) override;
   DiscMetadata ReadDiscText(const std::string& forcedEncoding) override;
+  bool ReadsAnyOrderAsFast() override { return m_stream.SeeksExactly(); }
 
   // Decodes the audio before track 1 and tells the user when it is not
-  // silence. Leaves the decoder at track 1, where a conversion begins.
+  // silence. Leaves the decoder at track 1, where a conversion in disc
+  // order begins.
   void CheckForHiddenTrack();
 
  private:

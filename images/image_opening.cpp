@@ -115,17 +115,19 @@ OpenedImage OpenImage(const fs::path& path, const std::string& forcedEncoding) {
 
   std::vector<std::int64_t> fileFrames;
   std::vector<std::string> notices;
+  bool everyFileSeeks = true;
   for (const ImageFile& file : image.files) {
     const OpenedSource opened = OpenImageFile(file);
     const std::string name = fs::path(file.path).filename().string();
     if (!opened.source) return {nullptr, name + "：" + opened.error};
     if (!opened.warning.empty()) notices.push_back(name + "：" + opened.warning);
     fileFrames.push_back(opened.source->AnnouncedFrames());
+    everyFileSeeks = everyFileSeeks && opened.source->SeeksExactly();
   }
   LaidOutImage laidOut = LayOutImage(image.text.sheet, fileFrames);
   if (!laidOut.error.empty()) return {nullptr, laidOut.error};
 
-  auto device = std::make_unique<ImageDevice>(ImageStream(std::move(image.files), fileFrames),
+  auto device = std::make_unique<ImageDevice>(ImageStream(std::move(image.files), fileFrames, everyFileSeeks),
                                               std::move(laidOut.layout), std::move(image.text), std::move(notices));
   device->CheckForHiddenTrack();
   return {std::move(device), {}};

@@ -35,8 +35,9 @@ OpenedSource OpenImageFile(const ImageFile& file) {
   return OpenFfmpegSource(file.path);
 }
 
-ImageStream::ImageStream(std::vector<ImageFile> files, const std::vector<std::int64_t>& fileFrames)
-    : m_files(std::move(files)), m_fileFrames(fileFrames) {
+ImageStream::ImageStream(std::vector<ImageFile> files, const std::vector<std::int64_t>& fileFrames,
+                         bool everyFileSeeks)
+    : m_files(std::move(files)), m_fileFrames(fileFrames), m_everyFileSeeks(everyFileSeeks) {
   for (const std::int64_t frames : m_fileFrames) {
     m_fileStarts.push_back(m_total);
     m_total += frames;
@@ -76,18 +77,30 @@ bool ImageStream::KnownBad(std::int64_t from, std::int64_t to) const {
 }
 
 bool ImageStream::MoveTo(std::size_t file, std::int64_t sample) {
-  if (!m_source || m_file != file || m_position > sample) {
-    m_source.reset();
-    OpenedSource opened = OpenImageFile(m_files[file]);
-    if (!opened.source) {
-      MarkBadFrom(file, m_fileStarts[file], opened.error);
-      return false;
-    }
-    m_source = std::make_unique<ReadAheadSource>(std::move(opened.source));
-    m_file = file;
-    m_position = m_fileStarts[file];
+  if ((!m_source || m_file != file) && !Open(file)) return false;
+  if (m_position == sample) return true;
+  const bool seeks = m_source->SeeksExactly();
+  if (seeks && m_source->SeekTo(sample - m_fileStarts[file])) {
+    m_position = sample;
+    return true;
   }
-  return m_position == sample || Decode(nullptr, sample - m_position);
+  // Decoding goes only forward, and a source whose jump failed is spent:
+  // either way the file starts again from its first sample.
+  if ((seeks || m_position > sample) && !Open(file)) return false;
+  return Decode(nullptr, sample - m_position);
+}
+
+bool ImageStream::Open(std::size_t file) {
+  m_source.reset();
+  OpenedSource opened = OpenImageFile(m_files[file]);
+  if (!opened.source) {
+    MarkBadFrom(file, m_fileStarts[file], opened.error);
+    return false;
+  }
+  m_source = std::make_unique<ReadAheadSource>(std::move(opened.source));
+  m_file = file;
+  m_position = m_fileStarts[file];
+  return true;
 }
 
 bool ImageStream::Decode(std::uint8_t* out, std::int64_t n) {

@@ -18,15 +18,17 @@ OpenedSource OpenImageFile(const ImageFile& file);
 // An image's files played one after another as one stream of samples,
 // decoded forward with one file open at a time, a little ahead of the
 // reads on a thread of its own: reading on from where the
-// last read ended costs nothing extra, a jump forward decodes and drops
+// last read ended costs nothing extra. A file that seeks exactly (raw
+// audio) jumps either way; in any other, a jump forward decodes and drops
 // the samples between, a jump back reopens the file. A file that ends
 // before its announced length, or that fails to decode, cannot give the
 // samples from there to its announced end; they are never asked of it
 // twice.
 class ImageStream {
  public:
-  // fileFrames: the announced length of each file, in samples.
-  ImageStream(std::vector<ImageFile> files, const std::vector<std::int64_t>& fileFrames);
+  // fileFrames: the announced length of each file, in samples;
+  // everyFileSeeks: each file's source seeks exactly (AudioSource).
+  ImageStream(std::vector<ImageFile> files, const std::vector<std::int64_t>& fileFrames, bool everyFileSeeks);
 
   // Fills out with the samples [from, from + frames) of the stream, silence
   // past its end. False, with out undefined, when any of them cannot be had.
@@ -35,12 +37,17 @@ class ImageStream {
   // What went wrong so far, one text per file at fault.
   const std::vector<std::string>& Problems() const { return m_problems; }
 
+  // True when a jump anywhere costs no decoding: every file seeks exactly.
+  bool SeeksExactly() const { return m_everyFileSeeks; }
+
  private:
   std::int64_t FileEnd(std::size_t file) const { return m_fileStarts[file] + m_fileFrames[file]; }
   std::size_t FileAt(std::int64_t sample) const;
   bool KnownBad(std::int64_t from, std::int64_t to) const;
-  // Opens or winds the decoder so that it gives `sample` next.
+  // Opens, seeks or winds the decoder so that it gives `sample` next.
   bool MoveTo(std::size_t file, std::int64_t sample);
+  // Opens the file afresh at its first sample.
+  bool Open(std::size_t file);
   // Decodes n samples from the current position into out (or drops them).
   bool Decode(std::uint8_t* out, std::int64_t n);
   void MarkBadFrom(std::size_t file, std::int64_t sample, const std::string& why);
@@ -50,6 +57,7 @@ class ImageStream {
   std::vector<std::int64_t> m_fileStarts;
   std::vector<std::int64_t> m_badFrom;  // per file: where its audio stopped coming; its end when it never did
   std::int64_t m_total = 0;
+  bool m_everyFileSeeks = false;
 
   std::size_t m_file = 0;
   std::unique_ptr<AudioSource> m_source;  // of m_file, or none

@@ -35,6 +35,19 @@ class RawPcmSource : public AudioSource {
 
   const std::string& Failure() const override { return m_failure; }
 
+  // Raw audio has no header: sample n is at byte 4n.
+  bool SeeksExactly() const override { return true; }
+
+  bool SeekTo(std::int64_t frame) override {
+    if (frame < 0 || frame > m_frames || std::fseek(m_file, static_cast<long>(frame * kFrameBytes), SEEK_SET) != 0) {
+      return false;
+    }
+    std::clearerr(m_file);
+    m_read = frame;
+    m_failure.clear();
+    return true;
+  }
+
  private:
   std::FILE* m_file;
   std::int64_t m_frames;

@@ -4,15 +4,33 @@
 #include <cstring>
 
 ReadAheadSource::ReadAheadSource(std::unique_ptr<AudioSource> inner)
-    : m_inner(std::move(inner)), m_announced(m_inner->AnnouncedFrames()), m_thread([this] { DecodeAhead(); }) {}
+    : m_inner(std::move(inner)),
+      m_announced(m_inner->AnnouncedFrames()),
+      m_seeksExactly(m_inner->SeeksExactly()),
+      m_thread([this] { DecodeAhead(); }) {}
 
-ReadAheadSource::~ReadAheadSource() {
+ReadAheadSource::~ReadAheadSource() { StopDecoding(); }
+
+void ReadAheadSource::StopDecoding() {
   {
     const std::lock_guard lock(m_lock);
     m_stop = true;
   }
   m_changed.notify_all();
-  m_thread.join();
+  if (m_thread.joinable()) m_thread.join();
+}
+
+bool ReadAheadSource::SeekTo(std::int64_t frame) {
+  StopDecoding();
+  // The decoding thread has ended: everything is this thread's until it starts again.
+  m_chunks.clear();
+  m_frontUsed = 0;
+  m_failure.clear();
+  m_stop = false;
+  m_done = !m_inner->SeekTo(frame);
+  if (m_done) return false;  // Read gives nothing rather than waiting for a thread that never comes
+  m_thread = std::thread([this] { DecodeAhead(); });
+  return true;
 }
 
 void ReadAheadSource::DecodeAhead() {

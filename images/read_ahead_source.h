@@ -26,6 +26,9 @@ class ReadAheadSource : public AudioSource {
   std::int64_t Read(std::uint8_t* out, std::int64_t frames) override;
   // Set once the decoding thread has met the end or a failure.
   const std::string& Failure() const override { return m_failure; }
+  bool SeeksExactly() const override { return m_seeksExactly; }
+  // Drops what was decoded ahead and starts again from the new sample.
+  bool SeekTo(std::int64_t frame) override;
 
  private:
   struct Chunk {
@@ -34,9 +37,11 @@ class ReadAheadSource : public AudioSource {
   };
 
   void DecodeAhead();
+  void StopDecoding();
 
   std::unique_ptr<AudioSource> m_inner;  // used by the decoding thread only
   const std::int64_t m_announced;
+  const bool m_seeksExactly;
   std::mutex m_lock;
   std::condition_variable m_changed;
   std::deque<Chunk> m_chunks;

@@ -56,4 +56,8 @@ class CdDevice {
   // A reader that checks what it reads (libcdio-paranoia), or null where
   // the device has none. It must not outlive the device.
   virtual std::unique_ptr<SectorReader> OpenSecureReader() { return nullptr; }
+  // True when tracks read out of disc order come as fast as in order: an
+  // image of raw audio. A drive's head would travel back, and a compressed
+  // image decodes a file again from its start to go back.
+  virtual bool ReadsAnyOrderAsFast() { return false; }
 };

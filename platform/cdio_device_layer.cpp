@@ -151,6 +151,8 @@ class CdioDevice : public CdDevice {
   }
 
   std::unique_ptr<SectorReader> OpenSecureReader() override { return ParanoiaReader::Open(m_cdio, m_read); }
+  // libcdio reads its images' sectors straight from their files.
+  bool ReadsAnyOrderAsFast() override { return IsImageDriver(cdio_get_driver_id(m_cdio)); }
 
   RawCdText ReadRawCdText() override {
     RawCdText raw;

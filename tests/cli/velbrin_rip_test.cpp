@@ -338,10 +338,13 @@ TEST_F(VelbrinRipTest, AMixedModeDiscSkipsItsDataTrackAndSucceeds) {
 
 // A stop signal ends the rip between chunks: the tracks written so far stay,
 // the rest fail as stopped, nothing partial or temporary is left behind and
-// the exit status is 128 plus the signal. Signalled once track 1 is
-// written, while two encoders have tracks 2 and 3 and track 4 waits.
+// the exit status is 128 plus the signal. Signalled once track 2 is
+// written, while two encoders have tracks 1 and 3 and track 4 waits. The
+// tracks are longest first in disc order, so that a reading in either
+// order (this raw image is read longest first) gets there the same way,
+// and track 1 is long enough to outlast the other three.
 TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
-  const DiscImage disc(m_scratch.Path().string(), "long", {{75}, {75 * 180}, {75 * 180}, {75}});
+  const DiscImage disc(m_scratch.Path().string(), "long", {{75 * 480}, {75 * 60}, {75 * 60}, {75}});
   const struct {
     const char* name;
     int status;
@@ -353,7 +356,7 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
     std::filesystem::remove(errFile);
     const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + m_database + " " + VELBRIN_RIP + " " +
                                RipArguments("flac", disc.CuePath()) + " --jobs 2 2>" + ShellQuote(errFile) +
-                               " & pid=$!; until grep -q 'track 1/4' " + ShellQuote(errFile) +
+                               " & pid=$!; until grep -q 'track 2/4' " + ShellQuote(errFile) +
                                " 2>/dev/null; do sleep 0.01; done; kill -" + c.name + " $pid; wait $pid; echo \"exit $?\"";
     const std::string out = RunCommand("sh -c " + ShellQuote(script));
     SCOPED_TRACE(c.name);
@@ -361,7 +364,7 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
     EXPECT_NE(std::string(err.begin(), err.end()).find(std::string("velbrin-rip: stopped by SIG") + c.name + ": "),
               std::string::npos);
     EXPECT_NE(out.find("exit " + std::to_string(c.status)), std::string::npos) << out;
-    EXPECT_NE(out.find(" 1  done     "), std::string::npos) << out;
+    EXPECT_NE(out.find(" 2  done     "), std::string::npos) << out;
     EXPECT_NE(out.find(" 4  failed   " + m_save + "/Album/单击此处输入歌曲名4.flac  (转换被中断)"), std::string::npos)
         << out;
     EXPECT_TRUE(std::filesystem::is_empty(m_childTemp));

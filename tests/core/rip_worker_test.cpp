@@ -158,6 +158,53 @@ TEST_F(RipWorkerTest, ReadingHooksComeInDiscOrder) {
   EXPECT_EQ(g_doneFiles.size(), 2u);
 }
 
+// A drive reads in disc order; a device that reads any order as fast reads
+// the longest tracks first, equals in disc order, so that the last tracks
+// left to encode are short ones. The order shows in the reading hooks and
+// in the drive's reads, and each temporary file still holds its own track.
+TEST_F(RipWorkerTest, TracksAreReadLongestFirstOnlyWhereAnyOrderIsAsFast) {
+  const struct {
+    bool anyOrderAsFast;
+    std::vector<int> sectors;
+    std::vector<int> readOrder;
+  } cases[] = {
+      {false, {13, 40, 5, 26}, {1, 2, 3, 4}},
+      {true, {13, 40, 5, 26}, {2, 4, 1, 3}},
+      {true, {13, 26, 13, 26, 1}, {2, 4, 1, 3, 5}},
+      {true, {5, 13, 26}, {3, 2, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.sectors) + (c.anyOrderAsFast ? " any order as fast" : " a drive"));
+    auto drive = UseFakeDisc(c.sectors);
+    drive->readsAnyOrderAsFast = c.anyOrderAsFast;
+    g_readEvents.clear();
+    g_doneFiles.clear();
+    Rip(2);
+
+    std::vector<int> started;
+    for (const std::string& event : g_readEvents) {
+      if (event.rfind("start ", 0) == 0) started.push_back(std::stoi(event.substr(6)));
+    }
+    EXPECT_EQ(started, c.readOrder);
+    const CCdDrive& opened = CCdDrive::GetInstance();
+    std::vector<int> asked;  // the tracks the drive's reads fall in, one entry per run of reads
+    for (const auto& [sector, count] : drive->reads) {
+      int track = 1;
+      while (opened.GetTrackLastSector(track) < sector) ++track;
+      if (asked.empty() || asked.back() != track) asked.push_back(track);
+    }
+    EXPECT_EQ(asked, c.readOrder) << "the drive is asked in the same order";
+    ASSERT_EQ(g_doneFiles.size(), c.sectors.size());
+    for (int track = 1; track <= static_cast<int>(c.sectors.size()); ++track) {
+      Bytes audio(static_cast<std::size_t>(c.sectors[track - 1]) * CdDevice::kSectorBytes);
+      const std::int64_t start = std::int64_t{opened.GetTrackFirstSector(track)} * CdDevice::kSectorBytes;
+      for (std::size_t i = 0; i < audio.size(); ++i) audio[i] = FakeDiscByte(start + static_cast<std::int64_t>(i));
+      EXPECT_EQ(g_doneFiles[track], ExpectedWav(audio)) << "track " << track;
+    }
+    EXPECT_EQ(ProgressLog::Reports().back(), std::make_pair(int{PROGRESS_ALL_DONE}, 0));
+  }
+}
+
 // Whatever thread reports it, each track ends once, with the right kind,
 // and PROGRESS_ALL_DONE comes once, after everything else. A track's record
 // says Encoding as its encoder begins, and the run ends at 100%.

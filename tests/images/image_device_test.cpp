@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "tests/fixtures/disc_image.h"
@@ -128,30 +129,70 @@ TEST_F(ImageDeviceTest, Mp3IsAsLongAsItsDecodedAudio) {
   EXPECT_THAT(device->ReadDiscText({}).notices, ::testing::ElementsAre(HasSubstr("有损")));
 }
 
+Bytes ByteSwapped(Bytes pcm) {
+  for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) std::swap(pcm[i], pcm[i + 1]);
+  return pcm;
+}
+
 // Sectors read backwards, skipped over, or asked for again after a failure
 // are the sectors a straight read gives, across a file seam that does not
-// fall on a sector boundary.
+// fall on a sector boundary. Raw audio (BINARY, MOTOROLA, 16-bit WAV) seeks
+// to the sample, so such an image reads any order as fast; any compressed
+// file makes the image decode forward.
 TEST_F(ImageDeviceTest, SectorsDoNotDependOnTheOrderOfReads) {
-  WriteFlacFile(m_folder / "1.flac", MakeTestPcm(60 * S + 77, 4));
-  WriteCdWavFile(m_folder / "2.wav", MakeTestPcm(50 * S, 5));
-  WriteText(m_folder / "a.cue",
-            "FILE \"1.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-            "FILE \"2.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
-  const std::unique_ptr<CdDevice> straight = Open("a.cue");
-  ASSERT_NE(straight, nullptr) << m_layer->LastOpenError();
-  const Bytes all = ReadSectors(*straight, 0, 111);
+  const Bytes first = MakeTestPcm(60 * S + 77, 4);
+  const Bytes second = MakeTestPcm(50 * S, 5);
+  Bytes disc = first;
+  disc.insert(disc.end(), second.begin(), second.end());
+  disc.resize(111 * S * kFrameBytes);  // the last sector ends in silence
+  const struct {
+    const char* name;
+    std::function<void(const ScratchFolder&)> write;
+    std::string fileLines[2];
+    bool anyOrderAsFast;
+  } cases[] = {
+      {"FLAC then WAV",
+       [&](const ScratchFolder& f) {
+         WriteFlacFile(f / "1.flac", first);
+         WriteCdWavFile(f / "2.wav", second);
+       },
+       {"FILE \"1.flac\" WAVE\n", "FILE \"2.wav\" WAVE\n"}, false},
+      {"BINARY then WAV",
+       [&](const ScratchFolder& f) {
+         WriteFileBytes(f / "1.bin", first);
+         WriteCdWavFile(f / "2.wav", second);
+       },
+       {"FILE \"1.bin\" BINARY\n", "FILE \"2.wav\" WAVE\n"}, true},
+      {"BINARY then MOTOROLA",
+       [&](const ScratchFolder& f) {
+         WriteFileBytes(f / "1.bin", first);
+         WriteFileBytes(f / "2.bin", ByteSwapped(second));
+       },
+       {"FILE \"1.bin\" BINARY\n", "FILE \"2.bin\" MOTOROLA\n"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    c.write(folder);
+    WriteText(folder / "a.cue", c.fileLines[0] + "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n" + c.fileLines[1] +
+                                    "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+    const std::unique_ptr<CdDevice> straight = m_layer->OpenDevice(folder / "a.cue");
+    ASSERT_NE(straight, nullptr) << m_layer->LastOpenError();
+    EXPECT_EQ(straight->ReadsAnyOrderAsFast(), c.anyOrderAsFast);
+    EXPECT_TRUE(ReadSectors(*straight, 0, 111) == disc) << "read straight";
 
-  const std::unique_ptr<CdDevice> device = Open("a.cue");
-  std::mt19937 random(7);
-  for (int read = 0; read < 60; ++read) {
-    const int first = static_cast<int>(random() % 111);
-    const int count = 1 + static_cast<int>(random() % std::min(13, 111 - first));
-    const Bytes got = ReadSectors(*device, first, count);
-    const auto at = all.begin() + static_cast<std::ptrdiff_t>(first) * kSectorBytes;
-    EXPECT_TRUE(std::equal(got.begin(), got.end(), at)) << first << "+" << count;
+    const std::unique_ptr<CdDevice> device = m_layer->OpenDevice(folder / "a.cue");
+    std::mt19937 random(7);
+    for (int read = 0; read < 60; ++read) {
+      const int from = static_cast<int>(random() % 111);
+      const int count = 1 + static_cast<int>(random() % std::min(13, 111 - from));
+      const Bytes got = ReadSectors(*device, from, count);
+      const auto at = disc.begin() + static_cast<std::ptrdiff_t>(from) * kSectorBytes;
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), at)) << from << "+" << count;
+    }
+    Bytes beyond(kSectorBytes);
+    EXPECT_FALSE(device->ReadAudioSectors(110, beyond.data(), 2));
   }
-  Bytes beyond(kSectorBytes);
-  EXPECT_FALSE(device->ReadAudioSectors(110, beyond.data(), 2));
 }
 
 // The sheet's text is read in the encoding detected, or in the one the user
