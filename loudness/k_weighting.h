@@ -11,10 +11,12 @@ class KWeighting {
  public:
   KWeighting();
 
-  StereoSample Filter(StereoSample frame) { return m_highPass.Step(m_shelf.Step(frame)); }
+  // Of 16-bit samples as they are: the shelf's numerator also scales them to
+  // full scale, which as a power of two changes no bit of the result.
+  StereoSample Filter(StereoSample samples) { return m_highPass.Step(m_shelf.Step(samples)); }
 
  private:
-  struct Biquad {
+  struct Shelf {
     double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     StereoSample x1{}, x2{}, y1{}, y2{};
 
@@ -28,6 +30,21 @@ class KWeighting {
     }
   };
 
-  Biquad m_shelf;
-  Biquad m_highPass;
+  // Its numerator is 1, -2, 1: additions do it.
+  struct HighPass {
+    double a1 = 0, a2 = 0;
+    StereoSample x1{}, x2{}, y1{}, y2{};
+
+    StereoSample Step(StereoSample x) {
+      const StereoSample y = (x - 2 * x1 + x2 - a2 * y2) - a1 * y1;
+      x2 = x1;
+      x1 = x;
+      y2 = y1;
+      y1 = y;
+      return y;
+    }
+  };
+
+  Shelf m_shelf;
+  HighPass m_highPass;
 };

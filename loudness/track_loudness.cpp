@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -54,22 +53,26 @@ double TrackLoudness::WeighFrames(const std::uint8_t* data, std::size_t frames) 
   // bytes could alias the members for all the compiler knows.
   KWeighting filter = m_filter;
   StereoSample sum{};
-  int peak = m_peak;
+  StereoSample highest = m_highest;
+  StereoSample lowest = m_lowest;
   for (std::size_t i = 0; i < frames; ++i, data += kFrameBytes) {
-    const int left = SampleAt(data);
-    const int right = SampleAt(data + 2);
-    peak = std::max({peak, std::abs(left), std::abs(right)});
-    const StereoSample weighted = filter.Filter(StereoSample{double(left), double(right)} / kFullScale);
+    const StereoSample samples{double(SampleAt(data)), double(SampleAt(data + 2))};
+    highest = highest > samples ? highest : samples;
+    lowest = lowest < samples ? lowest : samples;
+    const StereoSample weighted = filter.Filter(samples);
     sum += weighted * weighted;
   }
   m_filter = filter;
-  m_peak = peak;
+  m_highest = highest;
+  m_lowest = lowest;
   return sum[0] + sum[1];
 }
 
 double TrackLoudness::IntegratedLoudness() const { return GatingBlocks::GatedLoudness({&m_blocks}); }
 
-double TrackLoudness::SamplePeak() const { return m_peak / kFullScale; }
+double TrackLoudness::SamplePeak() const {
+  return std::max({m_highest[0], m_highest[1], -m_lowest[0], -m_lowest[1]}) / kFullScale;
+}
 
 double TrackLoudness::IntegratedLoudness(const std::vector<const TrackLoudness*>& tracks) {
   if (tracks.empty()) return NAN;

@@ -36,7 +36,9 @@ class TrackLoudness {
   GatingBlocks m_blocks;
   double m_stepSum = 0;  // of the frames of the step not yet whole
   std::size_t m_stepFrames = 0;
-  int m_peak = 0;  // of the samples' magnitudes, 32768 being full scale
+  // The extremes of each channel's samples, for the peak.
+  StereoSample m_highest{};
+  StereoSample m_lowest{};
   // A frame is 4 bytes; a piece may end inside one.
   std::uint8_t m_partialFrame[4] = {};
   std::size_t m_partialBytes = 0;
