@@ -6,7 +6,6 @@
 namespace {
 
 constexpr double kSampleRate = 44100;
-constexpr double kFullScale = 32768;
 
 // The analogue prototypes whose bilinear transforms at 48 kHz are the
 // coefficients BS.1770 tabulates; at 44.1 kHz they give the same response.
@@ -26,9 +25,9 @@ KWeighting::KWeighting() {
   const double vh = std::pow(10.0, kShelfGainDb / 20);
   const double vb = std::pow(vh, kShelfBandExponent);
   const double a0 = 1 + k / kShelfQ + k * k;
-  m_shelf.b0 = (vh + vb * k / kShelfQ + k * k) / a0 / kFullScale;
-  m_shelf.b1 = 2 * (k * k - vh) / a0 / kFullScale;
-  m_shelf.b2 = (vh - vb * k / kShelfQ + k * k) / a0 / kFullScale;
+  m_shelfB0 = (vh + vb * k / kShelfQ + k * k) / a0 / kFullScale;
+  m_shelfB1 = 2 * (k * k - vh) / a0 / kFullScale;
+  m_shelfB2 = (vh - vb * k / kShelfQ + k * k) / a0 / kFullScale;
   m_shelf.a1 = 2 * (k * k - 1) / a0;
   m_shelf.a2 = (1 - k / kShelfQ + k * k) / a0;
 

@@ -9,34 +9,29 @@ using StereoSample = double __attribute__((vector_size(2 * sizeof(double))));
 // lies under about 40 Hz.
 class KWeighting {
  public:
+  // The magnitude of a full-scale 16-bit sample.
+  static constexpr double kFullScale = 32768;
+
   KWeighting();
 
   // Of 16-bit samples as they are: the shelf's numerator also scales them to
   // full scale, which as a power of two changes no bit of the result.
-  StereoSample Filter(StereoSample samples) { return m_highPass.Step(m_shelf.Step(samples)); }
+  StereoSample Filter(StereoSample samples) {
+    const StereoSample shelved =
+        m_shelf.Advance(samples, m_shelfB0 * samples + m_shelfB1 * m_shelf.x1 + m_shelfB2 * m_shelf.x2);
+    // The high-pass's numerator is 1, -2, 1: additions do it.
+    return m_highPass.Advance(shelved, shelved - 2 * m_highPass.x1 + m_highPass.x2);
+  }
 
  private:
-  struct Shelf {
-    double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-    StereoSample x1{}, x2{}, y1{}, y2{};
-
-    StereoSample Step(StereoSample x) {
-      const StereoSample y = (b0 * x + b1 * x1 + b2 * x2 - a2 * y2) - a1 * y1;
-      x2 = x1;
-      x1 = x;
-      y2 = y1;
-      y1 = y;
-      return y;
-    }
-  };
-
-  // Its numerator is 1, -2, 1: additions do it.
-  struct HighPass {
+  // A second-order section's past and its recursive part; each stage works
+  // out its own feed-forward sum.
+  struct Biquad {
     double a1 = 0, a2 = 0;
     StereoSample x1{}, x2{}, y1{}, y2{};
 
-    StereoSample Step(StereoSample x) {
-      const StereoSample y = (x - 2 * x1 + x2 - a2 * y2) - a1 * y1;
+    StereoSample Advance(StereoSample x, StereoSample feedForward) {
+      const StereoSample y = (feedForward - a2 * y2) - a1 * y1;
       x2 = x1;
       x1 = x;
       y2 = y1;
@@ -45,6 +40,7 @@ class KWeighting {
     }
   };
 
-  Shelf m_shelf;
-  HighPass m_highPass;
+  double m_shelfB0 = 0, m_shelfB1 = 0, m_shelfB2 = 0;
+  Biquad m_shelf;
+  Biquad m_highPass;
 };

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr std::size_t kFrameBytes = 4;
-constexpr double kFullScale = 32768;
 
 // The drive's byte order, whatever the machine's.
 int SampleAt(const std::uint8_t* bytes) {
@@ -71,7 +70,7 @@ double TrackLoudness::WeighFrames(const std::uint8_t* data, std::size_t frames) 
 double TrackLoudness::IntegratedLoudness() const { return GatingBlocks::GatedLoudness({&m_blocks}); }
 
 double TrackLoudness::SamplePeak() const {
-  return std::max({m_highest[0], m_highest[1], -m_lowest[0], -m_lowest[1]}) / kFullScale;
+  return std::max({m_highest[0], m_highest[1], -m_lowest[0], -m_lowest[1]}) / KWeighting::kFullScale;
 }
 
 double TrackLoudness::IntegratedLoudness(const std::vector<const TrackLoudness*>& tracks) {
