@@ -18,21 +18,39 @@ constexpr double kHighPassQ = 0.5003270373238773;
 
 double Prewarped(double hertz) { return std::tan(std::numbers::pi * hertz / kSampleRate); }
 
-}  // namespace
-
-KWeighting::KWeighting() {
+KWeighting::Coefficients Derived() {
+  KWeighting::Coefficients c{};
   const double k = Prewarped(kShelfHertz);
   const double vh = std::pow(10.0, kShelfGainDb / 20);
   const double vb = std::pow(vh, kShelfBandExponent);
   const double a0 = 1 + k / kShelfQ + k * k;
-  m_shelfB0 = (vh + vb * k / kShelfQ + k * k) / a0 / kFullScale;
-  m_shelfB1 = 2 * (k * k - vh) / a0 / kFullScale;
-  m_shelfB2 = (vh - vb * k / kShelfQ + k * k) / a0 / kFullScale;
-  m_shelf.a1 = 2 * (k * k - 1) / a0;
-  m_shelf.a2 = (1 - k / kShelfQ + k * k) / a0;
+  c.shelfB0 = (vh + vb * k / kShelfQ + k * k) / a0 / KWeighting::kFullScale;
+  c.shelfB1 = 2 * (k * k - vh) / a0 / KWeighting::kFullScale;
+  c.shelfB2 = (vh - vb * k / kShelfQ + k * k) / a0 / KWeighting::kFullScale;
+  c.shelfA1 = 2 * (k * k - 1) / a0;
+  c.shelfA2 = (1 - k / kShelfQ + k * k) / a0;
 
   const double kh = Prewarped(kHighPassHertz);
   const double h0 = 1 + kh / kHighPassQ + kh * kh;
-  m_highPass.a1 = 2 * (kh * kh - 1) / h0;
-  m_highPass.a2 = (1 - kh / kHighPassQ + kh * kh) / h0;
+  c.highPassA1 = 2 * (kh * kh - 1) / h0;
+  c.highPassA2 = (1 - kh / kHighPassQ + kh * kh) / h0;
+  return c;
+}
+
+}  // namespace
+
+const KWeighting::Coefficients& KWeighting::ForCdAudio() {
+  static const Coefficients coefficients = Derived();
+  return coefficients;
+}
+
+KWeighting::KWeighting() {
+  const Coefficients& c = ForCdAudio();
+  m_shelfB0 = c.shelfB0;
+  m_shelfB1 = c.shelfB1;
+  m_shelfB2 = c.shelfB2;
+  m_shelf.a1 = c.shelfA1;
+  m_shelf.a2 = c.shelfA2;
+  m_highPass.a1 = c.highPassA1;
+  m_highPass.a2 = c.highPassA2;
 }

@@ -12,6 +12,14 @@ class KWeighting {
   // The magnitude of a full-scale 16-bit sample.
   static constexpr double kFullScale = 32768;
 
+  // At 44.1 kHz; the shelf's numerator takes 16-bit samples as they are, and
+  // the high-pass's numerator is 1, -2, 1.
+  struct Coefficients {
+    double shelfB0, shelfB1, shelfB2, shelfA1, shelfA2;
+    double highPassA1, highPassA2;
+  };
+  static const Coefficients& ForCdAudio();
+
   KWeighting();
 
   // Of 16-bit samples as they are: the shelf's numerator also scales them to

@@ -20,7 +20,7 @@ void LoudnessMeter::OnTrackStart(int track) {
   // A track read again replaces what an earlier reading measured.
   m_finished.erase(track);
   m_currentTrack = track;
-  m_current = std::make_unique<TrackLoudness>();
+  m_current = std::make_unique<TrackLoudness>(m_path);
 }
 
 void LoudnessMeter::OnAudioChunk(const std::uint8_t* data, std::size_t size) {
@@ -28,7 +28,9 @@ void LoudnessMeter::OnAudioChunk(const std::uint8_t* data, std::size_t size) {
 }
 
 void LoudnessMeter::OnTrackDataEnd() {
-  if (m_current) m_finished[m_currentTrack] = std::move(m_current);
+  if (!m_current) return;
+  m_current->EndTrack();
+  m_finished[m_currentTrack] = std::move(m_current);
 }
 
 void LoudnessMeter::OnTrackAbandoned() { m_current.reset(); }

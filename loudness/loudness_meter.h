@@ -13,6 +13,8 @@
 // thread and read once the run has ended; it does not lock.
 class LoudnessMeter : public TrackAudioObserver {
  public:
+  explicit LoudnessMeter(KWeightingPath path = FastestKWeightingPath()) : m_path(path) {}
+
   void OnTrackStart(int track) override;
   void OnAudioChunk(const std::uint8_t* data, std::size_t size) override;
   void OnTrackDataEnd() override;
@@ -26,6 +28,7 @@ class LoudnessMeter : public TrackAudioObserver {
   std::optional<ReplayGain> AlbumGain() const;
 
  private:
+  KWeightingPath m_path;
   int m_currentTrack = 0;
   std::unique_ptr<TrackLoudness> m_current;
   std::map<int, std::unique_ptr<TrackLoudness>> m_finished;

@@ -4,16 +4,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 constexpr std::size_t kFrameBytes = 4;
 
 // The drive's byte order, whatever the machine's.
-int SampleAt(const std::uint8_t* bytes) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
-}
+int SampleAt(const std::uint8_t* bytes) { return static_cast<std::int16_t>(GetLe16(bytes)); }
 
 }  // namespace
+
+TrackLoudness::TrackLoudness(KWeightingPath path) {
+  if (path == KWeightingPath::Staggered && IsKWeightingPathAvailable(path)) m_staggered.emplace();
+}
 
 void TrackLoudness::Add(const std::uint8_t* data, std::size_t size) {
   if (m_partialBytes > 0) {
@@ -38,7 +42,9 @@ void TrackLoudness::AddFrames(const std::uint8_t* data, std::size_t frames) {
     m_stepSum += WeighFrames(data, run);
     m_stepFrames += run;
     if (m_stepFrames == GatingBlocks::kFramesPerStep) {
-      m_blocks.AddStep(m_stepSum);
+      // The staggered filter's first step gives the sum of a step before the audio.
+      if (!m_staggered || m_wholeSteps > 0) m_blocks.AddStep(m_stepSum);
+      ++m_wholeSteps;
       m_stepSum = 0;
       m_stepFrames = 0;
     }
@@ -47,7 +53,13 @@ void TrackLoudness::AddFrames(const std::uint8_t* data, std::size_t frames) {
   }
 }
 
+void TrackLoudness::EndTrack() {
+  if (m_staggered && m_wholeSteps > 0) m_blocks.AddStep(m_stepSum + m_staggered->Drain(m_stepFrames));
+  m_staggered.reset();
+}
+
 double TrackLoudness::WeighFrames(const std::uint8_t* data, std::size_t frames) {
+  if (m_staggered) return m_staggered->Weigh(data, m_stepFrames, frames, m_highest, m_lowest);
   // On a copy, so that the filter's state stays in registers: the audio's
   // bytes could alias the members for all the compiler knows.
   KWeighting filter = m_filter;

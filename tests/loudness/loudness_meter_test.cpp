@@ -162,14 +162,16 @@ TEST(LoudnessMeter, AgreesWithLibebur128ToItsLastDigits) {
       {"an album of unequal tracks", {Sine(6, -20), NoiseSteps({{-12, 4.3}, {-40, 2}}, 3), Sine(0.9, -3)}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    LoudnessMeter meter;
-    for (std::size_t i = 0; i < c.tracks.size(); ++i) ReadTrack(meter, static_cast<int>(i) + 1, c.tracks[i], 4 * 1000 + 3);
-    const std::optional<ReplayGain> gain = c.tracks.size() == 1 ? meter.TrackGain(1) : meter.AlbumGain();
-    ASSERT_TRUE(gain);
     const LibraryMeasure judge = MeasureWithLibebur128(c.tracks);
-    EXPECT_NEAR(gain->gainDb, -18 - judge.loudness, 1e-6);
-    EXPECT_DOUBLE_EQ(gain->peak, judge.peak);
+    for (const KWeightingPath path : AvailableKWeightingPaths()) {
+      SCOPED_TRACE(std::string(c.what) + ", path " + std::to_string(static_cast<int>(path)));
+      LoudnessMeter meter(path);
+      for (std::size_t i = 0; i < c.tracks.size(); ++i) ReadTrack(meter, static_cast<int>(i) + 1, c.tracks[i], 4 * 1000 + 3);
+      const std::optional<ReplayGain> gain = c.tracks.size() == 1 ? meter.TrackGain(1) : meter.AlbumGain();
+      ASSERT_TRUE(gain);
+      EXPECT_NEAR(gain->gainDb, -18 - judge.loudness, 1e-6);
+      EXPECT_DOUBLE_EQ(gain->peak, judge.peak);
+    }
   }
 }
 
