@@ -19,6 +19,10 @@ class AudioSource {
   // Why the last Read stopped early when it was not the end of the audio.
   virtual const std::string& Failure() const = 0;
 
+  // False when reading costs no more than copying bytes, so a thread
+  // decoding ahead would only add a copy and its waits.
+  virtual bool NeedsDecoding() const { return true; }
+
   // True when SeekTo lands on the very sample asked for without decoding
   // anything before it, so a jump back costs no more than reading on.
   virtual bool SeeksExactly() const { return false; }

@@ -97,7 +97,8 @@ bool ImageStream::Open(std::size_t file) {
     MarkBadFrom(file, m_fileStarts[file], opened.error);
     return false;
   }
-  m_source = std::make_unique<ReadAheadSource>(std::move(opened.source));
+  m_source = opened.source->NeedsDecoding() ? std::make_unique<ReadAheadSource>(std::move(opened.source))
+                                             : std::move(opened.source);
   m_file = file;
   m_position = m_fileStarts[file];
   return true;

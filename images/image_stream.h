@@ -16,8 +16,8 @@ struct ImageFile {
 OpenedSource OpenImageFile(const ImageFile& file);
 
 // An image's files played one after another as one stream of samples,
-// decoded forward with one file open at a time, a little ahead of the
-// reads on a thread of its own: reading on from where the
+// decoded forward with one file open at a time, a compressed one a little
+// ahead of the reads on a thread of its own: reading on from where the
 // last read ended costs nothing extra. A file that seeks exactly (raw
 // audio) jumps either way; in any other, a jump forward decodes and drops
 // the samples between, a jump back reopens the file. A file that ends

@@ -35,6 +35,8 @@ class RawPcmSource : public AudioSource {
 
   const std::string& Failure() const override { return m_failure; }
 
+  bool NeedsDecoding() const override { return false; }
+
   // Raw audio has no header: sample n is at byte 4n.
   bool SeeksExactly() const override { return true; }
 
