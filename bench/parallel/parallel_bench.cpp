@@ -1,14 +1,14 @@
 // Reading while encoding, and several tracks encoded at once. A generated
 // 60-minute album image of 12 tracks (BIN/CUE, each track its own tone under
 // noise) converted by velbrin-rip to MP3 at 256 kbit/s and to APE with
-// --jobs 1 and with --jobs set to the number of cores: wall time of each
-// and the speed-up. Then the same album on a fake drive throttled to 8
-// times real time, converted to MP3 with one encoder per core in this
-// process: the whole conversion's time against the time its reading took
-// (the end of the last track's reading in the same run; the throttle alone
-// allows no less than the album's length over 8). One run of each: the
-// conversions are long, and the speed-up is a ratio of two runs taken one
-// after the other.
+// --jobs 1 and with --jobs set to the number of cores: the median wall time
+// of each over rounds that take turns (so that a machine slowed for a while
+// slows both), and the speed-up of the medians. Then the same album on a
+// fake drive throttled to 8 times real time, converted to MP3 with one
+// encoder per core in this process: the whole conversion's time against the
+// time its reading took (the end of the last track's reading in the same
+// run; the throttle alone allows no less than the album's length over 8),
+// one run, as the throttle sets its pace.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -121,13 +121,25 @@ bool ConvertImage(const std::string& cue, const char* format, int jobs, const fs
 }
 
 struct SpeedUp {
-  Measure serial;
-  Measure parallel;
-  double Factor() const { return serial.seconds.wall / parallel.seconds.wall; }
+  MeasureSeries serial;
+  MeasureSeries parallel;
+  double Factor() const { return serial.MedianWall() / parallel.MedianWall(); }
 };
 
-bool MeasureSpeedUp(const std::string& cue, const char* format, int cores, const fs::path& out, SpeedUp& result) {
-  return ConvertImage(cue, format, 1, out, result.serial) && ConvertImage(cue, format, cores, out, result.parallel);
+// MP3 takes about a minute a round on two cores, APE a few seconds.
+constexpr int kMp3Rounds = 3;
+constexpr int kApeRounds = 5;
+
+bool MeasureSpeedUp(const std::string& cue, const char* format, int cores, int rounds, const fs::path& out,
+                    SpeedUp& result) {
+  for (int round = 0; round < rounds; ++round) {
+    Measure serial;
+    Measure parallel;
+    if (!ConvertImage(cue, format, 1, out, serial) || !ConvertImage(cue, format, cores, out, parallel)) return false;
+    result.serial.Add(serial);
+    result.parallel.Add(parallel);
+  }
+  return true;
 }
 
 // Notes when the reading of the last track ended.
@@ -190,14 +202,14 @@ DriveRun ConvertFromThrottledDrive(const fs::path& out) {
   return run;
 }
 
-void PrintSpeedUp(const char* subject, const SpeedUp& result, int cores, const char* input) {
-  std::printf("%s: --jobs 1 %.1f s wall (%.1f s CPU), --jobs %d %.1f s wall (%.1f s CPU): %.2fx\n", subject,
-              result.serial.seconds.wall, result.serial.seconds.cpu, cores, result.parallel.seconds.wall,
-              result.parallel.seconds.cpu, result.Factor());
-  std::printf("RESULT\t%s, --jobs %d against --jobs 1, wall time (speed-up)\t%.1f s (%.2fx)\t%.1f s\t%.2f\t%.1f MB\t%s\n",
-              subject, cores, result.parallel.seconds.wall, result.Factor(), result.serial.seconds.wall,
-              result.parallel.seconds.wall / result.serial.seconds.wall,
-              static_cast<double>(result.parallel.peakKilobytes) / 1024, input);
+void PrintSpeedUp(const char* subject, const SpeedUp& result, int cores, int rounds, const char* input) {
+  std::printf("%s, medians of %d rounds: --jobs 1 %.2f s wall (%.2f s CPU), --jobs %d %.2f s wall (%.2f s CPU): %.2fx\n",
+              subject, rounds, result.serial.MedianWall(), result.serial.MedianCpu(), cores,
+              result.parallel.MedianWall(), result.parallel.MedianCpu(), result.Factor());
+  std::printf("RESULT\t%s, --jobs %d against --jobs 1, median wall time (speed-up)\t%.2f s (%.2fx)\t%.2f s\t%.2f\t"
+              "%.1f MB\t%s\n",
+              subject, cores, result.parallel.MedianWall(), result.Factor(), result.serial.MedianWall(),
+              result.parallel.MedianWall() / result.serial.MedianWall(), result.parallel.MedianMegabytes(), input);
 }
 
 }  // namespace
@@ -213,12 +225,13 @@ int main() {
 
   SpeedUp mp3;
   SpeedUp ape;
-  if (!MeasureSpeedUp(cue, "mp3", cores, out, mp3) || !MeasureSpeedUp(cue, "ape", cores, out, ape)) {
+  if (!MeasureSpeedUp(cue, "mp3", cores, kMp3Rounds, out, mp3) ||
+      !MeasureSpeedUp(cue, "ape", cores, kApeRounds, out, ape)) {
     std::fprintf(stderr, "a conversion of the image failed\n");
     return 1;
   }
-  PrintSpeedUp("image to MP3 256 kbit/s", mp3, cores, input);
-  PrintSpeedUp("image to APE level 3000", ape, cores, input);
+  PrintSpeedUp("image to MP3 256 kbit/s", mp3, cores, kMp3Rounds, input);
+  PrintSpeedUp("image to APE level 3000", ape, cores, kApeRounds, input);
 
   const DriveRun drive = ConvertFromThrottledDrive(out);
   if (!drive.complete) {
