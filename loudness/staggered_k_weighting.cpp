@@ -4,6 +4,13 @@
 
 #include "platform/little_endian.h"
 
+// Elsewhere the path is never chosen, but the file must still build.
+#if defined(__x86_64__)
+#define WITH_AVX2_AND_FMA __attribute__((target("avx2,fma")))
+#else
+#define WITH_AVX2_AND_FMA
+#endif
+
 StaggeredKWeighting::StaggeredKWeighting() {
   const KWeighting::Coefficients& c = KWeighting::ForCdAudio();
   m_b0 = FourLanes{c.shelfB0, c.shelfB0, 1, 1};
@@ -13,9 +20,8 @@ StaggeredKWeighting::StaggeredKWeighting() {
   m_a2 = FourLanes{c.shelfA2, c.shelfA2, c.highPassA2, c.highPassA2};
 }
 
-__attribute__((target("avx2,fma"))) double StaggeredKWeighting::Weigh(const std::uint8_t* data, std::size_t offset,
-                                                                      std::size_t frames, StereoSample& highest,
-                                                                      StereoSample& lowest) {
+WITH_AVX2_AND_FMA double StaggeredKWeighting::Weigh(const std::uint8_t* data, std::size_t offset, std::size_t frames,
+                                                   StereoSample& highest, StereoSample& lowest) {
   // On copies, so that the state stays in registers: the audio's bytes could
   // alias the members for all the compiler knows.
   const FourLanes b0 = m_b0, b1 = m_b1, b2 = m_b2, a1 = m_a1, a2 = m_a2;
