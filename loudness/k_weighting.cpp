@@ -43,14 +43,3 @@ const KWeighting::Coefficients& KWeighting::ForCdAudio() {
   static const Coefficients coefficients = Derived();
   return coefficients;
 }
-
-KWeighting::KWeighting() {
-  const Coefficients& c = ForCdAudio();
-  m_shelfB0 = c.shelfB0;
-  m_shelfB1 = c.shelfB1;
-  m_shelfB2 = c.shelfB2;
-  m_shelf.a1 = c.shelfA1;
-  m_shelf.a2 = c.shelfA2;
-  m_highPass.a1 = c.highPassA1;
-  m_highPass.a2 = c.highPassA2;
-}

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <cstdint>
+
+#include "platform/little_endian.h"
+
 // A frame of two channels, one in each lane, so that one vector operation
 // filters both: the filter's cost is in how many operations it takes.
 using StereoSample = double __attribute__((vector_size(2 * sizeof(double))));
+
+// The frame of CD audio at `frame`: 16-bit samples in the drive's byte
+// order, whatever the machine's.
+inline StereoSample StereoSampleAt(const std::uint8_t* frame) {
+  return StereoSample{double(static_cast<std::int16_t>(GetLe16(frame))),
+                      double(static_cast<std::int16_t>(GetLe16(frame + 2)))};
+}
 
 // The K-weighting of ITU-R BS.1770 for stereo at 44.1 kHz: a high shelf of
 // about +4 dB for the head's effect, then a high-pass that leaves out what
@@ -20,25 +31,23 @@ class KWeighting {
   };
   static const Coefficients& ForCdAudio();
 
-  KWeighting();
-
   // Of 16-bit samples as they are: the shelf's numerator also scales them to
   // full scale, which as a power of two changes no bit of the result.
   StereoSample Filter(StereoSample samples) {
-    const StereoSample shelved =
-        m_shelf.Advance(samples, m_shelfB0 * samples + m_shelfB1 * m_shelf.x1 + m_shelfB2 * m_shelf.x2);
+    const Coefficients& c = m_coefficients;
+    const StereoSample shelved = m_shelf.Advance(
+        samples, c.shelfB0 * samples + c.shelfB1 * m_shelf.x1 + c.shelfB2 * m_shelf.x2, c.shelfA1, c.shelfA2);
     // The high-pass's numerator is 1, -2, 1: additions do it.
-    return m_highPass.Advance(shelved, shelved - 2 * m_highPass.x1 + m_highPass.x2);
+    return m_highPass.Advance(shelved, shelved - 2 * m_highPass.x1 + m_highPass.x2, c.highPassA1, c.highPassA2);
   }
 
  private:
   // A second-order section's past and its recursive part; each stage works
   // out its own feed-forward sum.
   struct Biquad {
-    double a1 = 0, a2 = 0;
     StereoSample x1{}, x2{}, y1{}, y2{};
 
-    StereoSample Advance(StereoSample x, StereoSample feedForward) {
+    StereoSample Advance(StereoSample x, StereoSample feedForward, double a1, double a2) {
       const StereoSample y = (feedForward - a2 * y2) - a1 * y1;
       x2 = x1;
       x1 = x;
@@ -48,7 +57,7 @@ class KWeighting {
     }
   };
 
-  double m_shelfB0 = 0, m_shelfB1 = 0, m_shelfB2 = 0;
+  Coefficients m_coefficients = ForCdAudio();
   Biquad m_shelf;
   Biquad m_highPass;
 };

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "platform/little_endian.h"
-
 // Elsewhere the path is never chosen, but the file must still build.
 #if defined(__x86_64__)
 #define WITH_AVX2_AND_FMA __attribute__((target("avx2,fma")))
@@ -31,8 +29,7 @@ WITH_AVX2_AND_FMA double StaggeredKWeighting::Weigh(const std::uint8_t* data, st
   StereoSample low = lowest;
   double* shelved = m_shelved.data() + 2 * offset;
   for (std::size_t i = 0; i < frames; ++i, data += 4, shelved += 2) {
-    const StereoSample samples{double(static_cast<std::int16_t>(GetLe16(data))),
-                               double(static_cast<std::int16_t>(GetLe16(data + 2)))};
+    const StereoSample samples = StereoSampleAt(data);
     high = high > samples ? high : samples;
     low = low < samples ? low : samples;
     const FourLanes x{samples[0], samples[1], shelved[0], shelved[1]};

@@ -4,14 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/little_endian.h"
-
 namespace {
 
 constexpr std::size_t kFrameBytes = 4;
-
-// The drive's byte order, whatever the machine's.
-int SampleAt(const std::uint8_t* bytes) { return static_cast<std::int16_t>(GetLe16(bytes)); }
 
 }  // namespace
 
@@ -67,7 +62,7 @@ double TrackLoudness::WeighFrames(const std::uint8_t* data, std::size_t frames) 
   StereoSample highest = m_highest;
   StereoSample lowest = m_lowest;
   for (std::size_t i = 0; i < frames; ++i, data += kFrameBytes) {
-    const StereoSample samples{double(SampleAt(data)), double(SampleAt(data + 2))};
+    const StereoSample samples = StereoSampleAt(data);
     highest = highest > samples ? highest : samples;
     lowest = lowest < samples ? lowest : samples;
     const StereoSample weighted = filter.Filter(samples);

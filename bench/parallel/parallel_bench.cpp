@@ -121,6 +121,7 @@ bool ConvertImage(const std::string& cue, const char* format, int jobs, const fs
 }
 
 struct SpeedUp {
+  int rounds = 0;
   MeasureSeries serial;
   MeasureSeries parallel;
   double Factor() const { return serial.MedianWall() / parallel.MedianWall(); }
@@ -138,6 +139,7 @@ bool MeasureSpeedUp(const std::string& cue, const char* format, int cores, int r
     if (!ConvertImage(cue, format, 1, out, serial) || !ConvertImage(cue, format, cores, out, parallel)) return false;
     result.serial.Add(serial);
     result.parallel.Add(parallel);
+    ++result.rounds;
   }
   return true;
 }
@@ -202,9 +204,9 @@ DriveRun ConvertFromThrottledDrive(const fs::path& out) {
   return run;
 }
 
-void PrintSpeedUp(const char* subject, const SpeedUp& result, int cores, int rounds, const char* input) {
+void PrintSpeedUp(const char* subject, const SpeedUp& result, int cores, const char* input) {
   std::printf("%s, medians of %d rounds: --jobs 1 %.2f s wall (%.2f s CPU), --jobs %d %.2f s wall (%.2f s CPU): %.2fx\n",
-              subject, rounds, result.serial.MedianWall(), result.serial.MedianCpu(), cores,
+              subject, result.rounds, result.serial.MedianWall(), result.serial.MedianCpu(), cores,
               result.parallel.MedianWall(), result.parallel.MedianCpu(), result.Factor());
   std::printf("RESULT\t%s, --jobs %d against --jobs 1, median wall time (speed-up)\t%.2f s (%.2fx)\t%.2f s\t%.2f\t"
               "%.1f MB\t%s\n",
@@ -230,8 +232,8 @@ int main() {
     std::fprintf(stderr, "a conversion of the image failed\n");
     return 1;
   }
-  PrintSpeedUp("image to MP3 256 kbit/s", mp3, cores, kMp3Rounds, input);
-  PrintSpeedUp("image to APE level 3000", ape, cores, kApeRounds, input);
+  PrintSpeedUp("image to MP3 256 kbit/s", mp3, cores, input);
+  PrintSpeedUp("image to APE level 3000", ape, cores, input);
 
   const DriveRun drive = ConvertFromThrottledDrive(out);
   if (!drive.complete) {
