@@ -8,7 +8,7 @@
 
 #include "platform/cd_device_layer.h"
 
-// The one drive object: lists the CD drives, opens one (or a disc image) and
+// A drive object: lists the CD drives, opens one (or a disc image) and
 // gives its tracks as sector ranges. Tracks are numbered from 1 here whatever
 // number the disc gives its first track.
 class CCdDrive {
@@ -16,8 +16,13 @@ class CCdDrive {
   static constexpr int OPEN_FAILED = 0;
   static constexpr int OPENED = 3;
 
+  // The program's own drive, for the front ends.
   static CCdDrive& GetInstance();
+  // On the operating system's drives and images (CdioDeviceLayer).
+  CCdDrive();
   virtual ~CCdDrive();
+  CCdDrive(const CCdDrive&) = delete;
+  CCdDrive& operator=(const CCdDrive&) = delete;
 
   // Replaces the operating-system layer (tests put a fake drive here).
   void UseDeviceLayer(std::unique_ptr<CdDeviceLayer> layer);
@@ -54,7 +59,6 @@ class CCdDrive {
   bool ReadsAnyOrderAsFast() const;
 
  private:
-  CCdDrive();
   int SectorAt(int entry) const;
   int SectorsBeforeNextTrack(int track) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "codecs/wav/wave_format.h"
 #include "core/track_failure.h"
@@ -10,45 +11,44 @@
 enum ProgressKind {
   PROGRESS_TRACK_DONE = 1,    // value: the track number
   PROGRESS_ALL_DONE = 2,      // value: 0; always the last report of a run
-  PROGRESS_POSITION = 3,      // value: 0 to 100
+  PROGRESS_POSITION = 3,      // value: the run's percent, 0 to 100
   PROGRESS_TRACK_FAILED = 4,  // value: the track number; sent instead of TRACK_DONE
   PROGRESS_TRACK_SKIPPED = 5, // value: the track number of a data track, which holds no music
+  // value: how fast the MP3 module encodes, as a multiple of real time
+  // moved into the upper half of 0 to 100
+  PROGRESS_ENCODING_SPEED = 6,
 };
 
-using ProgressSlot = void (*)(int kind, int value);
+using ProgressSlot = std::function<void(int kind, int value)>;
 
-// The hook slots the rip worker calls, each empty or set. They are written
-// before a run starts and only read while it lasts. OnTrackDone runs on an
-// encoder thread, at the same time as the reading and as OnTrackDone for
-// other tracks; every other hook runs on the reading thread, and
-// OnProgress on any of them.
+// The hook slots a run calls, each empty or set. They are set before the
+// run starts and only read while it lasts. OnTrackDone runs on an encoder
+// thread, at the same time as the reading and as OnTrackDone for other
+// tracks; every other hook runs on the reading thread, and OnProgress on
+// any of them.
 struct RipHookSlots {
-  void (*OnTrackFormat)(const WaveFormatEx* format, std::uint64_t dataSize);
-  void (*OnTrackStart)(int track);
-  void (*OnAudioChunk)(const std::uint8_t* data, int size);
-  void (*OnTrackDataEnd)();
-  void (*OnTrackDone)(int track, int unused);
+  std::function<void(const WaveFormatEx* format, std::uint64_t dataSize)> OnTrackFormat;
+  std::function<void(int track)> OnTrackStart;
+  std::function<void(const std::uint8_t* data, int size)> OnAudioChunk;
+  std::function<void()> OnTrackDataEnd;
+  std::function<void(int track, int unused)> OnTrackDone;
   ProgressSlot OnProgress;
   // Instead of OnTrackDataEnd when the track failed while it was being read:
   // a streaming encoder must not finish a file that is missing audio.
-  void (*OnTrackAbandoned)(int track);
+  std::function<void(int track)> OnTrackAbandoned;
 };
 
+// The process's one run, for the callers not yet given a run of their own.
 extern RipHookSlots RipHooks;
 
 // Empties every slot but OnProgress.
 void ClearFormatHooks();
 
-// A hook that could not do its part for the track calls this; the worker then
-// reports the track failed instead of done. The first reason given stands.
-// Safe from any thread while the track has not ended.
+// The current run's EncodingRun::ReportTrackFailed.
 void ReportTrackFailed(int track, TrackFailure reason);
 
-// An encoder tells how far it got with a track (0 to 100); the track's
-// status shows it as encoding. Safe from any thread.
+// The current run's EncodingRun::ReportTrackEncoding.
 void ReportTrackEncoding(int track, int percent);
 
-// True once the current conversion was asked to stop. An encoder checks it
-// between blocks and fails its track with TrackFailure::Stopped. Safe from
-// any thread.
+// The current run's EncodingRun::StopRequested.
 bool RipStopRequested();

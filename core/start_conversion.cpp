@@ -82,13 +82,6 @@ std::string SameOutputMessage(const ConversionInput& input, const char* extensio
   return {};
 }
 
-void CreateAlbumFolder(const ConversionInput& input) {
-  const std::string folder = AlbumFolder(input);
-  struct stat status {};
-  // One level only, and a failure is left to each track's encoder to meet.
-  if (::stat(folder.c_str(), &status) != 0) ::mkdir(folder.c_str(), 0777);
-}
-
 // Tracks whose title names no file fail without being read.
 std::vector<TrackFailure> UnnamedTrackFailures(const CTrackJob& job) {
   std::vector<TrackFailure> failures(static_cast<std::size_t>(job.GetCount()), TrackFailure::None);
@@ -132,6 +125,20 @@ AlbumTags JobAlbumTags(const ConversionInput& input) {
   return tags;
 }
 
+// Why the input cannot be converted, checked in the order the user meets
+// the controls; empty when it can.
+std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
+  if (input.trackCount <= 0) return kNotACdMessage;
+  const OutputFormatRow* format = FirstTickedFormat(input, formats);
+  if (format == nullptr) return kNoFormatMessage;
+  if (input.savePath.empty() || input.albumName.empty()) return kNoFolderMessage;
+  if (!NamesFileInFolder(input.albumName)) {
+    return "专集名称不能是“.”或“..”，也不能含有“/”或控制字符，请修改专集名称";
+  }
+  if (std::string unwritable = UnwritableFolderMessage(input); !unwritable.empty()) return unwritable;
+  return SameOutputMessage(input, format->extension);
+}
+
 StartResult Refused(std::string message) {
   StartResult result;
   result.message = std::move(message);
@@ -140,6 +147,10 @@ StartResult Refused(std::string message) {
 
 }  // namespace
 
+std::string MissingModuleMessage(const std::string& missingModule) {
+  return "找不到编码模块“" + missingModule + "”，无法开始转换";
+}
+
 std::string OutputPath(const std::string& savePath, const std::string& albumName, const std::string& title,
                        const std::string& extension) {
   if (!NamesFileInFolder(title)) return {};
@@ -147,42 +158,50 @@ std::string OutputPath(const std::string& savePath, const std::string& albumName
   return path.size() < kMaxPathBytes ? path : std::string();
 }
 
-StartResult StartConversion(const ConversionInput& input, FormatTable formats) {
-  if (input.trackCount <= 0) return Refused(kNotACdMessage);
-  const OutputFormatRow* format = FirstTickedFormat(input, formats);
-  if (format == nullptr) return Refused(kNoFormatMessage);
-  if (input.savePath.empty() || input.albumName.empty()) return Refused(kNoFolderMessage);
-  if (!NamesFileInFolder(input.albumName)) {
-    return Refused("专集名称不能是“.”或“..”，也不能含有“/”或控制字符，请修改专集名称");
+ConversionPlan PlanConversion(const ConversionInput& input, FormatTable formats) {
+  ConversionPlan plan;
+  plan.refusal = RefusalOf(input, formats);
+  if (!plan.refusal.empty()) return plan;
+  plan.format = FirstTickedFormat(input, formats);
+  plan.job.Allocate(input.trackCount);
+  plan.job.SetAlbumTags(JobAlbumTags(input));
+  for (int row = 1; row <= input.trackCount; ++row) {
+    const ConversionInput::Track track = TrackOfRow(input, row);
+    plan.job.SetTrack(row, OutputPath(input.savePath, input.albumName, track.title, plan.format->extension),
+                      track.singer, track.title);
   }
-  if (std::string unwritable = UnwritableFolderMessage(input); !unwritable.empty()) return Refused(std::move(unwritable));
-  const char* extension = format->extension;
-  if (std::string clash = SameOutputMessage(input, extension); !clash.empty()) return Refused(std::move(clash));
+  plan.knownFailures = UnnamedTrackFailures(plan.job);
+  if (input.lyricsChecked) plan.lyrics = MakeLyricsRecords(input);
+  return plan;
+}
 
+void CreateAlbumFolder(const ConversionInput& input) {
+  const std::string folder = AlbumFolder(input);
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) ::mkdir(folder.c_str(), 0777);
+}
+
+StartResult StartConversion(const ConversionInput& input, FormatTable formats) {
+  ConversionPlan plan = PlanConversion(input, formats);
+  if (!plan.refusal.empty()) return Refused(std::move(plan.refusal));
   ClearFormatHooks();
-  const FormatSetup setup = format->prepare();
+  const FormatSetup setup = plan.format->prepare();
   if (!setup.missingModule.empty()) {
     ClearFormatHooks();
-    return Refused("找不到编码模块“" + setup.missingModule + "”，无法开始转换");
+    return Refused(MissingModuleMessage(setup.missingModule));
   }
   CreateAlbumFolder(input);
   std::vector<TrackFailure> knownFailures;
   if (setup.job != nullptr) {
-    setup.job->Allocate(input.trackCount);
-    setup.job->SetAlbumTags(JobAlbumTags(input));
-    for (int row = 1; row <= input.trackCount; ++row) {
-      const ConversionInput::Track track = TrackOfRow(input, row);
-      setup.job->SetTrack(row, OutputPath(input.savePath, input.albumName, track.title, extension), track.singer,
-                          track.title);
-    }
-    knownFailures = UnnamedTrackFailures(*setup.job);
+    *setup.job = plan.job;
+    knownFailures = std::move(plan.knownFailures);
   }
   StartRip(std::move(knownFailures), input.jobs);
 
   StartResult result;
   result.started = true;
-  result.format = format->format;
+  result.format = plan.format->format;
   result.job = setup.job;
-  if (input.lyricsChecked) result.lyrics = MakeLyricsRecords(input);
+  result.lyrics = std::move(plan.lyrics);
   return result;
 }

@@ -5,6 +5,7 @@
 #include "core/conversion_input.h"
 #include "core/lyrics_request.h"
 #include "core/output_format.h"
+#include "core/track_failure.h"
 
 struct StartResult {
   bool started = false;
@@ -22,7 +23,28 @@ constexpr std::size_t kMaxPathBytes = 260;
 std::string OutputPath(const std::string& savePath, const std::string& albumName, const std::string& title,
                        const std::string& extension);
 
-// The Start button's work short of the widgets: checks the input, prepares
-// the first ticked format of the table, creates the album folder, fills the
-// job list and starts the rip worker.
+// What a conversion will do, decided before anything runs: the format (the
+// first ticked of the table), the job list, the tracks that fail without
+// being read, the lyrics records when lyrics were asked for; or why it must
+// not start.
+struct ConversionPlan {
+  std::string refusal;  // for a message box; empty when the conversion may start
+  const OutputFormatRow* format = nullptr;
+  CTrackJob job;
+  std::vector<TrackFailure> knownFailures;  // index track - 1
+  LyricsBlock lyrics;
+};
+
+// The refusal when the format's encoder module cannot be loaded.
+std::string MissingModuleMessage(const std::string& missingModule);
+
+// Checks the input and makes the plan; starts nothing and writes nothing.
+ConversionPlan PlanConversion(const ConversionInput& input, FormatTable formats);
+
+// The album folder of the input, one level, when it is not there; a failure
+// is left to each track's encoder to meet.
+void CreateAlbumFolder(const ConversionInput& input);
+
+// The Start button's work short of the widgets: plans, prepares the
+// format's encoder, creates the album folder and starts the rip worker.
 StartResult StartConversion(const ConversionInput& input, FormatTable formats);

@@ -340,13 +340,13 @@ TEST_F(RipWorkerTest, ABufferIsClearedBeforeEveryRead) {
 
 TEST_F(RipWorkerTest, ClearFormatHooksEmptiesEverySlotButProgress) {
   ClearFormatHooks();
-  EXPECT_EQ(RipHooks.OnTrackFormat, nullptr);
-  EXPECT_EQ(RipHooks.OnTrackStart, nullptr);
-  EXPECT_EQ(RipHooks.OnAudioChunk, nullptr);
-  EXPECT_EQ(RipHooks.OnTrackDataEnd, nullptr);
-  EXPECT_EQ(RipHooks.OnTrackDone, nullptr);
-  EXPECT_EQ(RipHooks.OnTrackAbandoned, nullptr);
-  EXPECT_EQ(RipHooks.OnProgress, RecordProgress);
+  EXPECT_FALSE(RipHooks.OnTrackFormat);
+  EXPECT_FALSE(RipHooks.OnTrackStart);
+  EXPECT_FALSE(RipHooks.OnAudioChunk);
+  EXPECT_FALSE(RipHooks.OnTrackDataEnd);
+  EXPECT_FALSE(RipHooks.OnTrackDone);
+  EXPECT_FALSE(RipHooks.OnTrackAbandoned);
+  EXPECT_TRUE(RipHooks.OnProgress);
 }
 
 // The temporary file stops growing in the middle of track 2: no later chunk

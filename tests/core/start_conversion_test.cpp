@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 
@@ -14,7 +15,8 @@
 
 namespace {
 
-void Mp3Done(int, int) {}
+std::atomic<int> g_mp3Done{0};
+void Mp3Done(int, int) { ++g_mp3Done; }
 
 class StartConversionTest : public ConversionFixture {
  protected:
@@ -95,6 +97,7 @@ TEST_F(StartConversionTest, TheFirstTickedFormatInTableOrderWins) {
 TEST_F(StartConversionTest, FillsTheJobCreatesTheAlbumAndRips) {
   m_input.savePath += "/";  // not doubled
   m_input.albumName = " ";  // a blank is a name
+  g_mp3Done = 0;
   const StartResult result = Start();
   ASSERT_TRUE(result.started);
   EXPECT_TRUE(std::filesystem::is_directory(m_save.Path() / " "));
@@ -103,7 +106,7 @@ TEST_F(StartConversionTest, FillsTheJobCreatesTheAlbumAndRips) {
   EXPECT_EQ(m_job.GetTitle(3), "Title 3");
   EXPECT_EQ(m_job.GetSinger(3), "Singer");
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_ALL_DONE).size(), 1u);
-  EXPECT_EQ(RipHooks.OnTrackDone, Mp3Done);
+  EXPECT_EQ(g_mp3Done, 12) << "the format's encoder got every track";
   EXPECT_EQ(result.lyrics, nullptr);
 }
 
@@ -201,7 +204,7 @@ TEST_F(StartConversionTest, AMissingEncoderModuleStopsEverything) {
   const StartResult result = Start();
   EXPECT_FALSE(result.started);
   EXPECT_NE(result.message.find("mp3encode.so"), std::string::npos);
-  EXPECT_EQ(RipHooks.OnTrackDone, nullptr) << "hooks are emptied again";
+  EXPECT_FALSE(RipHooks.OnTrackDone) << "hooks are emptied again";
   EXPECT_FALSE(std::filesystem::exists(Album()));
   EXPECT_TRUE(ProgressLog::Reports().empty());
 }

@@ -44,7 +44,7 @@ class ParallelEncodingTest : public ConversionFixture, public ::testing::WithPar
     const FormatSetup setup = PrepareFormat(GetParam());
     ASSERT_NE(setup.job, nullptr) << setup.missingModule;
     m_encode = RipHooks.OnTrackDone;
-    ASSERT_NE(m_encode, nullptr);
+    ASSERT_TRUE(m_encode);
     setup.job->Allocate(kTrackCount);
     // Full tags: TagLib writes the tracks at once too.
     setup.job->SetAlbumTags(AlbumTags{});
@@ -126,7 +126,7 @@ class ParallelEncodingTest : public ConversionFixture, public ::testing::WithPar
     EXPECT_TRUE(Bytes(decoded.begin(), decoded.end()) == pcm);
   }
 
-  void (*m_encode)(int track, int unused) = nullptr;  // the format's own hook
+  std::function<void(int track, int unused)> m_encode;  // the format's own hook
   ScratchFolder m_save;
   ScratchFolder m_scratch;
 };

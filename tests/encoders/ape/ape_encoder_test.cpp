@@ -123,7 +123,7 @@ TEST_F(ApeEncoderTest, AModuleThatCannotServeStopsTheConversionByName) {
     EXPECT_FALSE(result.started);
     EXPECT_NE(result.message.find(c.missingPiece), std::string::npos) << result.message;
     EXPECT_FALSE(CApeEncoder::GetInstance().IsLibraryLoaded());
-    EXPECT_EQ(RipHooks.OnTrackDone, nullptr);
+    EXPECT_FALSE(RipHooks.OnTrackDone);
     EXPECT_TRUE(ProgressLog::Reports().empty()) << "nothing was ripped";
   }
   EXPECT_EQ(FilesInAlbum(), 0u);
