@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "cli/rip_command.h"
+#include "conversion/conversion_request.h"
 #include "core/cd_drive.h"
-#include "core/rip_worker.h"
+#include "core/rip_run.h"
 #include "core/track_reader.h"
 #include "settings/settings_store.h"
 #include "verify/accuraterip_lookup.h"
@@ -23,12 +24,6 @@ constexpr std::int64_t kSamplesPerSector = 588;
 void Say(const std::string& message) { std::fprintf(stderr, "velbrin-rip: %s\n", message.c_str()); }
 
 QString DriveName(const DriveIdentity& identity) { return QString::fromStdString(identity.Name()); }
-
-int StoredOffset(const CCdDrive& drive) {
-  const std::optional<DriveIdentity> identity = drive.GetDriveIdentity();
-  if (!identity) return 0;
-  return SettingsStore().DriveOffset(DriveName(*identity)).value_or(0);
-}
 
 // The disc's audio tracks by their number, in disc order.
 std::vector<int> AudioTracks(const CCdDrive& drive) {
@@ -87,16 +82,14 @@ void StoreOffset(const CCdDrive& drive, int offset) {
 
 }  // namespace
 
-ReadSettings RipReadSettings(const RipOptions& options) {
-  const CCdDrive& drive = CCdDrive::GetInstance();
-  ReadSettings settings = DefaultReadSettings(drive, StoredOffset(drive));
+ReadSettings RipReadSettings(const CCdDrive& drive, const RipOptions& options) {
+  ReadSettings settings = RequestReadSettings(drive, false);
   if (options.offset) settings.offsetSamples = *options.offset;
   settings.testAndCopy = options.testAndCopy;
   return settings;
 }
 
-int FindDriveOffset() {
-  CCdDrive& drive = CCdDrive::GetInstance();
+int FindDriveOffset(CCdDrive& drive) {
   const std::optional<AccurateRipDiscId> disc = AccurateRipDiscId::Of(DiscToc::FromCdToc(drive.GetToc()));
   if (!disc) {
     Say("the disc has no audio tracks to find the offset with");

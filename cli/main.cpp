@@ -6,11 +6,13 @@
 #include "platform/cdio_device_layer.h"
 
 int main(int argc, char** argv) {
-  CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<CdioDeviceLayer>()));
   const ParsedOptions parsed = ParseRipOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "velbrin-rip: %s\n\n%s", parsed.error.c_str(), RipUsage().c_str());
     return EXIT_REFUSED;
   }
-  return RunRipCommand(parsed.options);
+  // The program's one drive: its devices, and album images beside them.
+  CCdDrive drive;
+  drive.UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<CdioDeviceLayer>()));
+  return RunRipCommand(parsed.options, drive);
 }

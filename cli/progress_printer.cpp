@@ -1,10 +1,10 @@
 #include "cli/progress_printer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/cd_drive.h"
 #include "core/rip_hooks.h"
-#include "core/rip_worker.h"
 
 namespace {
 
@@ -13,11 +13,6 @@ constexpr double kSectorsPerSecond = 75.0;
 constexpr std::chrono::milliseconds kShortestMeasuredInterval{200};
 // Reports come with every chunk read; a terminal is redrawn at most this often.
 constexpr std::chrono::milliseconds kRedrawInterval{100};
-
-double TrackSeconds(int track) {
-  const CCdDrive& drive = CCdDrive::GetInstance();
-  return (drive.GetTrackLastSector(track) - drive.GetTrackFirstSector(track) + 1) / kSectorsPerSecond;
-}
 
 bool IsRunning(const TrackStatus& status) {
   return status.state == TrackState::Ripping || status.state == TrackState::Encoding;
@@ -37,23 +32,29 @@ std::string RunningText(const TrackStatus& status) {
 
 }  // namespace
 
-void ProgressPrinter::Begin(int trackCount, std::FILE* out, bool isTerminal) {
-  const std::lock_guard lock(s_lock);
-  s_out = out;
-  s_isTerminal = isTerminal;
-  s_trackCount = trackCount;
-  s_started.assign(static_cast<std::size_t>(std::max(trackCount, 0)), std::nullopt);
-  s_ended.assign(static_cast<std::size_t>(std::max(trackCount, 0)), false);
-  s_drawnLines = 0;
-  s_lastDraw = {};
+std::vector<double> TrackSeconds(const CCdDrive& drive) {
+  std::vector<double> seconds;
+  for (int track = 1; track <= drive.GetTrackCount(); ++track) {
+    seconds.push_back((drive.GetTrackLastSector(track) - drive.GetTrackFirstSector(track) + 1) / kSectorsPerSecond);
+  }
+  return seconds;
 }
 
+ProgressPrinter::ProgressPrinter(std::vector<double> trackSeconds, std::FILE* out, bool isTerminal,
+                                 StatusSource statusOf)
+    : m_trackSeconds(std::move(trackSeconds)),
+      m_out(out),
+      m_isTerminal(isTerminal),
+      m_statusOf(std::move(statusOf)),
+      m_started(m_trackSeconds.size()),
+      m_ended(m_trackSeconds.size(), false) {}
+
 void ProgressPrinter::OnProgress(int kind, int value) {
-  const std::lock_guard lock(s_lock);
+  const std::lock_guard lock(m_lock);
   NoteRunningTracks();
   switch (kind) {
     case PROGRESS_POSITION:
-      if (s_isTerminal && Clock::now() - s_lastDraw >= kRedrawInterval) {
+      if (m_isTerminal && Clock::now() - m_lastDraw >= kRedrawInterval) {
         EraseRunningLines();
         DrawRunningLines();
       }
@@ -63,7 +64,7 @@ void ProgressPrinter::OnProgress(int kind, int value) {
     case PROGRESS_TRACK_SKIPPED:
       // An adapter may report a track before the worker does: the first
       // report of a track ends its line.
-      if (value >= 1 && value <= s_trackCount && !s_ended[static_cast<std::size_t>(value - 1)]) EndTrack(value, kind);
+      if (value >= 1 && value <= TrackCount() && !m_ended[static_cast<std::size_t>(value - 1)]) EndTrack(value, kind);
       break;
     case PROGRESS_ALL_DONE:
       EraseRunningLines();
@@ -71,52 +72,52 @@ void ProgressPrinter::OnProgress(int kind, int value) {
     default:
       break;
   }
-  std::fflush(s_out);
+  std::fflush(m_out);
 }
 
 // A track's speed is timed from when a report first finds it running.
 void ProgressPrinter::NoteRunningTracks() {
   const Clock::time_point now = Clock::now();
-  for (int track = 1; track <= s_trackCount; ++track) {
-    std::optional<Clock::time_point>& started = s_started[static_cast<std::size_t>(track - 1)];
-    if (!started && IsRunning(GetTrackStatus(track))) started = now;
+  for (int track = 1; track <= TrackCount(); ++track) {
+    std::optional<Clock::time_point>& started = m_started[static_cast<std::size_t>(track - 1)];
+    if (!started && IsRunning(m_statusOf(track))) started = now;
   }
 }
 
 // Speed in multiples of real time, of the track's audio over the time it
 // ran; a dash when that time is too short to measure or was never seen.
-std::string ProgressPrinter::SpeedText(int track) {
-  const std::optional<Clock::time_point>& started = s_started[static_cast<std::size_t>(track - 1)];
+std::string ProgressPrinter::SpeedText(int track) const {
+  const std::optional<Clock::time_point>& started = m_started[static_cast<std::size_t>(track - 1)];
   const auto elapsed = started ? Clock::now() - *started : Clock::duration::zero();
   if (elapsed < kShortestMeasuredInterval) return "     -";
   char text[32];
-  std::snprintf(text, sizeof text, "%6.1fx", TrackSeconds(track) / std::chrono::duration<double>(elapsed).count());
+  std::snprintf(text, sizeof text, "%6.1fx", m_trackSeconds[static_cast<std::size_t>(track - 1)] / std::chrono::duration<double>(elapsed).count());
   return text;
 }
 
 void ProgressPrinter::EndTrack(int track, int kind) {
-  s_ended[static_cast<std::size_t>(track - 1)] = true;
+  m_ended[static_cast<std::size_t>(track - 1)] = true;
   const std::string outcome = kind == PROGRESS_TRACK_DONE     ? "100%  " + SpeedText(track)
                               : kind == PROGRESS_TRACK_FAILED ? "failed"
                                                               : "skipped";
   EraseRunningLines();
-  std::fprintf(s_out, "track %d/%d  %s\n", track, s_trackCount, outcome.c_str());
-  if (s_isTerminal) DrawRunningLines();
+  std::fprintf(m_out, "track %d/%d  %s\n", track, TrackCount(), outcome.c_str());
+  if (m_isTerminal) DrawRunningLines();
 }
 
 // The cursor goes back up over the running lines, which are cleared.
 void ProgressPrinter::EraseRunningLines() {
-  if (s_drawnLines > 0) std::fprintf(s_out, "\033[%dA\r\033[J", s_drawnLines);
-  s_drawnLines = 0;
+  if (m_drawnLines > 0) std::fprintf(m_out, "\033[%dA\r\033[J", m_drawnLines);
+  m_drawnLines = 0;
 }
 
 void ProgressPrinter::DrawRunningLines() {
-  for (int track = 1; track <= s_trackCount; ++track) {
-    if (s_ended[static_cast<std::size_t>(track - 1)]) continue;
-    const TrackStatus status = GetTrackStatus(track);
+  for (int track = 1; track <= TrackCount(); ++track) {
+    if (m_ended[static_cast<std::size_t>(track - 1)]) continue;
+    const TrackStatus status = m_statusOf(track);
     if (!IsRunning(status)) continue;
-    std::fprintf(s_out, "track %d/%d  %s\033[K\n", track, s_trackCount, RunningText(status).c_str());
-    ++s_drawnLines;
+    std::fprintf(m_out, "track %d/%d  %s\033[K\n", track, TrackCount(), RunningText(status).c_str());
+    ++m_drawnLines;
   }
-  s_lastDraw = Clock::now();
+  m_lastDraw = Clock::now();
 }

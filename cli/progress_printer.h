@@ -2,39 +2,52 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-// Follows a conversion through the OnProgress slot, which the rip's reading
-// thread and its encoder threads all call. On a terminal it keeps one line
-// per running track (reading, waiting for an encoder, encoding), redrawn
-// below the lines of the tracks that have ended; elsewhere it writes one
-// plain line per ended track. The slot is a plain function, so there is one
-// printer.
+#include "core/track_status.h"
+
+// Follows one conversion through its progress reports, which the rip's
+// reading thread and its encoder threads all send. On a terminal it keeps
+// one line per running track (reading, waiting for an encoder, encoding),
+// redrawn below the lines of the tracks that have ended; elsewhere it
+// writes one plain line per ended track.
 class ProgressPrinter {
  public:
-  // Starts following a conversion of trackCount tracks, writing to out.
-  static void Begin(int trackCount, std::FILE* out, bool isTerminal);
-  // The slot for RipHooks.OnProgress and the adapters' progress slots.
-  static void OnProgress(int kind, int value);
+  using StatusSource = std::function<TrackStatus(int track)>;
+
+  // trackSeconds: each track's length, index track - 1; statusOf gives a
+  // track's record while the run lasts.
+  ProgressPrinter(std::vector<double> trackSeconds, std::FILE* out, bool isTerminal, StatusSource statusOf);
+
+  // A progress report of the run; safe from any thread.
+  void OnProgress(int kind, int value);
 
  private:
   using Clock = std::chrono::steady_clock;
 
-  static void NoteRunningTracks();
-  static void EndTrack(int track, int kind);
-  static void EraseRunningLines();
-  static void DrawRunningLines();
-  static std::string SpeedText(int track);
+  int TrackCount() const { return static_cast<int>(m_trackSeconds.size()); }
+  void NoteRunningTracks();
+  void EndTrack(int track, int kind);
+  void EraseRunningLines();
+  void DrawRunningLines();
+  std::string SpeedText(int track) const;
 
-  static inline std::mutex s_lock;  // over everything below
-  static inline std::FILE* s_out = stderr;
-  static inline bool s_isTerminal = false;
-  static inline int s_trackCount = 0;
-  static inline std::vector<std::optional<Clock::time_point>> s_started;  // index track - 1
-  static inline std::vector<bool> s_ended;                                // index track - 1
-  static inline int s_drawnLines = 0;
-  static inline Clock::time_point s_lastDraw;
+  const std::vector<double> m_trackSeconds;
+  std::FILE* const m_out;
+  const bool m_isTerminal;
+  const StatusSource m_statusOf;
+  std::mutex m_lock;  // over everything below
+  std::vector<std::optional<Clock::time_point>> m_started;  // index track - 1
+  std::vector<bool> m_ended;                                // index track - 1
+  int m_drawnLines = 0;
+  Clock::time_point m_lastDraw;
 };
+
+class CCdDrive;
+
+// Each track's length in seconds, index track - 1, as the printer takes it.
+std::vector<double> TrackSeconds(const CCdDrive& drive);

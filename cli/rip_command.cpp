@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 
 #include "cli/drive_offset.h"
 #include "cli/progress_printer.h"
@@ -14,45 +15,27 @@
 #include "core/cd_drive.h"
 #include "core/disc_text_prefill.h"
 #include "core/drive_messages.h"
-#include "core/rip_worker.h"
-#include "cover/cover_choice.h"
-#include "cover/cover_image_saver.h"
-#include "encoders/final_tag_pass.h"
+#include "conversion/conversion.h"
+#include "conversion/conversion_log.h"
+#include "core/rip_run.h"
 #include "encoders/format_setup.h"
 #include "images/text_decoder.h"
-#include "loudness/loudness_meter.h"
-#include "lyrics/lyrics_thread.h"
-#include "verify/conversion_log.h"
-#include "verify/rip_log.h"
+#include "verify/accuraterip_lookup.h"
 
 namespace {
 
 void Say(const std::string& message) { std::fprintf(stderr, "velbrin-rip: %s\n", message.c_str()); }
 
-int ListDrives() {
-  const std::vector<std::string> drives = CCdDrive::GetInstance().EnumCdDrives();
+int ListDrives(CCdDrive& drive) {
+  const std::vector<std::string> drives = drive.EnumCdDrives();
   if (drives.empty()) Say(kNoDriveMessage);
-  for (const std::string& drive : drives) std::printf("%s\n", drive.c_str());
+  for (const std::string& device : drives) std::printf("%s\n", device.c_str());
   return EXIT_ALL_WRITTEN;
-}
-
-// What the dialog's controls would hold for these options.
-ConversionInput InputOf(const RipOptions& options, int trackCount, std::vector<ConversionInput::Track> tracks) {
-  ConversionInput input;
-  for (const OutputFormatRow& row : OutputFormats()) input.*row.checkBox = options.format == row.format;
-  input.savePath = options.savePath;
-  input.albumName = options.albumName;
-  input.lyricsChecked = options.lyrics;
-  input.jobs = options.jobs;
-  input.trackCount = trackCount;
-  input.tracks = std::move(tracks);
-  return input;
 }
 
 // Opens the drive or image; its track count, 0 after saying why nothing can
 // be ripped.
-int OpenDisc(const std::string& device) {
-  CCdDrive& drive = CCdDrive::GetInstance();
+int OpenDisc(CCdDrive& drive, const std::string& device) {
   int trackCount = 0;
   if (drive.Open(device, trackCount) == CCdDrive::OPEN_FAILED || trackCount == 0) {
     const std::string why = drive.GetOpenError();
@@ -63,12 +46,12 @@ int OpenDisc(const std::string& device) {
 
 // The disc's text in the encoding asked for, its notices said; false when
 // that encoding is unknown.
-bool ReadDiscText(const RipOptions& options, DiscMetadata& text) {
+bool ReadDiscText(const CCdDrive& drive, const RipOptions& options, DiscMetadata& text) {
   if (!options.cueEncoding.empty() && !IsKnownEncoding(options.cueEncoding)) {
     Say("unknown text encoding '" + options.cueEncoding + "'");
     return false;
   }
-  text = CCdDrive::GetInstance().GetDiscMetadata(options.cueEncoding);
+  text = drive.GetDiscMetadata(options.cueEncoding);
   for (const std::string& notice : text.notices) Say(notice);
   return true;
 }
@@ -87,14 +70,13 @@ std::string Duration(int sectors) {
 
 // One line a track, "number<TAB>length<TAB>title<TAB>singer", after the
 // text encoding and album: the rows a rip would start from.
-int ListTracks(const RipOptions& options) {
-  const int trackCount = OpenDisc(options.device);
+int ListTracks(CCdDrive& drive, const RipOptions& options) {
+  const int trackCount = OpenDisc(drive, options.device);
   DiscMetadata text;
-  if (trackCount == 0 || !ReadDiscText(options, text)) return EXIT_REFUSED;
+  if (trackCount == 0 || !ReadDiscText(drive, options, text)) return EXIT_REFUSED;
   std::printf("encoding\t%s\n", text.textEncoding.empty() ? "-" : text.textEncoding.c_str());
   std::printf("album\t%s\n", PrefilledAlbumName(text).c_str());
   const std::vector<ConversionInput::Track> rows = PrefilledTracks(text, trackCount);
-  const CCdDrive& drive = CCdDrive::GetInstance();
   for (int track = 1; track <= trackCount; ++track) {
     const ConversionInput::Track& row = rows[static_cast<std::size_t>(track - 1)];
     const int sectors = drive.GetTrackLastSector(track) - drive.GetTrackFirstSector(track) + 1;
@@ -103,100 +85,73 @@ int ListTracks(const RipOptions& options) {
   return EXIT_ALL_WRITTEN;
 }
 
-bool IsFile(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-// Lyrics failures are quiet, as in the dialog; the summary only says which
-// lyrics files are there.
-void PrintLyricsFile(const LyricsBlock& lyrics, int track) {
-  if (!lyrics) return;
-  const std::string path = lyrics->at(static_cast<std::size_t>(track - 1)).path;
-  std::printf("    lyrics  %s\n", IsFile(path) ? path.c_str() : "none found");
-}
-
-// How a track ended as the summary tells it: a track reported done whose
-// file is not there failed on its output file.
-TrackStatus OutcomeOf(const CTrackJob& job, int track) {
-  TrackStatus status = GetTrackStatus(track);
-  if (status.state == TrackState::Done && !IsFile(job.GetPath(track))) status.state = TrackState::Failed;
-  if (status.state == TrackState::Failed && status.reason == TrackFailure::None) status.reason = TrackFailure::OutputFile;
-  return status;
-}
-
 // One line per track on standard output: done with its file, skipped (a
 // data track), or failed with its reason; an audio track's AccurateRip
-// verdict ends its line. The number of failed tracks.
-int PrintSummary(const CTrackJob& job, int trackCount, const LyricsBlock& lyrics,
-                 const std::vector<TrackVerdict>& verdicts) {
+// verdict ends its line, and a line says which lyrics file it got when
+// lyrics were asked for (their failures are quiet, as in the dialog). The
+// number of failed tracks.
+int PrintSummary(const ConversionReport& report) {
   int failed = 0;
-  for (int track = 1; track <= trackCount; ++track) {
-    const TrackStatus outcome = OutcomeOf(job, track);
-    const std::string path = job.GetPath(track).empty() ? "-" : job.GetPath(track);
-    const std::string verdict = VerdictText(verdicts.at(static_cast<std::size_t>(track - 1)));
-    if (outcome.state == TrackState::Done) {
+  for (int track = 1; track <= static_cast<int>(report.tracks.size()); ++track) {
+    const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
+    const std::string path = facts.file.empty() ? "-" : facts.file;
+    const std::string verdict = VerdictText(facts.verdict);
+    if (facts.outcome.state == TrackState::Done) {
       std::printf("%2d  done     %s  %s\n", track, path.c_str(), verdict.c_str());
-    } else if (outcome.state == TrackState::Skipped) {
+    } else if (facts.outcome.state == TrackState::Skipped) {
       std::printf("%2d  skipped  -\n", track);
     } else {
       ++failed;
-      std::printf("%2d  failed   %s  (%s)  %s\n", track, path.c_str(), TrackFailureText(outcome.reason),
+      std::printf("%2d  failed   %s  (%s)  %s\n", track, path.c_str(), TrackFailureText(facts.outcome.reason),
                   verdict.c_str());
     }
-    PrintLyricsFile(lyrics, track);
+    if (report.lyricsAsked) std::printf("    lyrics  %s\n", facts.lyricsFile.empty() ? "none found" : facts.lyricsFile.c_str());
   }
   return failed;
 }
 
-// The album's cover: --cover's file, refused with its reason when it is no
-// picture we take; else one found beside an album image, only mentioned when
-// it is unusable. False when the rip must not start.
-bool ChooseCover(const RipOptions& options, std::shared_ptr<const CoverImage>& cover) {
-  LoadedCoverImage chosen = ChooseCoverImage(options.coverFile, options.device);
-  if (!chosen.error.empty()) Say(chosen.error);
-  cover = std::move(chosen.image);
-  return chosen.error.empty() || options.coverFile.empty();
+// What the run said besides its tracks' lines, on standard error: the tag
+// writer's reasons, the cover's notice, a log that was not written.
+void SayNotices(const ConversionReport& report) {
+  for (const ConversionReport::Track& track : report.tracks) {
+    if (!track.failureText.empty()) std::fprintf(stderr, "velbrin: %s\n", track.failureText.c_str());
+  }
+  if (!report.coverNotice.empty()) Say(report.coverNotice);
+  if (!report.logProblem.empty()) Say("the rip log " + report.logPath + " was not written: " + report.logProblem);
 }
 
-// Once, when the rip has ended: a failure costs no track, so it is only said.
-void SaveCover(const std::shared_ptr<const CoverImage>& cover, const RipOptions& options) {
-  if (!cover) return;
-  const std::string error =
-      SaveCoverImage(*cover, (std::filesystem::path(options.savePath) / options.albumName).string());
-  if (!error.empty()) Say(error);
-}
-
-// What the tags say of the album: the disc's text, the cover, the mode asked for.
-AlbumTags AlbumTagsOf(const RipOptions& options, const DiscMetadata& text, std::shared_ptr<const CoverImage> cover) {
+// What the tags say of the album: the disc's text, the mode asked for.
+AlbumTags AlbumTagsOf(const RipOptions& options, const DiscMetadata& text) {
   AlbumTags tags = PrefilledAlbumTags(text);
   tags.mode = options.tagMode;
-  tags.cover = std::move(cover);
   return tags;
 }
 
-// What listens to the rip: the checksums of verification and, for modern
-// tags, the loudness for ReplayGain.
-std::vector<TrackAudioObserver*> RunObservers(RipVerification& verification, TagMode mode, LoudnessMeter& loudness) {
-  std::vector<TrackAudioObserver*> observers = verification.Observers();
-  if (mode != TagMode::Id3v1Only) observers.push_back(&loudness);
-  return observers;
-}
+// The command line's part in a run: progress on standard error, the report
+// kept for the summary.
+class CommandLineListener final : public ConversionListener {
+ public:
+  explicit CommandLineListener(ProgressPrinter& printer) : m_printer(printer) {}
 
-// Once the rip and the lyrics downloads have ended: lyrics and loudness go
-// into the files' modern tags, as many files at once as tracks were encoded;
-// a track that cannot take them is failed.
-void FinishTags(const StartResult& result, const LoudnessMeter& loudness, int jobs) {
-  RunFinalTagPass(*result.job,
-                  {result.lyrics, [&loudness](int track) { return loudness.TrackGain(track); }, loudness.AlbumGain()},
-                  jobs);
-}
+  void OnProgress(int kind, int value) override { m_printer.OnProgress(kind, value); }
+  void OnPhase(ConversionPhase /*phase*/) override {}
+  void OnFinished(const ConversionReport& report) override { m_report = report; }
+  // Once the run has ended.
+  const ConversionReport& Report() const { return m_report; }
+
+ private:
+  ProgressPrinter& m_printer;
+  ConversionReport m_report;
+};
 
 volatile std::sig_atomic_t g_stopSignal = 0;
+// The one conversion the process runs, for the signal handler.
+std::atomic<Conversion*> g_conversion{nullptr};
+static_assert(std::atomic<Conversion*>::is_always_lock_free);
 
 void OnStopSignal(int signal) {
   g_stopSignal = signal;
-  RequestRipStop();
+  if (Conversion* conversion = g_conversion.load()) conversion->RequestStop();
 }
 
 // SIGINT, SIGTERM and SIGHUP stop the rip between two chunks; the run then
@@ -210,61 +165,82 @@ void CatchStopSignals() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-// The rip log in the album folder. One that cannot be written is said; it
-// fails no track.
-void WriteConversionLog(const RipOptions& options, const CTrackJob& job, int trackCount,
-                        RipVerification& verification) {
-  std::vector<std::string> files;
-  std::vector<TrackStatus> outcomes;
-  for (int track = 1; track <= trackCount; ++track) {
-    files.push_back(job.GetPath(track));
-    outcomes.push_back(OutcomeOf(job, track));
-  }
-  const std::string path = RipLogPath(options.savePath, options.albumName);
-  const std::string problem =
-      path.empty() ? "its path is too long"
-                   : WriteRipLog(path, FormatRipLog(ConversionLogFacts(verification, files, outcomes, RunReadFacts())));
-  if (!problem.empty()) Say("the rip log " + path + " was not written: " + problem);
+// Runs the request on the drive with its progress on standard error, a
+// signal stopping it, until it has ended: the refusal, or empty and what the
+// run did.
+std::string RunToTheEnd(CCdDrive& drive, ConversionRequest request, ConversionReport& report) {
+  std::unique_ptr<Conversion> conversion;
+  ProgressPrinter printer(TrackSeconds(drive), stderr, ::isatty(STDERR_FILENO) != 0,
+                          [&conversion](int track) { return conversion->GetTrackStatus(track); });
+  CommandLineListener listener(printer);
+  conversion = std::make_unique<Conversion>(drive, OutputFormats(), std::move(request), listener);
+  g_conversion = conversion.get();
+  CatchStopSignals();
+  const std::string refusal = conversion->Start();
+  conversion->Wait();
+  g_conversion = nullptr;
+  report = listener.Report();
+  return refusal;
 }
 
 // Reads every track of the open disc for its checksums alone, at offset 0
 // (an image ripped elsewhere is offset-corrected already), and prints each
 // track's verdict and copy CRC.
-int VerifyDisc(const RipOptions& options) {
-  const int trackCount = OpenDisc(options.device);
+int VerifyDisc(CCdDrive& drive, const RipOptions& options) {
+  const int trackCount = OpenDisc(drive, options.device);
   if (trackCount == 0) return EXIT_REFUSED;
-  RipVerification verification(OpenDiscToc(), CliLookupOptions(options.accurateRip));
-  if (verification.Toc().AudioTrackCount() == 0) {
+  const DiscToc toc = OpenDiscToc(drive);
+  if (toc.AudioTrackCount() == 0) {
     Say(options.device + ": no audio track to verify");
     return EXIT_REFUSED;
   }
-  ClearFormatHooks();
-  ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
-  RipHooks.OnProgress = ProgressPrinter::OnProgress;
-  SetRipObservers(verification.Observers());
-  CatchStopSignals();
-  StartRip();
-  verification.StartLookup();
-  WaitForRip();
-  SetRipObservers({});
-  const std::vector<TrackVerdict> verdicts = verification.Verdicts();
-  for (int track = 1; track <= trackCount; ++track) {
-    const std::optional<TrackChecksums> sums = verification.Checksums().Of(track);
-    if (!CCdDrive::GetInstance().IsAudioTrack(track)) {
+  ConversionRequest request;
+  request.verifyOnly = true;
+  request.readSettings = RequestReadSettings(drive, true);
+  request.lookUp = options.accurateRip;
+  request.accurateRipUrl = ConfiguredAccurateRipUrl();
+  request.tempFolderBase = TempFolderBase();
+  ConversionReport report;
+  RunToTheEnd(drive, std::move(request), report);
+  std::vector<TrackVerdict> verdicts;
+  for (int track = 1; track <= static_cast<int>(report.tracks.size()); ++track) {
+    const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
+    verdicts.push_back(facts.verdict);
+    if (!drive.IsAudioTrack(track)) {
       std::printf("%2d  skipped\n", track);
     } else {
-      std::printf("%2d  copy CRC %s  %s\n", track, sums ? Hex(sums->copyCrc).c_str() : "--------",
-                  VerdictText(verdicts.at(static_cast<std::size_t>(track - 1))).c_str());
+      std::printf("%2d  copy CRC %s  %s\n", track, facts.checksums ? Hex(facts.checksums->copyCrc).c_str() : "--------",
+                  VerdictText(facts.verdict).c_str());
     }
   }
   if (g_stopSignal != 0) return 128 + g_stopSignal;
-  return VerifyExitStatus(verification.Toc(), verdicts);
+  return VerifyExitStatus(toc, verdicts);
 }
 
-int Convert(RipOptions options) {
-  const int trackCount = OpenDisc(options.device);
+// The request the options and the disc's text make.
+ConversionRequest RequestOf(const CCdDrive& drive, const RipOptions& options, const DiscMetadata& text,
+                            std::vector<ConversionInput::Track> tracks) {
+  ConversionRequest request;
+  request.format = options.format;
+  request.savePath = options.savePath;
+  request.albumName = options.albumName;
+  request.tracks = std::move(tracks);
+  request.albumTags = AlbumTagsOf(options, text);
+  request.readSettings = RipReadSettings(drive, options);
+  request.jobs = options.jobs;
+  request.lookUp = options.accurateRip;
+  request.accurateRipUrl = ConfiguredAccurateRipUrl();
+  request.coverFile = options.coverFile;
+  request.lyrics = options.lyrics;
+  request.lyricsServer = ConfiguredLyricsServer();
+  request.tempFolderBase = TempFolderBase();
+  return request;
+}
+
+int Convert(CCdDrive& drive, RipOptions options) {
+  const int trackCount = OpenDisc(drive, options.device);
   DiscMetadata text;
-  if (!ReadDiscText(options, text)) return EXIT_REFUSED;
+  if (!ReadDiscText(drive, options, text)) return EXIT_REFUSED;
   // What the command line gives wins over the disc's text.
   if (options.albumName.empty()) options.albumName = PrefilledAlbumName(text);
   TrackList list = ReadTrackList(options.tracksFile, PrefilledTracks(text, trackCount));
@@ -273,53 +249,30 @@ int Convert(RipOptions options) {
     return EXIT_REFUSED;
   }
   if (!list.warning.empty()) Say(list.warning);
-  std::shared_ptr<const CoverImage> cover;
-  if (!ChooseCover(options, cover)) return EXIT_REFUSED;
 
-  SetRipReadSettings(RipReadSettings(options));
-  ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
-  RipHooks.OnProgress = ProgressPrinter::OnProgress;
-  CatchStopSignals();
-  ConversionInput input = InputOf(options, trackCount, std::move(list.tracks));
-  input.albumTags = AlbumTagsOf(options, text, cover);
-  RipVerification verification(OpenDiscToc(), CliLookupOptions(options.accurateRip));
-  LoudnessMeter loudness;
-  SetRipObservers(RunObservers(verification, options.tagMode, loudness));
-  const StartResult result = StartConversion(input, OutputFormats());
-  if (!result.started) {
-    SetRipObservers({});
-    Say(result.message);
+  ConversionReport report;
+  const std::string refusal =
+      RunToTheEnd(drive, RequestOf(drive, options, text, std::move(list.tracks)), report);
+  if (!refusal.empty()) {
+    Say(refusal);
     return g_stopSignal != 0 ? 128 + g_stopSignal : EXIT_REFUSED;
   }
-  // A signal before the worker started is passed on now.
-  if (g_stopSignal != 0) RequestRipStop();
-  verification.StartLookup();
-  // The dialog lets its lyrics threads run on; a process that ends here
-  // would cut them off, so they are waited for, each within its time-outs.
-  const std::shared_ptr<LyricsBatch> lyrics =
-      result.lyrics ? StartLyricsDownloads(result.lyrics, ConfiguredLyricsServer()) : nullptr;
-  WaitForRip();
-  SaveCover(cover, options);
-  if (lyrics) lyrics->Wait();
-  // An interrupted rip ends at once with what it has written.
-  if (g_stopSignal == 0) FinishTags(result, loudness, options.jobs);
-  SetRipObservers({});
-  const int failed = PrintSummary(*result.job, trackCount, result.lyrics, verification.Verdicts());
+  SayNotices(report);
+  const int failed = PrintSummary(report);
   if (g_stopSignal != 0) {
     Say(std::string("stopped by SIG") + sigabbrev_np(g_stopSignal) +
         ": the tracks done are kept, nothing partial or temporary is left");
     return 128 + g_stopSignal;
   }
-  WriteConversionLog(options, *result.job, trackCount, verification);
   return failed == 0 ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
 }
 
 }  // namespace
 
-int RunRipCommand(const RipOptions& options) {
+int RunRipCommand(const RipOptions& options, CCdDrive& drive) {
   switch (options.action) {
     case RipOptions::Action::ListDrives:
-      return ListDrives();
+      return ListDrives(drive);
     case RipOptions::Action::Help:
       std::fputs(RipUsage().c_str(), stdout);
       return EXIT_ALL_WRITTEN;
@@ -327,13 +280,13 @@ int RunRipCommand(const RipOptions& options) {
       std::printf("velbrin-rip %s\n", VELBRIN_VERSION);
       return EXIT_ALL_WRITTEN;
     case RipOptions::Action::ListTracks:
-      return ListTracks(options);
+      return ListTracks(drive, options);
     case RipOptions::Action::Verify:
-      return VerifyDisc(options);
+      return VerifyDisc(drive, options);
     case RipOptions::Action::FindOffset:
-      return OpenDisc(options.device) == 0 ? EXIT_REFUSED : FindDriveOffset();
+      return OpenDisc(drive, options.device) == 0 ? EXIT_REFUSED : FindDriveOffset(drive);
     case RipOptions::Action::Rip:
-      return Convert(options);
+      return Convert(drive, options);
   }
   return EXIT_REFUSED;
 }

@@ -2,6 +2,8 @@
 
 #include "cli/rip_options.h"
 
+class CCdDrive;
+
 // Exit statuses of velbrin-rip.
 enum RipExitStatus {
   EXIT_ALL_WRITTEN = 0,
@@ -10,7 +12,7 @@ enum RipExitStatus {
   EXIT_NOT_CHECKED = 3,  // --verify: some track could not be checked
 };
 
-// Runs what the options ask for through the dialog's own path (drive
-// object, Start logic, rip worker, encoder adapters) and prints its
-// messages and progress on standard error, results on standard output.
-int RunRipCommand(const RipOptions& options);
+// Runs what the options ask for on the program's drive, a conversion
+// through the same Conversion the dialog starts, and prints its messages
+// and progress on standard error, results on standard output.
+int RunRipCommand(const RipOptions& options, CCdDrive& drive);

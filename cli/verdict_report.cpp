@@ -18,13 +18,6 @@ std::string VerdictText(const TrackVerdict& verdict) {
   return "not checked";
 }
 
-RipVerification::Options CliLookupOptions(bool lookUp) {
-  RipVerification::Options options;
-  options.lookUp = lookUp;
-  options.baseUrl = ConfiguredAccurateRipUrl();
-  return options;
-}
-
 int VerifyExitStatus(const DiscToc& toc, const std::vector<TrackVerdict>& verdicts) {
   bool unchecked = false;
   for (std::size_t i = 0; i < toc.tracks.size() && i < verdicts.size(); ++i) {

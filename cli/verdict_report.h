@@ -4,16 +4,12 @@
 #include <vector>
 
 #include "verify/disc_toc.h"
-#include "verify/rip_verification.h"
 #include "verify/track_verdict.h"
 
 // How velbrin-rip tells AccurateRip's verdicts.
 
 // "accurate (confidence 12)", "not accurate", "not in database" or "not checked".
 std::string VerdictText(const TrackVerdict& verdict);
-
-// The lookup velbrin-rip makes: of the configured database, or none at all.
-RipVerification::Options CliLookupOptions(bool lookUp);
 
 // --verify's exit status over the disc's audio tracks: 0 when every one is
 // accurate, 1 when any is not accurate or not in the database, else 3 when

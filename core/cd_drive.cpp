@@ -11,11 +11,6 @@ constexpr int kSessionGapSectors = 11400;
 
 }  // namespace
 
-CCdDrive& CCdDrive::GetInstance() {
-  static CCdDrive* instance = new CCdDrive();  // lives until the process ends
-  return *instance;
-}
-
 CCdDrive::CCdDrive() : m_pLayer(std::make_unique<CdioDeviceLayer>()) {}
 
 CCdDrive::~CCdDrive() = default;

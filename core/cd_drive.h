@@ -16,8 +16,6 @@ class CCdDrive {
   static constexpr int OPEN_FAILED = 0;
   static constexpr int OPENED = 3;
 
-  // The program's own drive, for the front ends.
-  static CCdDrive& GetInstance();
   // On the operating system's drives and images (CdioDeviceLayer).
   CCdDrive();
   virtual ~CCdDrive();

@@ -1,20 +1,21 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/album_tags.h"
 
-// What the Start button reads from the dialog. Texts are UTF-8.
+enum class OutputFormat { Mp3, PhoneMp3, Flac, Ape };
+
+// What a conversion is planned from. Texts are UTF-8.
 struct ConversionInput {
-  bool mp3Checked = false;       // box 1001
-  bool flacChecked = false;      // box 1002
-  bool apeChecked = false;       // box 1003
-  bool phoneMp3Checked = false;  // box 1004
+  std::optional<OutputFormat> format;  // none: refused, no format was chosen
   std::string savePath;
   std::string albumName;
   bool lyricsChecked = false;
   int jobs = 1;  // tracks encoded at once; 0: one per core
+  std::string tempFolderBase;  // where the run makes its private folder; empty: TempFolderBase()
   // The tag mode, and what the disc's text says of the album; Start sets
   // the album from albumName.
   AlbumTags albumTags;

@@ -37,18 +37,3 @@ struct RipHookSlots {
   // a streaming encoder must not finish a file that is missing audio.
   std::function<void(int track)> OnTrackAbandoned;
 };
-
-// The process's one run, for the callers not yet given a run of their own.
-extern RipHookSlots RipHooks;
-
-// Empties every slot but OnProgress.
-void ClearFormatHooks();
-
-// The current run's EncodingRun::ReportTrackFailed.
-void ReportTrackFailed(int track, TrackFailure reason);
-
-// The current run's EncodingRun::ReportTrackEncoding.
-void ReportTrackEncoding(int track, int percent);
-
-// The current run's EncodingRun::StopRequested.
-bool RipStopRequested();

@@ -8,7 +8,7 @@
 #include <map>
 #include <string_view>
 
-#include "core/rip_worker.h"
+#include "core/rip_run.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -17,9 +17,9 @@ const char* const kNotACdMessage = "请确保光驱中的是CD碟!";
 const char* const kNoFormatMessage = "请至少选择一种转换方式!";
 const char* const kNoFolderMessage = "请确认已经选择保存目录或者已经填写专集名称";
 
-const OutputFormatRow* FirstTickedFormat(const ConversionInput& input, FormatTable formats) {
+const OutputFormatRow* FormatRow(const ConversionInput& input, FormatTable formats) {
   for (const OutputFormatRow& row : formats) {
-    if (input.*row.checkBox) return &row;
+    if (input.format == row.format) return &row;
   }
   return nullptr;
 }
@@ -58,7 +58,7 @@ bool CanWriteIn(const std::string& folder) {
 // The refusal for folders the conversion cannot write in, or empty.
 std::string UnwritableFolderMessage(const ConversionInput& input) {
   if (!CanWriteIn(input.savePath)) return "无法写入保存目录“" + input.savePath + "”，请检查它是否存在、可写并且还有空间";
-  const std::string temp = TempFolderBase();
+  const std::string temp = input.tempFolderBase.empty() ? TempFolderBase() : input.tempFolderBase;
   if (!CanWriteIn(temp)) return "无法写入临时目录“" + temp + "”，请检查它是否存在、可写并且还有空间";
   return {};
 }
@@ -129,7 +129,7 @@ AlbumTags JobAlbumTags(const ConversionInput& input) {
 // the controls; empty when it can.
 std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
   if (input.trackCount <= 0) return kNotACdMessage;
-  const OutputFormatRow* format = FirstTickedFormat(input, formats);
+  const OutputFormatRow* format = FormatRow(input, formats);
   if (format == nullptr) return kNoFormatMessage;
   if (input.savePath.empty() || input.albumName.empty()) return kNoFolderMessage;
   if (!NamesFileInFolder(input.albumName)) {
@@ -137,12 +137,6 @@ std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
   }
   if (std::string unwritable = UnwritableFolderMessage(input); !unwritable.empty()) return unwritable;
   return SameOutputMessage(input, format->extension);
-}
-
-StartResult Refused(std::string message) {
-  StartResult result;
-  result.message = std::move(message);
-  return result;
 }
 
 }  // namespace
@@ -162,7 +156,7 @@ ConversionPlan PlanConversion(const ConversionInput& input, FormatTable formats)
   ConversionPlan plan;
   plan.refusal = RefusalOf(input, formats);
   if (!plan.refusal.empty()) return plan;
-  plan.format = FirstTickedFormat(input, formats);
+  plan.format = FormatRow(input, formats);
   plan.job.Allocate(input.trackCount);
   plan.job.SetAlbumTags(JobAlbumTags(input));
   for (int row = 1; row <= input.trackCount; ++row) {
@@ -179,29 +173,4 @@ void CreateAlbumFolder(const ConversionInput& input) {
   const std::string folder = AlbumFolder(input);
   struct stat status {};
   if (::stat(folder.c_str(), &status) != 0) ::mkdir(folder.c_str(), 0777);
-}
-
-StartResult StartConversion(const ConversionInput& input, FormatTable formats) {
-  ConversionPlan plan = PlanConversion(input, formats);
-  if (!plan.refusal.empty()) return Refused(std::move(plan.refusal));
-  ClearFormatHooks();
-  const FormatSetup setup = plan.format->prepare();
-  if (!setup.missingModule.empty()) {
-    ClearFormatHooks();
-    return Refused(MissingModuleMessage(setup.missingModule));
-  }
-  CreateAlbumFolder(input);
-  std::vector<TrackFailure> knownFailures;
-  if (setup.job != nullptr) {
-    *setup.job = plan.job;
-    knownFailures = std::move(plan.knownFailures);
-  }
-  StartRip(std::move(knownFailures), input.jobs);
-
-  StartResult result;
-  result.started = true;
-  result.format = plan.format->format;
-  result.job = setup.job;
-  result.lyrics = std::move(plan.lyrics);
-  return result;
 }

@@ -1,19 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/conversion_input.h"
 #include "core/lyrics_request.h"
 #include "core/output_format.h"
 #include "core/track_failure.h"
-
-struct StartResult {
-  bool started = false;
-  std::string message;  // for a message box when nothing started
-  OutputFormat format = OutputFormat::Mp3;
-  const CTrackJob* job = nullptr;  // the filled job list, while the format keeps it
-  LyricsBlock lyrics;   // the records to download, when lyrics were asked for
-};
 
 // Paths are built into buffers of this size, terminator included.
 constexpr std::size_t kMaxPathBytes = 260;
@@ -23,8 +16,8 @@ constexpr std::size_t kMaxPathBytes = 260;
 std::string OutputPath(const std::string& savePath, const std::string& albumName, const std::string& title,
                        const std::string& extension);
 
-// What a conversion will do, decided before anything runs: the format (the
-// first ticked of the table), the job list, the tracks that fail without
+// What a conversion will do, decided before anything runs: the format's
+// row of the table, the job list, the tracks that fail without
 // being read, the lyrics records when lyrics were asked for; or why it must
 // not start.
 struct ConversionPlan {
@@ -44,7 +37,3 @@ ConversionPlan PlanConversion(const ConversionInput& input, FormatTable formats)
 // The album folder of the input, one level, when it is not there; a failure
 // is left to each track's encoder to meet.
 void CreateAlbumFolder(const ConversionInput& input);
-
-// The Start button's work short of the widgets: plans, prepares the
-// format's encoder, creates the album folder and starts the rip worker.
-StartResult StartConversion(const ConversionInput& input, FormatTable formats);

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "codecs/wav/wav_reader.h"
-#include "core/rip_worker.h"
 #include "encoders/modern_track_tag.h"
 #include "encoders/track_encoding_monitor.h"
 #include "encoders/track_output_file.h"
@@ -57,20 +58,11 @@ bool AppendTrackTag(const std::string& path, const CTrackJob& job, int track) {
 
 }  // namespace
 
-CApeEncoder& CApeEncoder::GetInstance() {
-  static CApeEncoder* instance = new CApeEncoder;  // lives until the process ends
-  return *instance;
-}
-
-int CApeEncoder::LoadApeLibrary(const std::string& moduleName) {
-  // Unloaded first, so that a module loaded again starts afresh.
-  UnloadApeLibrary();
+CApeEncoder::CApeEncoder(CTrackJob job, EncodingRun& run, const std::string& moduleName)
+    : m_job(std::move(job)), m_run(run) {
   auto bound = std::make_shared<BoundModule>(moduleName);
   m_strMissingPiece = BindModule(*bound);
-  if (!m_strMissingPiece.empty()) return 0;
-  const std::lock_guard lock(m_moduleLock);
-  m_pModule = std::move(bound);
-  return 1;
+  if (m_strMissingPiece.empty()) m_pModule = std::move(bound);
 }
 
 std::string CApeEncoder::BindModule(BoundModule& bound) {
@@ -93,17 +85,12 @@ std::string CApeEncoder::BindModule(BoundModule& bound) {
 
 bool CApeEncoder::IsLibraryLoaded() const { return Module() != nullptr; }
 
-void CApeEncoder::UnloadApeLibrary() {
-  const std::lock_guard lock(m_moduleLock);
-  m_pModule.reset();
-}
-
 CApeEncoder::ModulePtr CApeEncoder::Module() const {
   const std::lock_guard lock(m_moduleLock);
   return m_pModule;
 }
 
-// Only the module that refused goes: one loaded since then stays.
+// Tracks still being compressed keep their share until they are done.
 void CApeEncoder::ReleaseModule(const BoundModule& bound) {
   const std::lock_guard lock(m_moduleLock);
   if (m_pModule.get() == &bound) m_pModule.reset();
@@ -111,7 +98,7 @@ void CApeEncoder::ReleaseModule(const BoundModule& bound) {
 
 void CApeEncoder::EncodeTrack(int track) {
   const TrackFailure failure = Encode(track);
-  if (failure != TrackFailure::None) ReportTrackFailed(track, failure);
+  if (failure != TrackFailure::None) m_run.ReportTrackFailed(track, failure);
 }
 
 TrackFailure CApeEncoder::Encode(int track) {
@@ -123,7 +110,7 @@ TrackFailure CApeEncoder::Encode(int track) {
   TrackFailure failure = output.Create(m_job.GetPath(track));
   if (failure != TrackFailure::None) return failure;
   CWavReader wav;
-  if (wav.Open(TempWavPath(track)) != CWavReader::OpenResult::Opened) return TrackFailure::EncoderFailed;
+  if (wav.Open(m_run.TempWavPath(track)) != CWavReader::OpenResult::Opened) return TrackFailure::EncoderFailed;
   failure = Compress(*module, wav, output.Path(), track);
   // The APEv2 tag first: the ID3v1 block follows it, as in every APE file.
   if (failure == TrackFailure::None) failure = WriteTrackModernTag(m_job, track, output.Path());
@@ -147,7 +134,7 @@ TrackFailure CApeEncoder::Compress(const BoundModule& bound, CWavReader& wav, co
   const TrackFailure failure = FailureOf(started);
   if (RefusesEveryTrack(started)) ReleaseModule(bound);
   if (failure != TrackFailure::None) return failure;
-  TrackEncodingMonitor monitor(track);
+  TrackEncodingMonitor monitor(m_run, track);
   if (const TrackFailure added = AddAudio(entry, compressor.get(), wav, monitor); added != TrackFailure::None) {
     return added;
   }
@@ -172,11 +159,8 @@ TrackFailure CApeEncoder::AddAudio(const EntryPoints& entry, APE_COMPRESS_HANDLE
   return TrackFailure::Stopped;
 }
 
-void ApeEncodeTrack(int track, int /*unused*/) { CApeEncoder::GetInstance().EncodeTrack(track); }
-
-FormatSetup PrepareApeFormat(const std::string& moduleName) {
-  CApeEncoder& encoder = CApeEncoder::GetInstance();
-  if (encoder.LoadApeLibrary(moduleName) == 0) return {nullptr, encoder.MissingPiece()};
-  RipHooks.OnTrackDone = ApeEncodeTrack;
-  return {&encoder.GetJob(), {}};
+FormatSetup PrepareApeFormat(const CTrackJob& job, EncodingRun& run, const std::string& moduleName) {
+  auto encoder = std::make_shared<CApeEncoder>(job, run, moduleName);
+  if (!encoder->MissingPiece().empty()) return {{}, encoder->MissingPiece()};
+  return {[encoder](int track, int /*unused*/) { encoder->EncodeTrack(track); }, {}};
 }

@@ -5,39 +5,35 @@
 #include <string>
 
 #include "codecs/apecompress/ape_compress_api.h"
-#include "core/rip_hooks.h"
-#include "core/start_conversion.h"
+#include "core/encoding_run.h"
+#include "core/output_format.h"
 #include "core/track_job.h"
 #include "platform/loadable_module.h"
 
 class CWavReader;
 class TrackEncodingMonitor;
 
-// The APE adapter: compresses each ripped track through the compressor
-// module into its output file, then ends the file with an ID3v1 tag. Its
-// single instance keeps the module and its entry points for the process;
-// each track has a compressor of its own, so tracks may be encoded at once.
+// The APE adapter of one run: compresses each ripped track through the
+// compressor module into its output file, then writes the track's APEv2 tag
+// and ends the file with the ID3v1 block. Each track has a compressor of its
+// own, so tracks may be encoded at once.
 class CApeEncoder {
  public:
   static constexpr const char* kModuleName = "apecompress.so";
 
-  // The one adapter of the program.
-  static CApeEncoder& GetInstance();
+  // Loads the module (a file beside the program or a path); the dynamic
+  // loader shares one loaded module among every run that names it, and
+  // unloads it once the last has let it go.
+  CApeEncoder(CTrackJob job, EncodingRun& run, const std::string& moduleName = kModuleName);
   CApeEncoder(const CApeEncoder&) = delete;
   CApeEncoder& operator=(const CApeEncoder&) = delete;
 
-  CTrackJob& GetJob() { return m_job; }
-  // Empty when the module serves, else the missing module or entry point.
+  // Empty when the module is loaded, speaks our interface version and has
+  // all five entry points, else the missing module or entry point.
   const std::string& MissingPiece() const { return m_strMissingPiece; }
-
-  // 1 when the module is loaded, speaks our interface version and has all
-  // five entry points; else 0, and MissingPiece() names what failed. The
-  // name is a file beside the program or a path. Called before a run.
-  int LoadApeLibrary(const std::string& moduleName = kModuleName);
+  // False once the module refused the run's audio as a whole: it is let go
+  // and no later track is given to it.
   bool IsLibraryLoaded() const;
-  // Releases the module; the next conversion loads it afresh. Tracks still
-  // being compressed keep it until they are done.
-  void UnloadApeLibrary();
 
   // The OnTrackDone hook's body: compresses track n of the job from its
   // temporary WAV file into its output file and tags it; a track that cannot
@@ -62,7 +58,6 @@ class CApeEncoder {
   };
   using ModulePtr = std::shared_ptr<const BoundModule>;
 
-  CApeEncoder() = default;
   // The name of what the module lacks, or empty when it serves.
   static std::string BindModule(BoundModule& bound);
   ModulePtr Module() const;
@@ -72,15 +67,14 @@ class CApeEncoder {
   static TrackFailure AddAudio(const EntryPoints& entry, APE_COMPRESS_HANDLE compressor, CWavReader& wav,
                                TrackEncodingMonitor& monitor);
 
-  CTrackJob m_job;
+  const CTrackJob m_job;
+  EncodingRun& m_run;
   std::string m_strMissingPiece;
   mutable std::mutex m_moduleLock;
   ModulePtr m_pModule;  // under m_moduleLock; null when unloaded
 };
 
-// The OnTrackDone hook of an APE conversion; the second argument is unused.
-void ApeEncodeTrack(int track, int unused);
-
-// The APE case of the Start logic: loads the module, installs the hook and
-// hands back the job, or names the missing piece.
-FormatSetup PrepareApeFormat(const std::string& moduleName = CApeEncoder::kModuleName);
+// The APE block of the Start logic: an adapter for the run on its module,
+// or the missing piece of the module.
+FormatSetup PrepareApeFormat(const CTrackJob& job, EncodingRun& run,
+                             const std::string& moduleName = CApeEncoder::kModuleName);

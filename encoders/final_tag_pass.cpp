@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,7 +15,7 @@
 #include <thread>
 #include <utility>
 
-#include "core/rip_worker.h"
+#include "core/rip_run.h"
 #include "encoders/track_output_file.h"
 #include "platform/copy_bytes.h"
 #include "platform/pending_file.h"
@@ -131,11 +130,12 @@ struct Retag {
 };
 
 // The tracks written that have anything to get, in track order.
-std::vector<Retag> RetagsOf(const CTrackJob& job, const LateTagSources& sources) {
+std::vector<Retag> RetagsOf(const CTrackJob& job, const std::vector<TrackStatus>& statuses,
+                            const LateTagSources& sources) {
   std::vector<Retag> retags;
-  for (int track = 1; track <= job.GetCount(); ++track) {
+  for (int track = 1; track <= job.GetCount() && track <= static_cast<int>(statuses.size()); ++track) {
     const std::optional<TaggedFormat> format = TaggedFormatOf(job.GetPath(track));
-    if (!format || GetTrackStatus(track).state != TrackState::Done) continue;
+    if (!format || statuses[static_cast<std::size_t>(track - 1)].state != TrackState::Done) continue;
     ModernTagFields fields = LateFields(sources, track);
     if (HoldsAnything(fields)) retags.push_back({track, *format, std::move(fields), {}});
   }
@@ -159,20 +159,18 @@ void RetagAll(const CTrackJob& job, std::vector<Retag>& retags, int threads) {
 
 }  // namespace
 
-std::vector<int> RunFinalTagPass(const CTrackJob& job, const LateTagSources& sources, int jobs) {
-  std::vector<int> failed;
+std::vector<TagPassFailure> RunFinalTagPass(const CTrackJob& job, const std::vector<TrackStatus>& statuses,
+                                            const LateTagSources& sources, int jobs) {
+  std::vector<TagPassFailure> failed;
   if (job.GetAlbumTags().mode == TagMode::Id3v1Only) return failed;
-  std::vector<Retag> retags = RetagsOf(job, sources);
+  std::vector<Retag> retags = RetagsOf(job, statuses, sources);
   const int threads = std::min(jobs > 0 ? jobs : AutomaticJobs(), static_cast<int>(retags.size()));
   RetagAll(job, retags, threads);
-  // Said and reported in track order, however the threads finished.
+  // In track order, however the threads finished.
   for (const Retag& retag : retags) {
     if (retag.result.failure == TrackFailure::None) continue;
-    if (!retag.result.tagError.empty()) {
-      std::fprintf(stderr, "velbrin: %s: %s\n", job.GetPath(retag.track).c_str(), retag.result.tagError.c_str());
-    }
-    ReportTrackFailedAfterRun(retag.track, retag.result.failure);
-    failed.push_back(retag.track);
+    const std::string& why = retag.result.tagError;
+    failed.push_back({retag.track, retag.result.failure, why.empty() ? why : job.GetPath(retag.track) + ": " + why});
   }
   return failed;
 }

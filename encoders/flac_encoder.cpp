@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "codecs/wav/wav_reader.h"
+#include "core/rip_hooks.h"
 #include "encoders/tagged_track.h"
 #include "encoders/track_encoding_monitor.h"
 #include "encoders/track_output_file.h"
-
-ProgressSlot OnFlacProgress = nullptr;
 
 namespace {
 
@@ -171,33 +171,25 @@ TrackFailure EncodeFile(const std::string& wavPath, const std::string& flacPath,
 
 }  // namespace
 
-CFlacEncoder& CFlacEncoder::GetInstance() {
-  static CFlacEncoder* instance = new CFlacEncoder;  // lives as long as the process
-  return *instance;
-}
-
 void CFlacEncoder::EncodeTrack(int track) {
-  TrackEncodingMonitor monitor(track);
+  TrackEncodingMonitor monitor(m_run, track);
   const auto encode = [&monitor](const std::string& wavPath, const std::string& flacPath) {
     return EncodeWavToFlac(wavPath, flacPath, &monitor);
   };
-  const TrackFailure failure = WriteTaggedTrack(m_job, track, encode);
+  const TrackFailure failure = WriteTaggedTrack(m_job, track, m_run.TempWavPath(track), encode);
   if (failure != TrackFailure::None) {
-    ReportTrackFailed(track, failure);
+    m_run.ReportTrackFailed(track, failure);
     return;
   }
-  // The worker reports the track done once more right after: the adapter's
-  // own slot has always carried this report, and a listener of that slot
-  // must not lose it; the second report changes nothing the dialog shows.
-  if (OnFlacProgress != nullptr) OnFlacProgress(PROGRESS_TRACK_DONE, track);
+  // The run reports the track done once more right after: the adapter has
+  // always reported its own tracks, and a listener must not lose that
+  // report; the second changes nothing a front end shows.
+  m_run.ReportProgress(PROGRESS_TRACK_DONE, track);
 }
 
-void FlacEncodeTrack(int track, int /*unused*/) { CFlacEncoder::GetInstance().EncodeTrack(track); }
-
-FormatSetup PrepareFlacFormat() {
-  RipHooks.OnTrackDone = FlacEncodeTrack;
-  OnFlacProgress = RipHooks.OnProgress;
-  return {&CFlacEncoder::GetInstance().GetJob(), {}};
+FormatSetup PrepareFlacFormat(const CTrackJob& job, EncodingRun& run) {
+  auto encoder = std::make_shared<CFlacEncoder>(job, run);
+  return {[encoder](int track, int /*unused*/) { encoder->EncodeTrack(track); }, {}};
 }
 
 TrackFailure EncodeWavToFlac(const std::string& wavPath, const std::string& flacPath, TrackEncodingMonitor* monitor) {

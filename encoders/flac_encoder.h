@@ -2,23 +2,19 @@
 
 #include <string>
 
-#include "core/rip_hooks.h"
-#include "core/start_conversion.h"
+#include "core/encoding_run.h"
+#include "core/output_format.h"
 #include "core/track_job.h"
 
 class TrackEncodingMonitor;
 
-// The adapter's own progress slot; the Start logic points it at the dialog's.
-extern ProgressSlot OnFlacProgress;
-
-// The FLAC adapter: turns each ripped track into a FLAC file at compression
-// level 0 with an ID3v1 tag of its title and singer. Every track has an
-// encoder of its own, so tracks may be encoded at once.
+// The FLAC adapter of one run: turns each ripped track into a FLAC file at
+// compression level 0 with the track's Vorbis comments (and, in the ID3v1
+// tag mode, the ID3v1 block). Every track has an encoder of its own, so
+// tracks may be encoded at once.
 class CFlacEncoder {
  public:
-  static CFlacEncoder& GetInstance();
-
-  CTrackJob& GetJob() { return m_job; }
+  CFlacEncoder(CTrackJob job, EncodingRun& run) : m_job(std::move(job)), m_run(run) {}
 
   // The OnTrackDone hook's body: encodes track n of the job from its
   // temporary WAV file into its output file and tags it; a track that cannot
@@ -27,16 +23,12 @@ class CFlacEncoder {
   void EncodeTrack(int track);
 
  private:
-  CFlacEncoder() = default;
-
-  CTrackJob m_job;
+  const CTrackJob m_job;
+  EncodingRun& m_run;
 };
 
-// The OnTrackDone hook of a FLAC conversion; the second argument is unused.
-void FlacEncodeTrack(int track, int unused);
-
-// Installs the FLAC hook and progress slot for a conversion; gives the job.
-FormatSetup PrepareFlacFormat();
+// The FLAC block of the Start logic: an adapter for the run.
+FormatSetup PrepareFlacFormat(const CTrackJob& job, EncodingRun& run);
 
 // Encodes a WAV file into the file at flacPath (created, or emptied; never
 // through a link) exactly as `flac -0` does. TrackFailure::None when it is

@@ -8,19 +8,22 @@
 
 FormatTable OutputFormats() {
   static const OutputFormatRow rows[] = {
-      {OutputFormat::Mp3, &ConversionInput::mp3Checked, "mp3", ".mp3", [] { return PrepareMp3Format(MP3_MODE_NORMAL); }},
-      {OutputFormat::PhoneMp3, &ConversionInput::phoneMp3Checked, "phone-mp3", ".mp3",
-       [] { return PrepareMp3Format(MP3_MODE_PHONE); }},
-      {OutputFormat::Flac, &ConversionInput::flacChecked, "flac", ".flac", [] { return PrepareFlacFormat(); }},
-      {OutputFormat::Ape, &ConversionInput::apeChecked, "ape", ".ape", [] { return PrepareApeFormat(); }},
+      {OutputFormat::Mp3, "mp3", ".mp3",
+       [](const CTrackJob& job, EncodingRun& run) { return PrepareMp3Format(job, run, MP3_MODE_NORMAL); }},
+      {OutputFormat::PhoneMp3, "phone-mp3", ".mp3",
+       [](const CTrackJob& job, EncodingRun& run) { return PrepareMp3Format(job, run, MP3_MODE_PHONE); }},
+      {OutputFormat::Flac, "flac", ".flac",
+       [](const CTrackJob& job, EncodingRun& run) { return PrepareFlacFormat(job, run); }},
+      {OutputFormat::Ape, "ape", ".ape",
+       [](const CTrackJob& job, EncodingRun& run) { return PrepareApeFormat(job, run); }},
   };
   return rows;
 }
 
-FormatSetup PrepareFormat(OutputFormat format) {
+FormatSetup PrepareFormat(OutputFormat format, const CTrackJob& job, EncodingRun& run) {
   const FormatTable formats = OutputFormats();
   const auto row = std::find_if(formats.begin(), formats.end(), [format](const OutputFormatRow& r) {
     return r.format == format;
   });
-  return row != formats.end() ? row->prepare() : FormatSetup{};
+  return row != formats.end() ? row->prepare(job, run) : FormatSetup{};
 }

@@ -2,10 +2,9 @@
 
 #include "core/output_format.h"
 
-// Every output format, one row each, in the order in which Start picks the
-// first ticked box. Start, the dialog and velbrin-rip all read this table.
+// Every output format, one row each, in the order the dialog maps its boxes
+// to a format. Conversions, the dialog and velbrin-rip all read this table.
 FormatTable OutputFormats();
 
-// Prepares one output format for a conversion: sets up its adapter, installs
-// its rip hooks and progress slot, and hands back its job list.
-FormatSetup PrepareFormat(OutputFormat format);
+// Makes the encoder of one output format for a run of this job list.
+FormatSetup PrepareFormat(OutputFormat format, const CTrackJob& job, EncodingRun& run);

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <utility>
 
+#include "core/rip_hooks.h"
 #include "encoders/tagged_track.h"
 #include "encoders/track_encoding_monitor.h"
 #include "encoders/track_output_file.h"
 #include "platform/module_binder.h"
-
-ProgressSlot OnMp3Progress = nullptr;
 
 namespace {
 
@@ -42,14 +42,12 @@ TrackFailure FailureOf(int result) {
 
 }  // namespace
 
-CMp3Encoder& CMp3Encoder::GetInstance() {
-  // Never destroyed: a rip still running at exit keeps its module.
-  static CMp3Encoder* const instance = new CMp3Encoder;
-  return *instance;
-}
-
-CMp3Encoder::CMp3Encoder(const std::string& moduleName, Clock clock)
-    : m_module(moduleName), m_clock(clock ? std::move(clock) : Clock(SteadyMilliseconds)) {
+CMp3Encoder::CMp3Encoder(CTrackJob job, EncodingRun& run, int mode, const std::string& moduleName, Clock clock)
+    : m_job(std::move(job)),
+      m_run(run),
+      m_module(moduleName),
+      m_nMode(mode),
+      m_clock(clock ? std::move(clock) : Clock(SteadyMilliseconds)) {
   BindModule();
 }
 
@@ -71,8 +69,9 @@ void CMp3Encoder::EncodeTrack(int track) {
     return Encode(track, wavPath, outputPath);
   };
   const TrackFailure failure =
-      m_strMissingPiece.empty() ? WriteTaggedTrack(m_job, track, encode) : TrackFailure::EncoderFailed;
-  if (failure != TrackFailure::None) ReportTrackFailed(track, failure);
+      m_strMissingPiece.empty() ? WriteTaggedTrack(m_job, track, m_run.TempWavPath(track), encode)
+                                : TrackFailure::EncoderFailed;
+  if (failure != TrackFailure::None) m_run.ReportTrackFailed(track, failure);
 }
 
 TrackFailure CMp3Encoder::Encode(int track, const std::string& wavPath, const std::string& outputPath) const {
@@ -104,7 +103,7 @@ TrackFailure CMp3Encoder::EncodeFrames(MPGE_HANDLE coder, int track) const {
   m_entryPoints.getConfigure(coder, MPGE_CONFIG_FRAME_SAMPLES, &speed.frameSamples);
   m_entryPoints.getConfigure(coder, MPGE_CONFIG_TOTAL_FRAMES, &totalFrames);
   speed.startTime = speed.lastReportTime = m_clock();
-  TrackEncodingMonitor monitor(track);
+  TrackEncodingMonitor monitor(m_run, track);
   for (std::uint32_t frameCount = 0; monitor.KeepEncoding(frameCount, totalFrames);) {
     const int result = m_entryPoints.processFrame(coder);
     if (result != MPGE_FRAME_MORE) return FailureOf(result);
@@ -116,20 +115,15 @@ TrackFailure CMp3Encoder::EncodeFrames(MPGE_HANDLE coder, int track) const {
 
 void CMp3Encoder::ReportSpeed(SpeedReport& speed, std::uint32_t frameCount) const {
   const std::int64_t now = m_clock();
-  if (now - speed.lastReportTime < kReportIntervalMs || OnMp3Progress == nullptr) return;
+  if (now - speed.lastReportTime < kReportIntervalMs) return;
   speed.lastReportTime = now;
   const double seconds = static_cast<double>(now - speed.startTime) / 1000.0;
   const double rate = static_cast<double>(speed.frameSamples) * frameCount / (speed.outFrequency * seconds);
-  OnMp3Progress(PROGRESS_POSITION, ProgressValue(rate));
+  m_run.ReportProgress(PROGRESS_ENCODING_SPEED, ProgressValue(rate));
 }
 
-void Mp3EncodeTrack(int track, int /*unused*/) { CMp3Encoder::GetInstance().EncodeTrack(track); }
-
-FormatSetup PrepareMp3Format(int mode) {
-  CMp3Encoder& encoder = CMp3Encoder::GetInstance();
-  if (!encoder.MissingPiece().empty()) return {nullptr, encoder.MissingPiece()};
-  encoder.SetMode(mode);
-  RipHooks.OnTrackDone = Mp3EncodeTrack;
-  OnMp3Progress = RipHooks.OnProgress;
-  return {&encoder.GetJob(), {}};
+FormatSetup PrepareMp3Format(const CTrackJob& job, EncodingRun& run, int mode) {
+  auto encoder = std::make_shared<CMp3Encoder>(job, run, mode);
+  if (!encoder->MissingPiece().empty()) return {{}, encoder->MissingPiece()};
+  return {[encoder](int track, int /*unused*/) { encoder->EncodeTrack(track); }, {}};
 }

@@ -5,22 +5,19 @@
 #include <string>
 
 #include "codecs/mp3encode/mp3encode.h"
-#include "core/rip_hooks.h"
-#include "core/start_conversion.h"
+#include "core/encoding_run.h"
+#include "core/output_format.h"
 #include "core/track_job.h"
 #include "platform/loadable_module.h"
 
 constexpr int MP3_MODE_NORMAL = 1;  // 256 kbit/s
 constexpr int MP3_MODE_PHONE = 2;   // 64 kbit/s, and every mode but 1
 
-// Where the MP3 adapter sends its encoding progress; the Start logic points
-// it at the dialog's poster.
-extern ProgressSlot OnMp3Progress;
-
-// The MP3 adapter: drives a coder of the MP3 encoder module of its own for
-// each track over the track's temporary WAV file once the rip worker has
-// closed it, reports progress while it encodes, and tags the result with
-// ID3v1. Tracks may be encoded at once.
+// The MP3 adapter of one run: drives a coder of the MP3 encoder module of
+// its own for each track over the track's temporary WAV file once the run
+// has closed it, reports its encoding speed to the run while it encodes,
+// and writes the track's modern tag and ID3v1 block. Tracks may be encoded
+// at once.
 class CMp3Encoder {
  public:
   static constexpr const char* kModuleName = "mp3encode.so";
@@ -28,17 +25,15 @@ class CMp3Encoder {
   // that encodes.
   using Clock = std::function<std::int64_t()>;
 
-  // The one adapter of the program, on the module beside the executable.
-  static CMp3Encoder& GetInstance();
+  // The module is a file beside the program or a path; the dynamic loader
+  // shares one loaded module among every run that names it. Tests pass
+  // their own module and clock.
+  CMp3Encoder(CTrackJob job, EncodingRun& run, int mode, const std::string& moduleName = kModuleName,
+              Clock clock = {});
 
-  // Tests pass their own module (file name or path) and clock.
-  explicit CMp3Encoder(const std::string& moduleName = kModuleName, Clock clock = {});
-
-  CTrackJob& GetJob() { return m_job; }
   // Empty when the module and all its entry points were found, else the
   // missing module or entry point, for a message.
   const std::string& MissingPiece() const { return m_strMissingPiece; }
-  void SetMode(int mode) { m_nMode = mode; }
 
   // The OnTrackDone hook's body: encodes track n of the job from its
   // temporary WAV file into its output file and tags it; a track that cannot
@@ -57,7 +52,7 @@ class CMp3Encoder {
     MPGE_getUnitStatesHandle_fn getUnitStates = nullptr;
     MPGE_releaseCoder_fn releaseCoder = nullptr;
   };
-  // How fast one track is being encoded, for the progress slot.
+  // How fast one track is being encoded, for the run's speed reports.
   struct SpeedReport {
     std::uint32_t outFrequency = 0;
     std::uint32_t frameSamples = 0;
@@ -71,16 +66,15 @@ class CMp3Encoder {
   TrackFailure EncodeFrames(MPGE_HANDLE coder, int track) const;
   void ReportSpeed(SpeedReport& speed, std::uint32_t frameCount) const;
 
-  CTrackJob m_job;
+  const CTrackJob m_job;
+  EncodingRun& m_run;
   LoadableModule m_module;
   EntryPoints m_entryPoints;
   std::string m_strMissingPiece;
-  int m_nMode = 0;
+  const int m_nMode;
   Clock m_clock;
 };
 
-// The OnTrackDone hook of an MP3 conversion; the second argument is unused.
-void Mp3EncodeTrack(int track, int unused);
-
-// The MP3 block of the Start logic: mode MP3_MODE_NORMAL or MP3_MODE_PHONE.
-FormatSetup PrepareMp3Format(int mode);
+// The MP3 block of the Start logic: an adapter for the run in mode
+// MP3_MODE_NORMAL or MP3_MODE_PHONE, or the missing piece of its module.
+FormatSetup PrepareMp3Format(const CTrackJob& job, EncodingRun& run, int mode);

@@ -1,6 +1,5 @@
 #include "encoders/tagged_track.h"
 
-#include "core/rip_worker.h"
 #include "encoders/modern_track_tag.h"
 #include "encoders/track_output_file.h"
 #include "platform/code_page.h"
@@ -19,10 +18,10 @@ bool WriteId3v1(const std::string& path, const CTrackJob& job, int track) {
 
 }  // namespace
 
-TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const WavEncoder& encode) {
+TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const std::string& wavPath, const WavEncoder& encode) {
   TrackOutputFile output;
   TrackFailure failure = output.Create(job.GetPath(track));
-  if (failure == TrackFailure::None) failure = encode(TempWavPath(track), output.Path());
+  if (failure == TrackFailure::None) failure = encode(wavPath, output.Path());
   // TagLib works on the file before the ID3v1 block is there to be rewritten.
   if (failure == TrackFailure::None) failure = WriteTrackModernTag(job, track, output.Path());
   if (failure == TrackFailure::None && !WriteId3v1(output.Path(), job, track)) failure = TrackFailure::TagNotWritten;

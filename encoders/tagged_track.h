@@ -10,10 +10,10 @@
 // when it could not.
 using WavEncoder = std::function<TrackFailure(const std::string& wavPath, const std::string& outputPath)>;
 
-// A track of the job as the MP3 and FLAC adapters make it once the rip has
-// closed its temporary WAV file: encoded into a new file beside its output
+// A track of the job as the MP3 and FLAC adapters make it from its
+// temporary WAV file at wavPath, once the rip has closed it: encoded into a new file beside its output
 // path (see TrackOutputFile), given its modern tag unless the job asks for
 // ID3v1 only, ended with the ID3v1 tag of its title and singer in the tag
 // code page, and only then put at the output path. The
 // reason when anything failed; nothing is then left of the new file.
-TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const WavEncoder& encode);
+TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const std::string& wavPath, const WavEncoder& encode);

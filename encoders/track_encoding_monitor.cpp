@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/rip_hooks.h"
+#include "core/encoding_run.h"
 
 bool TrackEncodingMonitor::KeepEncoding(std::uint64_t done, std::uint64_t total) {
   const int percent = total == 0 ? 100 : static_cast<int>(std::min(done, total) * 100 / total);
-  if (percent != m_nLastPercent) ReportTrackEncoding(m_nTrack, percent);
+  if (percent != m_nLastPercent) m_run.ReportTrackEncoding(m_nTrack, percent);
   m_nLastPercent = percent;
-  return !RipStopRequested();
+  return !m_run.StopRequested();
 }

@@ -3,9 +3,9 @@
 #include <condition_variable>
 #include <mutex>
 
-// Counts the lyrics threads of one conversion that have not ended yet. The
-// dialog never waits for them; a front end that exits when the rip is done
-// (the command line) waits here so their files are complete.
+// Counts the lyrics threads of one conversion that have not ended yet; the
+// conversion waits here before its final tag pass, so the files it tags
+// with their lyrics are complete.
 class LyricsBatch {
  public:
   void ThreadStarted();

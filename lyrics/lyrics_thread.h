@@ -10,7 +10,7 @@
 // Failures are quiet; the result is always 0.
 int LyricsThreadProc(const LyricsRequest* request, const LyricsServer& server);
 
-// The lyrics step of Start, after the rip worker has started: one detached
+// The lyrics step of a conversion, once its rip has started: one detached
 // thread per record, each holding a share of the block so that it lives
-// until the last of them has ended. The dialog may drop the batch.
+// until the last of them has ended.
 std::shared_ptr<LyricsBatch> StartLyricsDownloads(LyricsBlock records, const LyricsServer& server);

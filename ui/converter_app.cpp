@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "encoders/format_setup.h"
+#include "images/image_device_layer.h"
 #include "lyrics/lyrics_server.h"
+#include "platform/cdio_device_layer.h"
 #include "ui/converter_dlg.h"
 
 namespace {
@@ -27,10 +29,11 @@ void InstallQtChinese(QApplication& app, QTranslator& translator) {
 
 CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) {
   InstallQtChinese(*this, m_qtChinese);
+  m_drive.UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<CdioDeviceLayer>()));
 }
 
 int CConverterApp::InitInstance() {
-  CConverterDlg dialog(OutputFormats(), ConfiguredLyricsServer());
+  CConverterDlg dialog(m_drive, OutputFormats(), ConfiguredLyricsServer());
   // A file the desktop hands over opens at start-up; a folder (an inserted
   // CD's) leaves the dialog to choose the drive.
   const QStringList args = arguments();

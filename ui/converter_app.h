@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTranslator>
 
+#include "core/cd_drive.h"
+
 // The application: runs the main dialog and ends when it closes. Its name,
 // the caption of every message box, is the program file's base name. A file
 // named on the command line (a disc image the desktop opens with Velbrin) is
@@ -21,4 +23,6 @@ class CConverterApp : public QApplication {
  private:
   // Qt's own texts (standard buttons, file dialogs) in Chinese.
   QTranslator m_qtChinese;
+  // The program's one drive: its devices, and album images beside them.
+  CCdDrive m_drive;
 };

@@ -6,15 +6,13 @@
 #include <set>
 #include <vector>
 
-#include "core/start_conversion.h"
-#include "cover/cover_image_loader.h"
+#include "conversion/conversion.h"
+#include "conversion/conversion_listener.h"
+#include "core/output_format.h"
 #include "lyrics/lyrics_server.h"
-#include "ui/conversion_tagging.h"
 #include "ui/dialog_units.h"
 
 class CCdDrive;
-class LyricsBatch;
-class RipVerification;
 class CLinkLabel;
 class CMSFlexGrid;
 class QAction;
@@ -25,24 +23,37 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-// The worker threads' progress poster, for the OnProgress slot: posts the
-// report to the dialog's thread and returns at once.
-void PostProgress(int kind, int value);
+// Posts a run's progress report to the dialog's thread and returns at once.
+void PostProgress(QObject* dialog, int kind, int value);
+
+// What the dialog hears of its run, from the run's threads: every call is
+// posted to the dialog's thread.
+class DialogRunListener final : public ConversionListener {
+ public:
+  explicit DialogRunListener(QObject* dialog) : m_dialog(dialog) {}
+
+  void OnProgress(int kind, int value) override { PostProgress(m_dialog, kind, value); }
+  void OnPhase(ConversionPhase phase) override;
+  void OnFinished(const ConversionReport& report) override;
+
+ private:
+  QObject* m_dialog;
+};
 
 // The main dialog: every input of a conversion, and its progress.
 class CConverterDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // Start prepares the chosen format's encoder from its row of formats;
-  // lyrics come from lyricsServer.
-  CConverterDlg(FormatTable formats, LyricsServer lyricsServer, QWidget* parent = nullptr);
+  // The dialog converts what drive opens; a conversion prepares the chosen
+  // format's encoder from its row of formats; lyrics come from lyricsServer.
+  CConverterDlg(CCdDrive& drive, FormatTable formats, LyricsServer lyricsServer, QWidget* parent = nullptr);
   ~CConverterDlg() override;
 
   // Initialises the dialog and runs it modally.
   int DoModal();
-  // Restores the last conversion's settings, looks for the drives, reads the
-  // last one's disc and installs the progress poster.
+  // Restores the last conversion's settings, looks for the drives and reads
+  // the last one's disc.
   void OnInitDialog();
   // Adds a disc image (.cue, .toc, .nrg) or an album image (a cue sheet, or
   // an audio file alone) to the drive list as if it were a drive, shown by
@@ -51,10 +62,13 @@ class CConverterDlg : public QDialog {
   // An image that OnInitDialog opens once it has looked for the drives (the
   // program's argument).
   void OpenAtStart(const QString& path) { m_strStartupImage = path; }
-  // Returns once every lyrics download started so far has ended. The dialog
-  // never waits for them while it is open; the program does before it ends,
-  // so that no lyrics file is cut short.
+  // Returns once the run, if one is running, has ended with its lyrics
+  // downloads. The dialog never waits for it while it is open; the program
+  // does before it ends, so that no file is cut short.
   void WaitForLyrics();
+  // The run's report, on the dialog's thread.
+  void OnConversionFinished(const ConversionReport& report);
+  void OnConversionPhase(ConversionPhase phase);
 
  protected:
   bool event(QEvent* event) override;
@@ -62,6 +76,8 @@ class CConverterDlg : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  static constexpr int kStatusColumn = 3;  // of the grid
+
   // A format's box, in template order, and its name in the settings.
   struct FormatBox {
     QCheckBox* box;
@@ -80,7 +96,13 @@ class CConverterDlg : public QDialog {
   int AddDriveEntry(const QString& device, const QString& label);
   QString SelectedDevice() const;
   void EnableDriveChoice(bool enable);
-  ConversionInput ReadConversionInput() const;
+  // The request the controls make; the format is the first ticked box's in
+  // the table's order.
+  ConversionRequest ReadConversionRequest() const;
+  // What every run of the selected drive shares.
+  ConversionRequest DriveRequest(bool verifyOnly) const;
+  // Starts the run, or shows why it cannot start; true when it started.
+  bool StartRun(ConversionRequest request);
   std::array<FormatBox, 4> FormatBoxes() const;
   // The save folder, format and lyrics box of the last conversion started.
   void RestoreSettings();
@@ -100,8 +122,6 @@ class CConverterDlg : public QDialog {
   void OnChooseTextEncoding(const QString& encoding);
   void CreateCoverAction();
   void OnChooseCover();
-  void PrepareCover(const ConversionInput& input);
-  void SaveCover();
   void OnOpenDiscImage();
   void OnCheckFormat(QCheckBox* box);
   void OnBrowse();
@@ -110,26 +130,16 @@ class CConverterDlg : public QDialog {
   // The context menu's AccurateRip items: the lookup on or off (kept in the
   // settings) and the verification of the selected disc without converting.
   void CreateVerificationActions();
-  // Checksums and peaks of the run about to start, and its lookup when asked;
-  // the run's reading also shows its audio to alsoObserving.
-  void BeginVerification(bool lookUp, const std::vector<TrackAudioObserver*>& alsoObserving = {});
   void OnVerifyDisc();
-  // Ends the run once both the rip and the lookup have ended: verdicts in
-  // the status column, the log of a conversion, the controls back.
-  void FinishRunWhenVerified();
-  void ShowVerdicts();
-  void WriteRipLogOfRun();
-  // The rip and, when there was one, the final tag pass have ended.
-  void EndRip();
+  // Each track's outcome and, when the database was asked, its verdict in
+  // the status column.
+  void ShowOutcomes(const ConversionReport& report);
+  void EnableControlsForRun(bool running);
   // The context menu's tag mode, remembered in the settings at once.
   void CreateTagModeAction();
   void OnToggleId3v1Only(bool only);
   // The mode, and what the disc's text says of the album, for the tags.
   AlbumTags TagsOfAlbum() const;
-  // At the end of a run that writes modern tags: true when the final tag
-  // pass has started, which ends the run when it is done.
-  bool StartFinalTagPass();
-  void OnFinalTagPassDone(const std::vector<int>& failedTracks);
   void OnClickGrid();
   void PlaceCellEditor();
   void OnScrollGrid();
@@ -168,17 +178,10 @@ class CConverterDlg : public QDialog {
   int m_nJobs = 0;  // tracks encoded at once; 0: one per core
   QAction* m_actionId3v1Only = nullptr;
   AlbumTags m_discAlbumTags;  // of the open disc's text
-  ConversionTagging m_tagging;
   QString m_strCoverFile;  // chosen for the open disc or image; empty: the one found beside an image
-  LoadedCoverImage m_cover;  // of the running conversion; its error is a notice for the end
-  std::string m_strCoverFolder;
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion
-  std::vector<std::shared_ptr<LyricsBatch>> m_lyricsBatches;
   QAction* m_actionAccurateRip = nullptr;
-  std::unique_ptr<RipVerification> m_verification;  // of the running or last run
-  bool m_bVerifyOnly = false;  // the run converts nothing
-  bool m_bRipEnded = false;
-  std::string m_strLogPath;  // of the running conversion
-  std::vector<std::string> m_trackFiles;  // of the running conversion, index track - 1
+  DialogRunListener m_listener{this};
+  std::unique_ptr<Conversion> m_conversion;  // the running one
 };

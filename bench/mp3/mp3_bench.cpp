@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,7 @@
 
 #include "bench/support/child_measure.h"
 #include "core/cd_drive.h"
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "core/start_conversion.h"
 #include "encoders/format_setup.h"
 #include "encoders/mp3_encoder.h"
@@ -86,12 +87,15 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-void TimedMp3EncodeTrack(int track, int unused) {
-  const auto start = std::chrono::steady_clock::now();
-  const double cpuStart = ThreadCpuSeconds();
-  Mp3EncodeTrack(track, unused);
-  g_encodeSeconds.cpu = ThreadCpuSeconds() - cpuStart;
-  g_encodeSeconds.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The format's own hook, timed.
+std::function<void(int, int)> Timed(std::function<void(int, int)> encodeTrack) {
+  return [encodeTrack](int track, int unused) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
+    encodeTrack(track, unused);
+    g_encodeSeconds.cpu = ThreadCpuSeconds() - cpuStart;
+    g_encodeSeconds.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
 }
 
 void NoteFailure(int kind, int) {
@@ -102,18 +106,17 @@ void NoteFailure(int kind, int) {
 [[noreturn]] void ConvertInChild(const std::string& cuePath, const std::string& folder, const Bitrate& bitrate,
                                  int timingPipe) {
   int tracks = 0;
-  if (CCdDrive::GetInstance().Open(cuePath, tracks) != CCdDrive::OPENED || tracks != 1) std::_Exit(2);
+  if (TestDrive().Open(cuePath, tracks) != CCdDrive::OPENED || tracks != 1) std::_Exit(2);
   ConversionInput input;
-  input.mp3Checked = !bitrate.phone;
-  input.phoneMp3Checked = bitrate.phone;
+  input.format = bitrate.phone ? OutputFormat::PhoneMp3 : OutputFormat::Mp3;
   input.savePath = folder;
   input.albumName = "ours";
   input.trackCount = 1;
   input.tracks = {{"track", "singer"}};
   RipHooks.OnProgress = NoteFailure;
-  const auto prepare = [](OutputFormat format) {
-    FormatSetup setup = PrepareFormat(format);
-    RipHooks.OnTrackDone = TimedMp3EncodeTrack;
+  const auto prepare = [](OutputFormat format, const CTrackJob& job, EncodingRun& run) {
+    FormatSetup setup = PrepareFormat(format, job, run);
+    setup.encodeTrack = Timed(setup.encodeTrack);
     return setup;
   };
   if (!StartConversion(input, PreparedBy(OutputFormats(), prepare)).started) std::_Exit(3);

@@ -25,7 +25,7 @@
 
 #include "bench/support/child_measure.h"
 #include "core/cd_drive.h"
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "core/start_conversion.h"
 #include "core/track_audio_observer.h"
 #include "encoders/format_setup.h"
@@ -178,13 +178,13 @@ DriveRun ConvertFromThrottledDrive(const fs::path& out) {
                                                    (kSectorsPerSecond * kDriveSpeed));
     std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(due));
   };
-  CCdDrive::GetInstance().UseDeviceLayer(std::move(layer));
+  TestDrive().UseDeviceLayer(std::move(layer));
   int tracks = 0;
-  CCdDrive::GetInstance().Open("/dev/fake", tracks);
+  TestDrive().Open("/dev/fake", tracks);
 
   fs::create_directories(out);
   ConversionInput input;
-  input.mp3Checked = true;
+  input.format = OutputFormat::Mp3;
   input.savePath = out.string();
   input.albumName = "A";
   input.trackCount = tracks;

@@ -15,7 +15,7 @@
 
 #include "bench/support/child_measure.h"
 #include "core/cd_drive.h"
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "tests/fixtures/scratch_folder.h"
 
 namespace {
@@ -57,7 +57,7 @@ std::string WriteImage(const std::string& folder, const std::string& name, int s
 // The child: one whole rip of the image, the way a conversion runs it.
 [[noreturn]] void RipInChild(const std::string& cuePath) {
   int tracks = 0;
-  if (CCdDrive::GetInstance().Open(cuePath, tracks) != CCdDrive::OPENED || tracks != 1) std::_Exit(3);
+  if (TestDrive().Open(cuePath, tracks) != CCdDrive::OPENED || tracks != 1) std::_Exit(3);
   RipHooks.OnProgress = CountProgress;
   StartRip();
   WaitForRip();

@@ -9,7 +9,7 @@
 
 #include "core/cd_drive.h"
 #include "core/rip_hooks.h"
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "tests/fixtures/conversion_fixture.h"
 
 namespace {
@@ -40,11 +40,12 @@ TEST_P(ProgressPrinterTest, PrintsOneLinePerEndedTrackAndRedrawsRunningOnes) {
   auto drive = UseFakeDisc({75 * 60, 13, 13});
   drive->toc.entries[1].isAudio = false;
   int tracks = 0;
-  CCdDrive::GetInstance().Open("/dev/fake", tracks);
+  TestDrive().Open("/dev/fake", tracks);
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
-  ProgressPrinter::Begin(3, out, isTerminal);
-  RipHooks.OnProgress = ProgressPrinter::OnProgress;
+  ProgressPrinter printer(TrackSeconds(TestDrive()), out, isTerminal,
+                          [](int track) { return GetTrackStatus(track); });
+  RipHooks.OnProgress = [&printer](int kind, int value) { printer.OnProgress(kind, value); };
   RipHooks.OnTrackDone = HoldTrack1;
   StartRip({}, 2);
   WaitForRip();

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/cdio_device_layer.h"
+#include "tests/fixtures/current_run.h"
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/fake_cd_device_layer.h"
 #include "tests/fixtures/scratch_folder.h"
@@ -18,12 +19,12 @@ class CdDriveTest : public ::testing::Test {
   void SetUp() override {
     auto layer = std::make_unique<FakeCdDeviceLayer>();
     m_layer = layer.get();
-    CCdDrive::GetInstance().UseDeviceLayer(std::move(layer));
+    TestDrive().UseDeviceLayer(std::move(layer));
   }
-  void TearDown() override { CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>()); }
+  void TearDown() override { TestDrive().UseDeviceLayer(std::make_unique<CdioDeviceLayer>()); }
 
   FakeCdDeviceLayer* m_layer = nullptr;
-  CCdDrive& m_drive = CCdDrive::GetInstance();
+  CCdDrive& m_drive = TestDrive();
 };
 
 CdTocEntry Msf(int minute, int second, int frame) {
@@ -113,8 +114,8 @@ TEST_F(CdDriveTest, ReadsGoToTheDeviceAsAsked) {
 // Real images through libcdio.
 class CdioImageTest : public ::testing::Test {
  protected:
-  void SetUp() override { CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>()); }
-  CCdDrive& m_drive = CCdDrive::GetInstance();
+  void SetUp() override { TestDrive().UseDeviceLayer(std::make_unique<CdioDeviceLayer>()); }
+  CCdDrive& m_drive = TestDrive();
 };
 
 TEST_F(CdioImageTest, ReadsAnImageAsTheBinHoldsIt) {

@@ -1,4 +1,4 @@
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -186,7 +186,7 @@ TEST_F(RipWorkerTest, TracksAreReadLongestFirstOnlyWhereAnyOrderIsAsFast) {
       if (event.rfind("start ", 0) == 0) started.push_back(std::stoi(event.substr(6)));
     }
     EXPECT_EQ(started, c.readOrder);
-    const CCdDrive& opened = CCdDrive::GetInstance();
+    const CCdDrive& opened = TestDrive();
     std::vector<int> asked;  // the tracks the drive's reads fall in, one entry per run of reads
     for (const auto& [sector, count] : drive->reads) {
       int track = 1;
@@ -213,7 +213,7 @@ TEST_F(RipWorkerTest, EveryTrackEndsOnceAndAllDoneComesLast) {
   drive->toc.entries[1].isAudio = false;
   drive->badSectors = {30};  // in track 4
   int tracks = 0;
-  CCdDrive::GetInstance().Open("/dev/fake", tracks);
+  TestDrive().Open("/dev/fake", tracks);
   g_failTrack = 6;
   std::vector<TrackFailure> known(8, TrackFailure::None);
   known[6] = TrackFailure::NameNotAllowed;
@@ -284,7 +284,7 @@ TEST_F(RipWorkerTest, DataTracksAreSkippedNotRippedAsMusic) {
   auto drive = UseFakeDisc({5, 5});
   drive->toc.entries[1].isAudio = false;
   int tracks = 0;
-  CCdDrive::GetInstance().Open("/dev/fake", tracks);
+  TestDrive().Open("/dev/fake", tracks);
   Rip();
   EXPECT_EQ(g_doneFiles.size(), 1u);
   EXPECT_EQ(g_readEvents.back(), "end");
@@ -336,17 +336,6 @@ TEST_F(RipWorkerTest, ABufferIsClearedBeforeEveryRead) {
   Rip();
   ASSERT_EQ(g_doneFiles.size(), 1u);
   EXPECT_EQ(g_doneFiles[1][46 + 20 * 2352 + 7], 0);
-}
-
-TEST_F(RipWorkerTest, ClearFormatHooksEmptiesEverySlotButProgress) {
-  ClearFormatHooks();
-  EXPECT_FALSE(RipHooks.OnTrackFormat);
-  EXPECT_FALSE(RipHooks.OnTrackStart);
-  EXPECT_FALSE(RipHooks.OnAudioChunk);
-  EXPECT_FALSE(RipHooks.OnTrackDataEnd);
-  EXPECT_FALSE(RipHooks.OnTrackDone);
-  EXPECT_FALSE(RipHooks.OnTrackAbandoned);
-  EXPECT_TRUE(RipHooks.OnProgress);
 }
 
 // The temporary file stops growing in the middle of track 2: no later chunk
@@ -529,7 +518,7 @@ TEST_F(RipWorkerTest, LongImagesReadTheRightSectorsAndTooLongTracksFail) {
   auto drive = UseFakeDisc({at260Minutes, 20, past4GiB});
   drive->toc.entries[0].isAudio = false;
   int tracks = 0;
-  CCdDrive::GetInstance().Open("/dev/fake", tracks);
+  TestDrive().Open("/dev/fake", tracks);
   Rip(2);
   EXPECT_EQ(drive->reads, (std::vector<std::pair<int, int>>{{at260Minutes, 13}, {at260Minutes + 13, 7}}));
   ASSERT_EQ(g_doneFiles.size(), 1u);

@@ -6,8 +6,9 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "encoders/format_setup.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/progress_log.h"
@@ -23,8 +24,9 @@ class StartConversionTest : public ConversionFixture {
   void SetUp() override {
     ConversionFixture::SetUp();
     UseFakeDisc(std::vector<int>(12, 3));
+    g_mp3Done = 0;
 
-    m_input.mp3Checked = true;
+    m_input.format = OutputFormat::Mp3;
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "A";
     m_input.trackCount = 12;
@@ -32,11 +34,12 @@ class StartConversionTest : public ConversionFixture {
   }
   StartResult Start() {
     // The encoders' own table, each format prepared by the test.
-    StartResult result = StartConversion(m_input, PreparedBy(OutputFormats(), [this](OutputFormat format) {
-      m_prepared.push_back(format);
-      RipHooks.OnTrackDone = Mp3Done;
-      return FormatSetup{&m_job, m_missingModule};
-    }));
+    StartResult result =
+        StartConversion(m_input, PreparedBy(OutputFormats(), [this](OutputFormat format, const CTrackJob& job, EncodingRun&) {
+          m_prepared.push_back(format);
+          m_job = job;  // what the format's encoder is given
+          return FormatSetup{Mp3Done, m_missingModule};
+        }));
     WaitForRip();
     return result;
   }
@@ -66,7 +69,7 @@ TEST_F(StartConversionTest, InputChecksComeInOrder) {
   };
   for (const Case& c : cases) {
     m_input.trackCount = c.tracks;
-    m_input.mp3Checked = c.ticked;
+    m_input.format = c.ticked ? std::optional(OutputFormat::Mp3) : std::nullopt;
     m_input.savePath = c.save;
     m_input.albumName = c.album;
     const StartResult result = Start();
@@ -77,27 +80,23 @@ TEST_F(StartConversionTest, InputChecksComeInOrder) {
   EXPECT_TRUE(ProgressLog::Reports().empty()) << "no rip started";
 }
 
-TEST_F(StartConversionTest, TheFirstTickedFormatInTableOrderWins) {
-  struct Case {
-    bool mp3, flac, ape, phone;
+TEST_F(StartConversionTest, TheFormatAskedForPreparesItsEncoderAndNamesTheFiles) {
+  const struct {
     OutputFormat format;
-  } cases[] = {{true, true, true, true, OutputFormat::Mp3},
-               {false, true, true, true, OutputFormat::PhoneMp3},
-               {false, true, true, false, OutputFormat::Flac},
-               {false, false, true, false, OutputFormat::Ape}};
-  for (const Case& c : cases) {
-    m_input.mp3Checked = c.mp3;
-    m_input.flacChecked = c.flac;
-    m_input.apeChecked = c.ape;
-    m_input.phoneMp3Checked = c.phone;
+    const char* extension;
+  } cases[] = {{OutputFormat::Mp3, ".mp3"}, {OutputFormat::PhoneMp3, ".mp3"}, {OutputFormat::Flac, ".flac"},
+               {OutputFormat::Ape, ".ape"}};
+  for (const auto& c : cases) {
+    m_input.format = c.format;
     EXPECT_EQ(Start().format, c.format);
+    EXPECT_EQ(m_prepared.back(), c.format);
+    EXPECT_EQ(m_job.GetPath(1), Album() + "/Title 1" + c.extension);
   }
 }
 
 TEST_F(StartConversionTest, FillsTheJobCreatesTheAlbumAndRips) {
   m_input.savePath += "/";  // not doubled
   m_input.albumName = " ";  // a blank is a name
-  g_mp3Done = 0;
   const StartResult result = Start();
   ASSERT_TRUE(result.started);
   EXPECT_TRUE(std::filesystem::is_directory(m_save.Path() / " "));
@@ -108,6 +107,29 @@ TEST_F(StartConversionTest, FillsTheJobCreatesTheAlbumAndRips) {
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_ALL_DONE).size(), 1u);
   EXPECT_EQ(g_mp3Done, 12) << "the format's encoder got every track";
   EXPECT_EQ(result.lyrics, nullptr);
+}
+
+// Each run has encoders of its own: a run in another format never reaches
+// the encoder of the run before it.
+TEST_F(StartConversionTest, ASecondRunWithAnotherFormatNeverCallsTheFirstFormatsEncoder) {
+  std::mutex lock;
+  std::vector<OutputFormat> encoded;
+  const auto prepare = [&](OutputFormat format, const CTrackJob&, EncodingRun&) {
+    return FormatSetup{[&, format](int, int) {
+                         const std::lock_guard guard(lock);
+                         encoded.push_back(format);
+                       },
+                       {}};
+  };
+  m_input.format = OutputFormat::Flac;
+  ASSERT_TRUE(StartConversion(m_input, PreparedBy(OutputFormats(), prepare)).started);
+  WaitForRip();
+  EXPECT_EQ(encoded, std::vector<OutputFormat>(12, OutputFormat::Flac));
+  encoded.clear();
+  m_input.format = OutputFormat::Ape;
+  ASSERT_TRUE(StartConversion(m_input, PreparedBy(OutputFormats(), prepare)).started);
+  WaitForRip();
+  EXPECT_EQ(encoded, std::vector<OutputFormat>(12, OutputFormat::Ape));
 }
 
 TEST_F(StartConversionTest, ASecondStartRebuildsTheJob) {
@@ -204,7 +226,7 @@ TEST_F(StartConversionTest, AMissingEncoderModuleStopsEverything) {
   const StartResult result = Start();
   EXPECT_FALSE(result.started);
   EXPECT_NE(result.message.find("mp3encode.so"), std::string::npos);
-  EXPECT_FALSE(RipHooks.OnTrackDone) << "hooks are emptied again";
+  EXPECT_EQ(g_mp3Done, 0) << "no track reached the encoder";
   EXPECT_FALSE(std::filesystem::exists(Album()));
   EXPECT_TRUE(ProgressLog::Reports().empty());
 }

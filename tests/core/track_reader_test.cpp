@@ -7,7 +7,7 @@
 #include <map>
 
 #include "core/cd_drive.h"
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "platform/cdio_device_layer.h"
 #include "tests/fixtures/conversion_fixture.h"
 
@@ -104,11 +104,11 @@ TEST_P(ReadOffsetTest, AFakeDriveReadAtItsOffsetGivesTheDiscAudio) {
   drive->toc = FakeToc({13, 14});
   drive->readOffset = offset;
   int tracks = 0;
-  CCdDrive::GetInstance().Open("/dev/fake", tracks);
+  TestDrive().Open("/dev/fake", tracks);
   RipWith({ReadMode::Burst, offset, false});
   const std::int64_t discEnd = 27 * std::int64_t{kSectorBytes};
   for (int track = 1; track <= 2; ++track) {
-    const std::int64_t first = CCdDrive::GetInstance().GetTrackFirstSector(track) * std::int64_t{kSectorBytes};
+    const std::int64_t first = TestDrive().GetTrackFirstSector(track) * std::int64_t{kSectorBytes};
     // Sample i of the disc is the drive's sample i + offset: silence where
     // that lies before the disc's first sample or after its last.
     const std::int64_t readableFirst = std::max(0, -offset) * std::int64_t{4};
@@ -133,7 +133,7 @@ TEST_F(TrackReaderTest, TestAndCopyReadsAgainWhereTheTwoReadsDiffer) {
   for (int track = 1; track <= 2; ++track) {
     EXPECT_EQ(GetTrackStatus(track).state, TrackState::Done) << "track " << track;
   }
-  const int first = CCdDrive::GetInstance().GetTrackFirstSector(2);
+  const int first = TestDrive().GetTrackFirstSector(2);
   Bytes expected(30 * kSectorBytes);
   for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = FakeDiscByte(first * std::int64_t{kSectorBytes} + i);
   EXPECT_EQ(m_audio.Of(2), expected);
@@ -189,7 +189,7 @@ class SecureReadTest : public TrackReaderTest {
   std::shared_ptr<ReadTrouble> m_trouble = std::make_shared<ReadTrouble>();
 
   const DiscImage& OpenTroubledImage() {
-    CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>(TroubledReads(m_trouble)));
+    TestDrive().UseDeviceLayer(std::make_unique<CdioDeviceLayer>(TroubledReads(m_trouble)));
     return OpenDiscImage({{300}, {400}, {300}});
   }
 };

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "core/start_conversion.h"
 #include "encoders/final_tag_pass.h"
 #include "encoders/format_setup.h"
@@ -22,16 +22,29 @@
 
 namespace {
 
+// How each track of the run that has just ended stands, for the final tag pass.
+std::vector<TrackStatus> RunStatuses(const CTrackJob& job) {
+  std::vector<TrackStatus> statuses;
+  for (int track = 1; track <= job.GetCount(); ++track) statuses.push_back(GetTrackStatus(track));
+  return statuses;
+}
+
+std::vector<int> TracksOf(const std::vector<TagPassFailure>& failures) {
+  std::vector<int> tracks;
+  for (const TagPassFailure& failure : failures) tracks.push_back(failure.track);
+  return tracks;
+}
+
 struct FormatCase {
   const char* name;
-  bool ConversionInput::*checkBox;
+  OutputFormat format;
   const char* extension;
 };
 
 const FormatCase kFormats[] = {
-    {"mp3", &ConversionInput::mp3Checked, ".mp3"},
-    {"flac", &ConversionInput::flacChecked, ".flac"},
-    {"ape", &ConversionInput::apeChecked, ".ape"},
+    {"mp3", OutputFormat::Mp3, ".mp3"},
+    {"flac", OutputFormat::Flac, ".flac"},
+    {"ape", OutputFormat::Ape, ".ape"},
 };
 
 void PrintTo(const FormatCase& format, std::ostream* out) { *out << format.name; }
@@ -68,7 +81,7 @@ class ModernTagsTest : public ConversionFixture, public ::testing::WithParamInte
     ConversionFixture::SetUp();
     // Odd lengths and a pregap: no track is a whole number of frames or blocks.
     OpenDiscImage({{150}, {121, 20}, {101}});
-    m_input.*GetParam().checkBox = true;
+    m_input.format = GetParam().format;
     m_input.savePath = m_save.Path().string();
     m_input.albumName = kAlbum;
     m_input.trackCount = 3;
@@ -108,7 +121,9 @@ class ModernTagsTest : public ConversionFixture, public ::testing::WithParamInte
                     path.c_str());
     }
     const auto trackGain = [](int track) { return kTracks[static_cast<std::size_t>(track - 1)].gain; };
-    EXPECT_EQ(RunFinalTagPass(*result.job, {lyrics, trackGain, ReplayGain{-3.004, 1.0}}, jobs), std::vector<int>{});
+    EXPECT_TRUE(
+        RunFinalTagPass(*result.job, RunStatuses(*result.job), {lyrics, trackGain, ReplayGain{-3.004, 1.0}}, jobs)
+            .empty());
   }
 
   ScratchFolder m_save;
@@ -226,7 +241,7 @@ TEST_F(FinalTagPassTest, AFileItCannotTagFailsItsTrackAndStaysAsItWas) {
   const ScratchFolder save;
   OpenDiscImage({{150}});
   ConversionInput input;
-  input.flacChecked = true;
+  input.format = OutputFormat::Flac;
   input.savePath = save.Path().string();
   input.albumName = "Album";
   input.trackCount = 1;
@@ -254,14 +269,13 @@ TEST_F(FinalTagPassTest, AFileItCannotTagFailsItsTrackAndStaysAsItWas) {
     ASSERT_TRUE(result.started);
     const Bytes spoilt = c.spoil(ReadFileBytes(path));
     WriteFileBytes(path, spoilt);
-    std::vector<int> failed;
+    std::vector<TagPassFailure> failed;
     {
       const FileSizeLimit limit(c.sizeLimit);
-      failed = RunFinalTagPass(*result.job, {nullptr, nullptr, ReplayGain{-1, 0.5}}, 1);
+      failed = RunFinalTagPass(*result.job, RunStatuses(*result.job), {nullptr, nullptr, ReplayGain{-1, 0.5}}, 1);
     }
-    EXPECT_EQ(failed, std::vector<int>{1});
-    EXPECT_EQ(GetTrackStatus(1).state, TrackState::Failed);
-    EXPECT_EQ(GetTrackStatus(1).reason, c.reason);
+    ASSERT_EQ(TracksOf(failed), std::vector<int>{1});
+    EXPECT_EQ(failed[0].reason, c.reason);
     EXPECT_TRUE(ReadFileBytes(path) == spoilt);
     EXPECT_EQ(FilesIn(save / "Album"), 1u);
   }
@@ -273,7 +287,7 @@ TEST_F(FinalTagPassTest, FailuresOnSeveralThreadsComeBackInTrackOrder) {
   const ScratchFolder save;
   OpenDiscImage({{150}, {120}, {90}, {60}});
   ConversionInput input;
-  input.flacChecked = true;
+  input.format = OutputFormat::Flac;
   input.savePath = save.Path().string();
   input.albumName = "Album";
   input.trackCount = 4;
@@ -289,7 +303,8 @@ TEST_F(FinalTagPassTest, FailuresOnSeveralThreadsComeBackInTrackOrder) {
   std::vector<Bytes> before;
   for (const char* title : {"One", "Two", "Three", "Four"}) before.push_back(ReadFileBytes(path(title)));
 
-  EXPECT_EQ(RunFinalTagPass(*result.job, {nullptr, nullptr, ReplayGain{-1, 0.5}}, 4), (std::vector<int>{2, 4}));
+  EXPECT_EQ(TracksOf(RunFinalTagPass(*result.job, RunStatuses(*result.job), {nullptr, nullptr, ReplayGain{-1, 0.5}}, 4)),
+            (std::vector<int>{2, 4}));
 
   const struct {
     const char* title;
@@ -298,7 +313,6 @@ TEST_F(FinalTagPassTest, FailuresOnSeveralThreadsComeBackInTrackOrder) {
   for (int track = 1; track <= 4; ++track) {
     const auto& expected = tracks[track - 1];
     SCOPED_TRACE(expected.title);
-    EXPECT_EQ(GetTrackStatus(track).state, expected.tagged ? TrackState::Done : TrackState::Failed);
     EXPECT_EQ(ReadFileBytes(path(expected.title)) != before[static_cast<std::size_t>(track - 1)], expected.tagged);
   }
   EXPECT_EQ(FilesIn(save / "Album"), 4u) << "no copy is left beside the files";

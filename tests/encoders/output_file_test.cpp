@@ -8,11 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "core/start_conversion.h"
-#include "encoders/ape_encoder.h"
-#include "encoders/flac_encoder.h"
-#include "encoders/mp3_encoder.h"
+#include "encoders/format_setup.h"
 #include "tests/encoders/file_size_limit.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/progress_log.h"
@@ -33,34 +31,10 @@ const Format kFormats[] = {
     {"APE", OutputFormat::Ape, ".ape", {'M', 'A', 'C', ' '}},
 };
 
-FormatSetup Prepare(OutputFormat format) {
-  switch (format) {
-    case OutputFormat::Flac:
-      return PrepareFlacFormat();
-    case OutputFormat::Ape:
-      return PrepareApeFormat();
-    default:
-      return PrepareMp3Format(MP3_MODE_NORMAL);
-  }
-}
-
-// The adapter's hooks, run with the file-size limit in force: only what the
+// The adapter's hook, run with the file-size limit in force: only what the
 // adapters write meets it, not the rip's temporary files.
 constexpr rlim_t kOutputLimit = 4096;
-RipHookSlots g_adapterHooks;
 
-void LimitedTrackStart(int track) {
-  const FileSizeLimit limit(kOutputLimit);
-  g_adapterHooks.OnTrackStart(track);
-}
-void LimitedAudioChunk(const std::uint8_t* data, int size) {
-  const FileSizeLimit limit(kOutputLimit);
-  g_adapterHooks.OnAudioChunk(data, size);
-}
-void LimitedTrackDataEnd() {
-  const FileSizeLimit limit(kOutputLimit);
-  g_adapterHooks.OnTrackDataEnd();
-}
 // The limit holds for the whole process, and the next track is read while
 // one is encoded: the encoder waits until the rip has read every track.
 void WaitUntilEveryTrackIsRead() {
@@ -71,19 +45,13 @@ void WaitUntilEveryTrackIsRead() {
   while (!isRead(1) || !isRead(2)) std::this_thread::yield();
 }
 
-void LimitedTrackDone(int track, int unused) {
-  WaitUntilEveryTrackIsRead();
-  const FileSizeLimit limit(kOutputLimit);
-  g_adapterHooks.OnTrackDone(track, unused);
-}
-
-FormatSetup PrepareOnAFullDisk(OutputFormat format) {
-  const FormatSetup setup = Prepare(format);
-  g_adapterHooks = RipHooks;
-  if (RipHooks.OnTrackStart != nullptr) RipHooks.OnTrackStart = LimitedTrackStart;
-  if (RipHooks.OnAudioChunk != nullptr) RipHooks.OnAudioChunk = LimitedAudioChunk;
-  if (RipHooks.OnTrackDataEnd != nullptr) RipHooks.OnTrackDataEnd = LimitedTrackDataEnd;
-  if (RipHooks.OnTrackDone != nullptr) RipHooks.OnTrackDone = LimitedTrackDone;
+FormatSetup PrepareOnAFullDisk(OutputFormat format, const CTrackJob& job, EncodingRun& run) {
+  FormatSetup setup = PrepareFormat(format, job, run);
+  setup.encodeTrack = [encode = setup.encodeTrack](int track, int unused) {
+    WaitUntilEveryTrackIsRead();
+    const FileSizeLimit limit(kOutputLimit);
+    encode(track, unused);
+  };
   return setup;
 }
 
@@ -92,9 +60,7 @@ class OutputFileTest : public ConversionFixture, public ::testing::WithParamInte
   void SetUp() override {
     ConversionFixture::SetUp();
     const int tracks = OpenDiscImage({{150}, {150, 20}}).TrackCount();
-    m_input.mp3Checked = GetParam().format == OutputFormat::Mp3;
-    m_input.flacChecked = GetParam().format == OutputFormat::Flac;
-    m_input.apeChecked = GetParam().format == OutputFormat::Ape;
+    m_input.format = GetParam().format;
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "Album";
     // A file is known by its format's own first bytes, which a modern tag would precede.
@@ -104,7 +70,9 @@ class OutputFileTest : public ConversionFixture, public ::testing::WithParamInte
     std::filesystem::create_directory(m_save.Path() / "Album");
   }
 
-  void Convert(const std::function<FormatSetup(OutputFormat)>& prepare) { ASSERT_TRUE(RunConversion(m_input, prepare).started); }
+  void Convert(const std::function<FormatSetup(OutputFormat, const CTrackJob&, EncodingRun&)>& prepare) {
+    ASSERT_TRUE(RunConversion(m_input, prepare).started);
+  }
 
   std::string OutputOf(int track) const {
     return m_save / ("Album/" + m_input.tracks[static_cast<std::size_t>(track - 1)].title + GetParam().extension);
@@ -142,7 +110,7 @@ TEST_P(OutputFileTest, FilesAndLinksInTheWayAreReplacedAndLinksNeverFollowed) {
   WriteFileBytes(OutputOf(1), old);  // a part left by an interrupted run
   WriteFileBytes(m_save / "victim", old);
   std::filesystem::create_symlink("../victim", OutputOf(2));
-  Convert(Prepare);
+  Convert(PrepareFormat);
   EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), std::vector<int>{});
   EXPECT_TRUE(IsCompleteTrack(1));
   EXPECT_TRUE(IsCompleteTrack(2));

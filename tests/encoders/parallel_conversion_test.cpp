@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "core/start_conversion.h"
 #include "encoders/format_setup.h"
 #include "tests/fixtures/conversion_fixture.h"
@@ -19,14 +19,14 @@ namespace {
 
 struct FormatCase {
   const char* name;
-  bool ConversionInput::*box;
+  OutputFormat format;
 };
 
 const FormatCase kFormats[] = {
-    {"MP3", &ConversionInput::mp3Checked},
-    {"phone MP3", &ConversionInput::phoneMp3Checked},
-    {"FLAC", &ConversionInput::flacChecked},
-    {"APE", &ConversionInput::apeChecked},
+    {"MP3", OutputFormat::Mp3},
+    {"phone MP3", OutputFormat::PhoneMp3},
+    {"FLAC", OutputFormat::Flac},
+    {"APE", OutputFormat::Ape},
 };
 
 // Every file of the album folder by name, and how each track ended.
@@ -56,7 +56,7 @@ class ParallelConversionTest : public ConversionFixture {
   Outcome Convert(const FormatCase& format, int jobs) {
     std::filesystem::remove_all(m_save.Path() / "Album");
     ConversionInput input = m_input;
-    input.*format.box = true;
+    input.format = format.format;
     input.jobs = jobs;
     EXPECT_TRUE(RunConversion(input, PrepareFormat).started);
     EXPECT_EQ(ProgressLog::Reports().back(), std::make_pair(int{PROGRESS_ALL_DONE}, 0));

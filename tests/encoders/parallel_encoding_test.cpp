@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "encoders/format_setup.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
@@ -35,21 +35,15 @@ std::size_t Id3v2TagBytes(const Bytes& file) {
   return 10 + (std::size_t{file[6]} << 21 | std::size_t{file[7]} << 14 | std::size_t{file[8]} << 7 | file[9]);
 }
 
-std::function<void()>* g_insideRip = nullptr;
-
 class ParallelEncodingTest : public ConversionFixture, public ::testing::WithParamInterface<OutputFormat> {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    const FormatSetup setup = PrepareFormat(GetParam());
-    ASSERT_NE(setup.job, nullptr) << setup.missingModule;
-    m_encode = RipHooks.OnTrackDone;
-    ASSERT_TRUE(m_encode);
-    setup.job->Allocate(kTrackCount);
+    m_job.Allocate(kTrackCount);
     // Full tags: TagLib writes the tracks at once too.
-    setup.job->SetAlbumTags(AlbumTags{});
+    m_job.SetAlbumTags(AlbumTags{});
     for (int track = 1; track <= kTrackCount; ++track) {
-      setup.job->SetTrack(track, OutputPath(track), "歌手", "歌曲" + std::to_string(track));
+      m_job.SetTrack(track, OutputPath(track), "歌手", "歌曲" + std::to_string(track));
     }
   }
 
@@ -62,17 +56,21 @@ class ParallelEncodingTest : public ConversionFixture, public ::testing::WithPar
     return {};
   }
 
-  // Runs body where the worker runs a track's hook, while the run's private
-  // folder exists: in the rip of a one-sector disc. The tracks' WAV files
-  // are there first.
-  void InsideRip(std::function<void()> body) {
-    g_insideRip = &body;
+  // Runs body where the run calls a track's hook, while the run's private
+  // folder exists: in the rip of a one-sector disc, whose run the format's
+  // own hook (m_encode) encodes for. The tracks' WAV files are there first.
+  void InsideRip(const std::function<void()>& body) {
     UseFakeDisc({1});
-    RipHooks.OnTrackDone = [](int, int) {
-      for (int track = 1; track <= kTrackCount; ++track) WriteCdWavFile(TempWavPath(track), TrackPcm(track));
-      (*g_insideRip)();
+    RipRun& run = NewRip();
+    const FormatSetup setup = PrepareFormat(GetParam(), m_job, run);
+    ASSERT_TRUE(setup.encodeTrack) << setup.missingModule;
+    m_encode = setup.encodeTrack;
+    run.Hooks().OnTrackDone = [&body, &run](int, int) {
+      for (int track = 1; track <= kTrackCount; ++track) WriteCdWavFile(run.TempWavPath(track), TrackPcm(track));
+      body();
     };
-    Rip();
+    run.Start();
+    run.Wait();
   }
 
   // Every track's output file, each track encoded on a thread of its own at
@@ -126,6 +124,7 @@ class ParallelEncodingTest : public ConversionFixture, public ::testing::WithPar
     EXPECT_TRUE(Bytes(decoded.begin(), decoded.end()) == pcm);
   }
 
+  CTrackJob m_job;
   std::function<void(int track, int unused)> m_encode;  // the format's own hook
   ScratchFolder m_save;
   ScratchFolder m_scratch;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "core/start_conversion.h"
 #include "encoders/format_setup.h"
 #include "lyrics/lyrics_thread.h"
@@ -38,13 +38,13 @@ TEST_F(LyricsEndToEnd, AConversionWithLyricsLeavesOneLrcFilePerTrack) {
   const int tracks = OpenDiscImage({{20}, {15, 3}, {10}}).TrackCount();
 
   ConversionInput input;
-  input.mp3Checked = true;
+  input.format = OutputFormat::Mp3;
   input.savePath = save.Path().string();
   input.albumName = "专辑";
   input.lyricsChecked = true;
   input.trackCount = tracks;
   input.tracks = {{"月亮", "歌手"}, {"Two words", "B"}, {"3", "C"}};
-  StartResult result = StartConversion(input, PreparedBy(OutputFormats(), [](OutputFormat) { return FormatSetup{}; }));
+  StartResult result = StartConversion(input, PreparedBy(OutputFormats(), [](OutputFormat, const CTrackJob&, EncodingRun&) { return FormatSetup{}; }));
   ASSERT_TRUE(result.started);
   ASSERT_TRUE(result.lyrics);
 

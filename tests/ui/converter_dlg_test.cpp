@@ -21,13 +21,14 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <filesystem>
 #include <thread>
 
 #include "core/cd_drive.h"
-#include "core/rip_worker.h"
 #include "encoders/format_setup.h"
 #include "images/image_device_layer.h"
+#include "tests/fixtures/current_run.h"
 #include "tests/fixtures/accuraterip_fixture.h"
 #include "tests/fixtures/album_image.h"
 #include "tests/fixtures/conversion_fixture.h"
@@ -44,7 +45,7 @@
 
 namespace {
 
-FormatSetup RipOnly(OutputFormat) { return {}; }
+FormatSetup RipOnly(OutputFormat, const CTrackJob&, EncodingRun&) { return {}; }
 
 // Finds every title and serves "[00:00.00]" and the searched name.
 LoopbackHttpServer::Reply ServeLyricsByTitle(const std::string& request) {
@@ -72,7 +73,7 @@ class ConverterDlgTest : public ConversionFixture {
   }
 
   void TearDown() override {
-    WaitForRip();
+    if (m_dialog) m_dialog->WaitForLyrics();
     QCoreApplication::processEvents();
     m_dialog.reset();
     ConversionFixture::TearDown();
@@ -112,9 +113,9 @@ class ConverterDlgTest : public ConversionFixture {
   }
 
   // Shows an initialised dialog.
-  CConverterDlg& OpenDialog(const std::function<FormatSetup(OutputFormat)>& prepare = RipOnly,
+  CConverterDlg& OpenDialog(const std::function<FormatSetup(OutputFormat, const CTrackJob&, EncodingRun&)>& prepare = RipOnly,
                             const QString& startupImage = {}) {
-    m_dialog = std::make_unique<CConverterDlg>(PreparedBy(OutputFormats(), prepare),
+    m_dialog = std::make_unique<CConverterDlg>(TestDrive(), PreparedBy(OutputFormats(), prepare),
                                                LyricsServer{"127.0.0.1", m_lyrics.Port()});
     m_dialog->OpenAtStart(startupImage);
     m_dialog->OnInitDialog();
@@ -162,7 +163,6 @@ class ConverterDlgTest : public ConversionFixture {
   }
   void PressStart() { QTest::mouseClick(&StartButton(), Qt::LeftButton); }
   bool WaitForEnd() {
-    WaitForRip();
     return WaitUntil([this] { return StartButton().isEnabled(); });
   }
 
@@ -200,7 +200,7 @@ TEST_F(ConverterDlgTest, WithoutDrivesStartWaitsForADiscImage) {
 
 // Album images through the image layer, on a machine without drives.
 void UseAlbumImages() {
-  CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<FakeCdDeviceLayer>()));
+  TestDrive().UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<FakeCdDeviceLayer>()));
 }
 
 QAction* DialogAction(QWidget& dialog, const QString& name) {
@@ -281,7 +281,7 @@ TEST_F(ConverterDlgTest, StartUpOpensEveryDriveAndKeepsTheLast) {
   ASSERT_EQ(drives->count(), 2);
   EXPECT_EQ(drives->itemText(0), QStringLiteral("/dev/sr0"));
   EXPECT_EQ(drives->currentText(), QStringLiteral("/dev/sr1"));
-  EXPECT_EQ(CCdDrive::GetInstance().GetDeviceName(), "/dev/sr1");
+  EXPECT_EQ(TestDrive().GetDeviceName(), "/dev/sr1");
   EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));
 
   CMSFlexGrid& grid = Grid();
@@ -506,7 +506,7 @@ TEST_F(ConverterDlgTest, StartRefusesWithTheFirstFailedCheck) {
 
 TEST_F(ConverterDlgTest, AMissingEncoderModuleStartsNothing) {
   AddDisc("/dev/sr0", 12);
-  OpenDialog([](OutputFormat) { return FormatSetup{nullptr, "libmp3encode.so"}; });
+  OpenDialog([](OutputFormat, const CTrackJob&, EncodingRun&) { return FormatSetup{{}, "libmp3encode.so"}; });
   FillInput("checkMp3", m_save.Path().c_str(), QStringLiteral("A"));
   PressStart();
   ASSERT_EQ(m_boxes.Texts().size(), 1);
@@ -519,14 +519,14 @@ TEST_F(ConverterDlgTest, AMissingEncoderModuleStartsNothing) {
 TEST_F(ConverterDlgTest, ProgressReportsArePostedAndShown) {
   AddDisc("/dev/sr0", 12);
   OpenDialog();
-  std::thread([] { PostProgress(PROGRESS_TRACK_DONE, 3); }).join();
+  std::thread([this] { PostProgress(m_dialog.get(), PROGRESS_TRACK_DONE, 3); }).join();
   EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("未完成"));  // posted, not yet handled
   QCoreApplication::processEvents();
   EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("完成"));
   EXPECT_EQ(Grid().GetCellText(3, 1), QStringLiteral("单击此处输入歌曲名3"));
 
-  const auto report = [](int kind, int value) {
-    PostProgress(kind, value);
+  const auto report = [this](int kind, int value) {
+    PostProgress(m_dialog.get(), kind, value);
     QCoreApplication::processEvents();
   };
   report(PROGRESS_TRACK_FAILED, 5);
@@ -537,8 +537,16 @@ TEST_F(ConverterDlgTest, ProgressReportsArePostedAndShown) {
   EXPECT_EQ(Grid().GetCellText(1, 3), QStringLiteral("未完成"));
   EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));
 
-  report(PROGRESS_ALL_DONE, 0);
+  // The run's report, posted from its thread, ends it.
+  ConversionReport finished;
+  finished.tracks.resize(12);
+  finished.tracks[4].outcome = {TrackState::Failed, 0, TrackFailure::DiskFull};
+  DialogRunListener listener(m_dialog.get());
+  std::thread([&listener, &finished] { listener.OnFinished(finished); }).join();
+  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));
+  QCoreApplication::processEvents();
   EXPECT_EQ(Status(), QStringLiteral("转换完成! 其中1首曲目转换失败"));
+  EXPECT_EQ(Grid().GetCellText(5, 3), QStringLiteral("失败：磁盘已满"));
   EXPECT_TRUE(StartButton().isEnabled());
 }
 
@@ -549,18 +557,25 @@ const TrackFailure kEveryReason[] = {
 };
 constexpr int kReasonCount = static_cast<int>(std::size(kEveryReason));
 
-// Track n fails with the n-th reason; the tracks after them are left alone.
-void FailWithItsReason(int track) {
-  if (track <= kReasonCount) ReportTrackFailed(track, kEveryReason[track - 1]);
+// What an encoder that succeeds leaves: a file at the track's output path.
+void WriteOutputFile(const CTrackJob& job, int track) { WriteFileBytes(job.GetPath(track), Bytes(1, 0)); }
+
+// Track n fails with the n-th reason; the tracks after them are written.
+FormatSetup FailWithItsReason(OutputFormat, const CTrackJob& job, EncodingRun& run) {
+  return {[&run, job](int track, int) {
+            if (track <= kReasonCount) {
+              run.ReportTrackFailed(track, kEveryReason[track - 1]);
+            } else {
+              WriteOutputFile(job, track);
+            }
+          },
+          {}};
 }
 
 TEST_F(ConverterDlgTest, AFailedTrackShowsItsReasonAndADataTrackIsSkipped) {
   const std::shared_ptr<FakeDrive> drive = AddDisc("/dev/sr0", kReasonCount + 2);
   drive->toc.entries[static_cast<std::size_t>(kReasonCount + 1)].isAudio = false;
-  OpenDialog([](OutputFormat) {
-    RipHooks.OnTrackStart = FailWithItsReason;
-    return FormatSetup{};
-  });
+  OpenDialog(FailWithItsReason);
   // No verdict beside the reasons.
   Find<QAction>("actionAccurateRip")->trigger();
   FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
@@ -620,11 +635,16 @@ TEST_F(ConverterDlgTest, TheLastConversionsChoicesAreRemembered) {
 
 std::atomic<bool> g_holdTrack{false};
 
-// Track 1's encoder tells how far it got, then holds.
-void HoldTrack1(int track, int) {
-  if (track != 1) return;
-  ReportTrackEncoding(track, 40);
-  while (g_holdTrack.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// Track 1's encoder tells how far it got, then holds; every track is written.
+FormatSetup HoldTrack1(OutputFormat, const CTrackJob& job, EncodingRun& run) {
+  return {[&run, job](int track, int) {
+            if (track == 1) {
+              run.ReportTrackEncoding(track, 40);
+              while (g_holdTrack.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            WriteOutputFile(job, track);
+          },
+          {}};
 }
 
 // Two encoders: track 1 is held at 40% of its encoding, track 2 is done,
@@ -637,10 +657,7 @@ TEST_F(ConverterDlgTest, WhileConvertingEachRunningTrackShowsItsStateAndCloseIsR
   drive->beforeRead = [](int sector) {
     while (sector == 53 && g_holdTrack.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   };
-  OpenDialog([](OutputFormat) {
-    RipHooks.OnTrackDone = HoldTrack1;
-    return FormatSetup{};
-  });
+  OpenDialog(HoldTrack1);
   m_dialog->findChild<QAction*>(QStringLiteral("jobs:2"))->trigger();
   // No verdict beside the states.
   Find<QAction>("actionAccurateRip")->trigger();
@@ -754,6 +771,84 @@ TEST_F(ConverterDlgTest, TheAccurateRipItemsTurnTheLookupOffAndVerifyWithoutConv
   EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("完成 · 不准确"));
   EXPECT_EQ(m_accurateRip.Requests().size(), 1u);
   EXPECT_TRUE(std::filesystem::is_empty(m_save.Path())) << "verifying writes nothing";
+}
+
+// A drive with a stored read offset converted, then an album image verified:
+// the image is read at offset 0, as every image is, so its checksums match
+// the database's record.
+TEST_F(ConverterDlgTest, AnImageVerifiedAfterADriveConversionIsReadAtOffsetZero) {
+  auto layer = std::make_unique<FakeCdDeviceLayer>();
+  const std::shared_ptr<FakeDrive> drive = layer->AddDrive("/dev/sr0");
+  drive->toc = FakeToc({20, 20});
+  drive->identity = DriveIdentity{"FAKE", "DRIVE"};
+  TestDrive().UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::move(layer)));
+  SettingsStore settings;
+  settings.SetDriveOffset(QString::fromStdString(drive->identity->Name()), 30);
+  ASSERT_TRUE(settings.Save());
+  const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30}, {25}});
+  ServeRecordOf(image);
+  OpenDialog();
+  FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  Find<QAction>("actionVerifyDisc")->trigger();
+  ASSERT_TRUE(WaitForEnd());
+  for (int track = 1; track <= 3; ++track) {
+    EXPECT_EQ(Grid().GetCellText(track, 3), QStringLiteral("完成 · 准确 (%1)").arg(track + 3)) << track;
+  }
+}
+
+// The log without its date line, and without the save folder its files'
+// paths start with.
+std::string LogWithoutDate(const std::filesystem::path& path, const std::filesystem::path& saveFolder) {
+  const Bytes bytes = ReadFileBytes(path.string());
+  std::string text(bytes.begin(), bytes.end());
+  const std::size_t date = text.find("\n日期: ");
+  if (date != std::string::npos) text.erase(date, text.find('\n', date + 1) - date);
+  const std::string folder = saveFolder.string();
+  for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) text.erase(at, folder.size());
+  return text;
+}
+
+// The same image and album through the dialog and through velbrin-rip: the
+// same files, byte for byte, and the same log but for its date.
+TEST_F(ConverterDlgTest, TheDialogAndTheCommandLineWriteTheSameFilesAndLog) {
+  const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30, 10}, {25}});
+  ServeRecordOf(image, 2);
+  OpenDialog(PrepareFormat);
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("专辑"));
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+
+  const ScratchFolder commandLine;
+  int status = -1;
+  RunCommand("VELBRIN_CONFIG_DIR=" + ShellQuote(m_config.Path()) + " " + VELBRIN_RIP + " --device " +
+                 ShellQuote(image.CuePath()) + " --format flac --save " + ShellQuote(commandLine.Path()) +
+                 " --album 专辑 2>/dev/null",
+             &status);
+  EXPECT_EQ(status, 0);
+
+  const std::filesystem::path dialogAlbum = m_save.Path() / "专辑";
+  const std::filesystem::path commandLineAlbum = commandLine.Path() / "专辑";
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dialogAlbum)) names.insert(entry.path().filename());
+  std::set<std::string> commandLineNames;
+  for (const auto& entry : std::filesystem::directory_iterator(commandLineAlbum)) {
+    commandLineNames.insert(entry.path().filename());
+  }
+  EXPECT_EQ(names, commandLineNames);
+  EXPECT_EQ(names.size(), 4u) << "three tracks and the log";
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    if (name.ends_with(".log")) {
+      EXPECT_EQ(LogWithoutDate(dialogAlbum / name, m_save.Path()), LogWithoutDate(commandLineAlbum / name, commandLine.Path()));
+    } else {
+      EXPECT_TRUE(ReadFileBytes((dialogAlbum / name).string()) == ReadFileBytes((commandLineAlbum / name).string()));
+    }
+  }
 }
 
 // The context menu's tag mode is remembered at once, and its conversions

@@ -11,6 +11,7 @@
 #include "core/cd_drive.h"
 #include "encoders/format_setup.h"
 #include "platform/cdio_device_layer.h"
+#include "tests/fixtures/current_run.h"
 #include "tests/fixtures/fake_cd_device_layer.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/converter_dlg.h"
@@ -53,12 +54,12 @@ Ink InkOf(QWidget& label) {
 class LinkLabelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<FakeCdDeviceLayer>());
+    TestDrive().UseDeviceLayer(std::make_unique<FakeCdDeviceLayer>());
     m_dialog.OnInitDialog();
     m_dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
   }
-  void TearDown() override { CCdDrive::GetInstance().UseDeviceLayer(std::make_unique<CdioDeviceLayer>()); }
+  void TearDown() override { TestDrive().UseDeviceLayer(std::make_unique<CdioDeviceLayer>()); }
 
   CLinkLabel& Link() { return *m_dialog.findChild<CLinkLabel*>(QStringLiteral("link")); }
   void Enter() {
@@ -73,7 +74,7 @@ class LinkLabelTest : public ::testing::Test {
 
   QApplication& m_application = TestApplication();
   ModalCatcher m_boxes;  // the no-drive message
-  CConverterDlg m_dialog{PreparedBy(OutputFormats(), [](OutputFormat) { return FormatSetup{}; }), LyricsServer{}};
+  CConverterDlg m_dialog{TestDrive(), PreparedBy(OutputFormats(), [](OutputFormat, const CTrackJob&, EncodingRun&) { return FormatSetup{}; }), LyricsServer{}};
 };
 
 TEST_F(LinkLabelTest, RedAtRestBlueAndUnderlinedWhileHovered) {

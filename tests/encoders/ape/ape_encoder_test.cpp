@@ -1,5 +1,6 @@
 #include "encoders/ape_encoder.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "codecs/wav/wav_header.h"
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "encoders/format_setup.h"
 #include "platform/loadable_module.h"
 #include "tests/encoders/file_size_limit.h"
@@ -48,6 +49,14 @@ std::vector<int> FakeModuleRecord(const char* function) {
   return std::vector<int>(values, values + count);
 }
 
+// Whether the module beside the test is loaded in the process now.
+bool IsLoaded(const char* module) {
+  const auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / module;
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) ::dlclose(handle);
+  return handle != nullptr;
+}
+
 // Says where two byte strings part, instead of printing them whole.
 ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
   const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
@@ -63,7 +72,7 @@ class ApeEncoderTest : public ConversionFixture {
   void UseDisc(std::vector<DiscImage::Track> tracks) {
     const int count = OpenDiscImage(std::move(tracks)).TrackCount();
     m_input = ConversionInput{};
-    m_input.apeChecked = true;
+    m_input.format = OutputFormat::Ape;
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "Album";
     // The fake module's bytes are no APE file a modern tag could go into.
@@ -72,14 +81,14 @@ class ApeEncoderTest : public ConversionFixture {
     for (int track = 1; track <= count; ++track) m_input.tracks.push_back({TitleOf(track), "歌手"});
   }
 
-  // Runs body where the worker runs a track's hook, while the run's private
+  // Runs body where the run calls a track's hook, while the run's private
   // folder exists: in the rip of a one-sector disc.
-  void InsideRip(std::function<void()> body) {
-    static std::function<void()>* s_body = nullptr;
-    s_body = &body;
+  void InsideRip(const std::function<void(RipRun&)>& body) {
     UseFakeDisc({1});
-    RipHooks.OnTrackDone = [](int, int) { (*s_body)(); };
-    Rip();
+    RipRun& run = NewRip();
+    run.Hooks().OnTrackDone = [&body, &run](int, int) { body(run); };
+    run.Start();
+    run.Wait();
   }
 
   // A WAV file of CD audio whose data, all of it a hole, holds dataBytes.
@@ -90,7 +99,9 @@ class ApeEncoderTest : public ConversionFixture {
   }
 
   StartResult ConvertWith(const std::string& module) {
-    return RunConversion(m_input, [module](OutputFormat) { return PrepareApeFormat(module); });
+    return RunConversion(m_input, [module](OutputFormat, const CTrackJob& job, EncodingRun& run) {
+      return PrepareApeFormat(job, run, module);
+    });
   }
 
   std::string OutputFile(int track) const { return m_save / ("Album/" + TitleOf(track) + ".ape"); }
@@ -122,8 +133,7 @@ TEST_F(ApeEncoderTest, AModuleThatCannotServeStopsTheConversionByName) {
     const StartResult result = ConvertWith(c.module);
     EXPECT_FALSE(result.started);
     EXPECT_NE(result.message.find(c.missingPiece), std::string::npos) << result.message;
-    EXPECT_FALSE(CApeEncoder::GetInstance().IsLibraryLoaded());
-    EXPECT_FALSE(RipHooks.OnTrackDone);
+    EXPECT_FALSE(IsLoaded(c.module)) << "a module that cannot serve is let go";
     EXPECT_TRUE(ProgressLog::Reports().empty()) << "nothing was ripped";
   }
   EXPECT_EQ(FilesInAlbum(), 0u);
@@ -141,19 +151,22 @@ TEST_F(ApeEncoderTest, AudioReachesTheModuleInPiecesOfAtMost1024Bytes) {
 }
 
 TEST_F(ApeEncoderTest, ASizeTheModulesIntCannotHoldIsAnnouncedAsUnknown) {
-  CApeEncoder& encoder = CApeEncoder::GetInstance();
-  ASSERT_EQ(encoder.LoadApeLibrary("fake_ape_store.so"), 1);
-  encoder.GetJob().Allocate(1);
-  encoder.GetJob().SetTrack(1, m_save / "long.ape", "", "");
+  CTrackJob job;
+  job.Allocate(1);
+  job.SetTrack(1, m_save / "long.ape", "", "");
   const std::uint32_t sizes[] = {0x7FFFFFFC, 0x80000000, 0xFFFFFFF0};
-  InsideRip([&] {
+  // Kept loaded until the record is read.
+  const LoadableModule store("fake_ape_store.so");
+  InsideRip([&](RipRun& run) {
+    CApeEncoder encoder(job, run, "fake_ape_store.so");
+    ASSERT_EQ(encoder.MissingPiece(), "");
     // Only the sizes matter: the audio is a hole in the file, and the stop
     // request ends each track right after its Start.
-    RequestRipStop();
+    run.RequestStop();
     for (const std::uint32_t size : sizes) {
-      WriteSparseCdWav(TempWavPath(1), size);
+      WriteSparseCdWav(run.TempWavPath(1), size);
       encoder.EncodeTrack(1);
-      EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::Stopped);
+      EXPECT_EQ(run.GetTrackStatus(1).reason, TrackFailure::Stopped);
     }
   });
   EXPECT_EQ(FakeModuleRecord("FakeApeAnnouncedSizes"),

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "core/start_conversion.h"
 #include "encoders/format_setup.h"
 #include "encoders/mp3_encoder.h"
@@ -73,12 +73,10 @@ TEST_F(Mp3ConversionTest, EachTrackIsLameOutputWithItsTag) {
   } cases[] = {{false, "-b 256"}, {true, "-b 64 --resample 44.1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lameOptions);
-    m_input.mp3Checked = !c.phone;
-    m_input.phoneMp3Checked = c.phone;
+    m_input.format = c.phone ? OutputFormat::PhoneMp3 : OutputFormat::Mp3;
     Convert();
     EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(ProgressLog::Reports().back(), std::make_pair(int{PROGRESS_ALL_DONE}, 0));
-    EXPECT_TRUE(OnMp3Progress);
     for (int track = 1; track <= 3; ++track) {
       SCOPED_TRACE(track);
       const Bytes file = ReadFileBytes(OutputOf(track));
@@ -94,7 +92,7 @@ TEST_F(Mp3ConversionTest, EachTrackIsLameOutputWithItsTag) {
 TEST_F(Mp3ConversionTest, UnwritableOutputFailsEveryTrack) {
   // The album folder's name is taken by a file, so no output can be created.
   WriteFileBytes(m_save / "Album", Bytes(10, 0));
-  m_input.mp3Checked = true;
+  m_input.format = OutputFormat::Mp3;
   Convert();
   EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::OutputFile);

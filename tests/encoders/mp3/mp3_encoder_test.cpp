@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/rip_worker.h"
+#include "tests/fixtures/current_run.h"
 #include "tests/encoders/mp3/scripted_mp3_module.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/progress_log.h"
@@ -19,12 +19,21 @@ namespace {
 constexpr const char* kScriptedModule = "scripted_mp3_module.so";
 constexpr const char* kModuleLackingFrames = "scripted_mp3_module_lacking_frames.so";
 
-CMp3Encoder* g_encoder = nullptr;
-void EncodeWithTestEncoder(int track, int) { g_encoder->EncodeTrack(track); }
-
 std::vector<int> g_mp3Progress;
 void RecordMp3Progress(int kind, int value) {
-  if (kind == PROGRESS_POSITION) g_mp3Progress.push_back(value);
+  if (kind == PROGRESS_ENCODING_SPEED) g_mp3Progress.push_back(value);
+}
+
+// A job of one track, tagged with ID3v1 alone: the scripted module's bytes
+// are no MP3 a modern tag could go into.
+CTrackJob OneTrackJob(const std::string& outputPath, const std::string& singer, const std::string& title) {
+  CTrackJob job;
+  job.Allocate(1);
+  job.SetTrack(1, outputPath, singer, title);
+  AlbumTags id3v1Only;
+  id3v1Only.mode = TagMode::Id3v1Only;
+  job.SetAlbumTags(id3v1Only);
+  return job;
 }
 
 // Runs the adapter on a one-track rip of a fake disc, as the worker would.
@@ -36,21 +45,16 @@ class Mp3EncoderTest : public ConversionFixture {
     *m_script = Mp3ModuleScript{};
     m_script->frames = 3;
     g_mp3Progress.clear();
-    OnMp3Progress = RecordMp3Progress;
   }
 
-  // True when the worker reported the track done, false when failed.
-  bool RipWith(CMp3Encoder& encoder, const std::string& outputPath, int mode = MP3_MODE_NORMAL) {
-    encoder.SetMode(mode);
-    encoder.GetJob().Allocate(1);
-    encoder.GetJob().SetTrack(1, outputPath, "Singer", "Title");
-    // The scripted module's bytes are no MP3 a modern tag could go into.
-    AlbumTags id3v1Only;
-    id3v1Only.mode = TagMode::Id3v1Only;
-    encoder.GetJob().SetAlbumTags(id3v1Only);
-    g_encoder = &encoder;
-    RipHooks = RipHookSlots{nullptr, nullptr, nullptr, nullptr, EncodeWithTestEncoder, ProgressLog::Record, nullptr};
-    Rip();
+  // True when the run reported the track done, false when failed.
+  bool RipWith(const std::string& module, const std::string& outputPath, int mode = MP3_MODE_NORMAL) {
+    RipRun& run = NewRip();
+    CMp3Encoder encoder(OneTrackJob(outputPath, "Singer", "Title"), run, mode, module);
+    run.Hooks().OnTrackDone = [&encoder](int track, int) { encoder.EncodeTrack(track); };
+    ProgressLog::Clear();
+    run.Start();
+    run.Wait();
     const bool done = ProgressLog::TracksOf(PROGRESS_TRACK_DONE) == std::vector<int>{1};
     EXPECT_NE(done, ProgressLog::TracksOf(PROGRESS_TRACK_FAILED) == std::vector<int>{1});
     return done;
@@ -65,14 +69,17 @@ class Mp3EncoderTest : public ConversionFixture {
 };
 
 TEST_F(Mp3EncoderTest, MissingModuleOrEntryPointIsNamed) {
-  EXPECT_EQ(CMp3Encoder(kScriptedModule).MissingPiece(), "");
-  EXPECT_NE(CMp3Encoder("no_such_mp3_module.so").MissingPiece().find("no_such_mp3_module.so"), std::string::npos);
-  EXPECT_NE(CMp3Encoder(kModuleLackingFrames).MissingPiece().find("MPGE_processFrameHandle"), std::string::npos);
+  RipRun run(TestDrive(), m_temp.Path().string());
+  const auto missingPiece = [&run](const std::string& module) {
+    return CMp3Encoder(CTrackJob(), run, MP3_MODE_NORMAL, module).MissingPiece();
+  };
+  EXPECT_EQ(missingPiece(kScriptedModule), "");
+  EXPECT_NE(missingPiece("no_such_mp3_module.so").find("no_such_mp3_module.so"), std::string::npos);
+  EXPECT_NE(missingPiece(kModuleLackingFrames).find("MPGE_processFrameHandle"), std::string::npos);
 }
 
 TEST_F(Mp3EncoderTest, EncodesFromTheTemporaryFileAndTagsTheOutput) {
-  CMp3Encoder encoder(kScriptedModule);
-  EXPECT_TRUE(RipWith(encoder, Output()));
+  EXPECT_TRUE(RipWith(kScriptedModule, Output()));
   EXPECT_STREQ(m_script->calls, "ISSSDGGGFGFGFGFCE");
   const std::filesystem::path input(m_script->input);
   EXPECT_EQ(input.filename(), "track1.wav");
@@ -93,9 +100,8 @@ TEST_F(Mp3EncoderTest, ModeChoosesTheBitrate) {
     int mode;
     int bitrate;
   } cases[] = {{MP3_MODE_NORMAL, 256}, {MP3_MODE_PHONE, 64}, {0, 64}, {7, 64}};
-  CMp3Encoder encoder(kScriptedModule);
   for (const auto& c : cases) {
-    EXPECT_TRUE(RipWith(encoder, Output(), c.mode));
+    EXPECT_TRUE(RipWith(kScriptedModule, Output(), c.mode));
     EXPECT_EQ(m_script->bitrate, c.bitrate) << "mode " << c.mode;
   }
 }
@@ -114,7 +120,6 @@ TEST_F(Mp3EncoderTest, FailedEncodingFailsTheTrackAndStillClosesTheCoder) {
       {"frame error", [](Mp3ModuleScript& s) { s.lastResult = -9; }, "ISSSDGGGFGFGFGFCE", TrackFailure::EncoderFailed},
       {"close failed", [](Mp3ModuleScript& s) { s.closeResult = -10; }, "ISSSDGGGFGFGFGFCE", TrackFailure::OutputFile},
   };
-  CMp3Encoder encoder(kScriptedModule);
   // An earlier copy of the track stays until a complete one replaces it.
   WriteFileBytes(Output(), Bytes(10, 'x'));
   for (const auto& c : cases) {
@@ -122,7 +127,7 @@ TEST_F(Mp3EncoderTest, FailedEncodingFailsTheTrackAndStillClosesTheCoder) {
     *m_script = Mp3ModuleScript{};
     m_script->frames = 3;
     c.script(*m_script);
-    EXPECT_FALSE(RipWith(encoder, Output()));
+    EXPECT_FALSE(RipWith(kScriptedModule, Output()));
     EXPECT_EQ(GetTrackStatus(1).reason, c.reason);
     EXPECT_STREQ(m_script->calls, c.calls);
     EXPECT_EQ(ReadFileBytes(Output()), Bytes(10, 'x'));
@@ -131,12 +136,10 @@ TEST_F(Mp3EncoderTest, FailedEncodingFailsTheTrackAndStillClosesTheCoder) {
 }
 
 TEST_F(Mp3EncoderTest, TrackWithoutModuleOrOutputPathFailsWithoutCallingTheModule) {
-  CMp3Encoder lacking(kModuleLackingFrames);
-  EXPECT_FALSE(RipWith(lacking, Output()));
+  EXPECT_FALSE(RipWith(kModuleLackingFrames, Output()));
   EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::EncoderFailed);
-  CMp3Encoder encoder(kScriptedModule);
   *m_script = Mp3ModuleScript{};
-  EXPECT_FALSE(RipWith(encoder, ""));
+  EXPECT_FALSE(RipWith(kScriptedModule, ""));
   EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::NameNotAllowed);
   EXPECT_STREQ(m_script->calls, "");
 }
@@ -163,9 +166,10 @@ TEST_F(Mp3EncoderTest, ProgressEvery32FramesAtMostEvery200Ms) {
     m_script->outFrequency = c.outFrequency;
     g_mp3Progress.clear();
     Mp3ModuleScript* script = m_script;
-    CMp3Encoder encoder(kScriptedModule, [&c, script] { return c.clock(script->framesDone); });
-    encoder.GetJob().Allocate(1);
-    encoder.GetJob().SetTrack(1, Output(), "", "");
+    RipRun run(TestDrive(), m_temp.Path().string());
+    run.Hooks().OnProgress = RecordMp3Progress;
+    CMp3Encoder encoder(OneTrackJob(Output(), "", ""), run, MP3_MODE_NORMAL, kScriptedModule,
+                        [&c, script] { return c.clock(script->framesDone); });
     encoder.EncodeTrack(1);
     EXPECT_EQ(g_mp3Progress, c.values);
   }

@@ -1,13 +1,25 @@
-#include "verify/conversion_log.h"
+#include "conversion/conversion_log.h"
 
 #include <gtest/gtest.h>
 
-#include "core/rip_worker.h"
+#include "core/rip_run.h"
+#include "core/cd_drive.h"
+#include "tests/fixtures/current_run.h"
 #include "tests/fixtures/conversion_fixture.h"
 
 namespace {
 
-using ConversionLogTest = ConversionFixture;
+class ConversionLogTest : public ConversionFixture {
+ protected:
+  // What the reader of a run on the open drive, read with these settings, reported.
+  RipReadFacts ReadFactsOfRun(const ReadSettings& settings) {
+    RipRun run(TestDrive(), m_temp.Path().string());
+    run.SetReadSettings(settings);
+    run.Start();
+    run.Wait();
+    return RunReadFacts(run);
+  }
+};
 
 // The log shows what the reader reported of the run: the drive's name, the
 // mode and offset it read with, and each track's sectors read again or
@@ -16,9 +28,7 @@ TEST_F(ConversionLogTest, TheReadFactsAreThoseTheReaderReported) {
   auto drive = UseFakeDisc({40, 13});
   drive->badSectors = {15, 16};
   drive->identity = DriveIdentity{"FAKE", "DRIVE"};
-  SetRipReadSettings(ReadSettings{ReadMode::Burst, 6, false});
-  Rip();
-  const RipReadFacts read = RunReadFacts();
+  const RipReadFacts read = ReadFactsOfRun(ReadSettings{ReadMode::Burst, 6, false});
   EXPECT_EQ(read.vendor, "FAKE");
   EXPECT_EQ(read.model, "DRIVE");
   EXPECT_EQ(read.mode, RipReadFacts{}.mode);
@@ -33,9 +43,7 @@ TEST_F(ConversionLogTest, TheReadFactsAreThoseTheReaderReported) {
 
 TEST_F(ConversionLogTest, AnImageNamesNoDriveAndTestAndCopyKeepsTheTestCrc) {
   OpenDiscImage({{13}, {14}});
-  SetRipReadSettings(ReadSettings{ReadMode::Burst, 0, true});
-  Rip();
-  const RipReadFacts read = RunReadFacts();
+  const RipReadFacts read = ReadFactsOfRun(ReadSettings{ReadMode::Burst, 0, true});
   EXPECT_TRUE(read.vendor.empty());
   EXPECT_TRUE(read.model.empty());
   EXPECT_EQ(read.offset, 0);

@@ -1,4 +1,4 @@
-#include "verify/conversion_log.h"
+#include "conversion/conversion_log.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/cd_drive.h"
-#include "core/rip_worker.h"
+#include "core/rip_run.h"
 #include "core/start_conversion.h"
 #include "core/track_failure.h"
 
@@ -24,9 +24,8 @@ bool IsImage(const std::string& device) {
   return ::stat(device.c_str(), &status) != 0 || !S_ISBLK(status.st_mode);
 }
 
-RipLogTrack TrackFacts(RipVerification& verification, const TrackVerdict& verdict, int track,
+RipLogTrack TrackFacts(const CCdDrive& drive, RipVerification& verification, const TrackVerdict& verdict, int track,
                        const std::vector<std::string>& files, const TrackStatus& outcome, const RipReadFacts& read) {
-  const CCdDrive& drive = CCdDrive::GetInstance();
   RipLogTrack facts;
   facts.number = track;
   facts.isAudio = drive.IsAudioTrack(track);
@@ -45,10 +44,10 @@ RipLogTrack TrackFacts(RipVerification& verification, const TrackVerdict& verdic
 
 }  // namespace
 
-DiscToc OpenDiscToc() { return DiscToc::FromCdToc(CCdDrive::GetInstance().GetToc()); }
+DiscToc OpenDiscToc(const CCdDrive& drive) { return DiscToc::FromCdToc(drive.GetToc()); }
 
-RipReadFacts RunReadFacts() {
-  const CCdDrive& drive = CCdDrive::GetInstance();
+RipReadFacts RunReadFacts(const RipRun& run) {
+  const CCdDrive& drive = run.Drive();
   RipReadFacts read;
   if (const std::optional<DriveIdentity> identity = drive.GetDriveIdentity()) {
     read.vendor = identity->vendor;
@@ -57,7 +56,7 @@ RipReadFacts RunReadFacts() {
   bool settingsTaken = false;
   for (int track = 1; track <= drive.GetTrackCount(); ++track) {
     if (!drive.IsAudioTrack(track)) continue;
-    const TrackReadReport report = GetTrackReadReport(track);
+    const TrackReadReport report = run.GetTrackReadReport(track);
     if (!settingsTaken) {  // every track of a run is read with the same settings
       read.mode = report.mode == ReadMode::Secure ? "安全" : RipReadFacts{}.mode;
       read.offset = report.offsetSamples;
@@ -84,9 +83,9 @@ std::string Today() {
   return text;
 }
 
-RipLogFacts ConversionLogFacts(RipVerification& verification, const std::vector<std::string>& files,
-                               const std::vector<TrackStatus>& outcomes, const RipReadFacts& read) {
-  const CCdDrive& drive = CCdDrive::GetInstance();
+RipLogFacts ConversionLogFacts(const CCdDrive& drive, RipVerification& verification,
+                               const std::vector<std::string>& files, const std::vector<TrackStatus>& outcomes,
+                               const RipReadFacts& read) {
   RipLogFacts facts;
   facts.programVersion = VELBRIN_VERSION;
   facts.date = Today();
@@ -105,7 +104,7 @@ RipLogFacts ConversionLogFacts(RipVerification& verification, const std::vector<
   facts.lookupFailure = lookup.failure;
   const std::vector<TrackVerdict> verdicts = verification.Verdicts();
   for (int track = 1; track <= drive.GetTrackCount(); ++track) {
-    facts.tracks.push_back(TrackFacts(verification, At(verdicts, track), track, files, At(outcomes, track), read));
+    facts.tracks.push_back(TrackFacts(drive, verification, At(verdicts, track), track, files, At(outcomes, track), read));
   }
   return facts;
 }

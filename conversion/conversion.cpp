@@ -1,0 +1,196 @@
+#include "conversion/conversion.h"
+
+#include <filesystem>
+
+#include "conversion/conversion_log.h"
+#include "core/cd_drive.h"
+#include "core/rip_run.h"
+#include "cover/cover_choice.h"
+#include "cover/cover_image_saver.h"
+#include "encoders/final_tag_pass.h"
+#include "loudness/loudness_meter.h"
+#include "lyrics/lyrics_batch.h"
+#include "lyrics/lyrics_thread.h"
+#include "verify/rip_log.h"
+#include "verify/rip_verification.h"
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// How a track ended as every front end tells it: a track reported done
+// whose file is not there failed on its output file.
+TrackStatus OutcomeOf(TrackStatus status, const std::string& file) {
+  if (status.state == TrackState::Done && !IsFile(file)) status.state = TrackState::Failed;
+  if (status.state == TrackState::Failed && status.reason == TrackFailure::None) status.reason = TrackFailure::OutputFile;
+  return status;
+}
+
+// What the run's input is to the plan.
+ConversionInput InputOf(const ConversionRequest& request, int trackCount) {
+  ConversionInput input;
+  input.format = request.format;
+  input.savePath = request.savePath;
+  input.albumName = request.albumName;
+  input.lyricsChecked = request.lyrics;
+  input.jobs = request.jobs;
+  input.tempFolderBase = request.tempFolderBase;
+  input.albumTags = request.albumTags;
+  input.trackCount = trackCount;
+  input.tracks = request.tracks;
+  return input;
+}
+
+}  // namespace
+
+Conversion::Conversion(CCdDrive& drive, FormatTable formats, ConversionRequest request, ConversionListener& listener)
+    : m_drive(drive), m_formats(formats.begin(), formats.end()), m_request(std::move(request)), m_listener(listener) {}
+
+Conversion::~Conversion() { Wait(); }
+
+std::string Conversion::Start() {
+  if (m_finisher.joinable()) return {};
+  if (std::string refusal = Refusal(); !refusal.empty()) return refusal;
+  if (std::string refusal = PrepareRip(); !refusal.empty()) return refusal;
+  if (!m_request.verifyOnly) CreateAlbumFolder(InputOf(m_request, m_drive.GetTrackCount()));
+  m_startedRip = m_rip.get();
+  // A stop asked for before now holds for the run.
+  if (m_stopRequested) m_rip->RequestStop();
+  m_listener.OnPhase(ConversionPhase::Ripping);
+  m_rip->Start(m_plan.knownFailures, m_request.jobs);
+  m_verification->StartLookup();
+  // The downloads run beside the rip; the run waits for them at its end.
+  if (m_plan.lyrics) m_lyrics = StartLyricsDownloads(m_plan.lyrics, m_request.lyricsServer);
+  m_finisher = std::thread(&Conversion::Finish, this);
+  return {};
+}
+
+// The cover and the plan: what must be right before anything is read.
+std::string Conversion::Refusal() {
+  if (m_request.verifyOnly) return {};
+  m_cover = ChooseCoverImage(m_request.coverFile, m_drive.GetDeviceName());
+  // A picture the user chose must serve; one found beside an image is only mentioned.
+  if (!m_cover.error.empty() && !m_request.coverFile.empty()) return m_cover.error;
+  ConversionInput input = InputOf(m_request, m_drive.GetTrackCount());
+  input.albumTags.cover = m_cover.image;
+  m_plan = PlanConversion(input, m_formats);
+  return m_plan.refusal;
+}
+
+// The run on the drive with its encoder and everything that listens to its
+// audio; the missing module's refusal when the encoder cannot be made.
+std::string Conversion::PrepareRip() {
+  m_rip = std::make_unique<RipRun>(m_drive, m_request.tempFolderBase);
+  m_rip->SetReadSettings(m_request.readSettings);
+  m_rip->Hooks().OnProgress = [this](int kind, int value) { m_listener.OnProgress(kind, value); };
+  if (!m_request.verifyOnly) {
+    const FormatSetup setup = m_plan.format->prepare(m_plan.job, *m_rip);
+    if (!setup.missingModule.empty()) return MissingModuleMessage(setup.missingModule);
+    m_rip->Hooks().OnTrackDone = setup.encodeTrack;
+  }
+  RipVerification::Options options;
+  options.lookUp = m_request.lookUp;
+  options.baseUrl = m_request.accurateRipUrl;
+  m_verification = std::make_unique<RipVerification>(OpenDiscToc(m_drive), std::move(options));
+  std::vector<TrackAudioObserver*> observers = m_verification->Observers();
+  if (!m_request.verifyOnly && m_request.albumTags.mode != TagMode::Id3v1Only) {
+    m_loudness = std::make_unique<LoudnessMeter>();
+    observers.push_back(m_loudness.get());
+  }
+  m_rip->SetObservers(std::move(observers));
+  return {};
+}
+
+void Conversion::RequestStop() {
+  m_stopRequested = true;
+  if (RipRun* rip = m_startedRip.load()) rip->RequestStop();
+}
+
+void Conversion::Wait() {
+  if (m_finisher.joinable()) m_finisher.join();
+}
+
+int Conversion::GetRunPercent() const { return m_rip ? m_rip->GetRunPercent() : 0; }
+
+TrackStatus Conversion::GetTrackStatus(int track) const { return m_rip ? m_rip->GetTrackStatus(track) : TrackStatus{}; }
+
+// The run's thread once the rip has started: every step after it, in order.
+void Conversion::Finish() {
+  m_rip->Wait();
+  if (m_lyrics) m_lyrics->Wait();
+  const bool stopped = m_rip->StopRequested();
+  if (!stopped && !m_request.verifyOnly && m_request.albumTags.mode != TagMode::Id3v1Only) RunFinalTagPass();
+  ConversionReport report = MakeReport();
+  report.stopped = stopped;
+  if (!m_request.verifyOnly) report.coverNotice = SaveCover();
+  if (!stopped && !m_request.verifyOnly) WriteLog(report);
+  m_listener.OnFinished(report);
+}
+
+// Lyrics and loudness go into the files' modern tags, as many files at once
+// as tracks were encoded; a track that cannot take them is failed.
+void Conversion::RunFinalTagPass() {
+  m_listener.OnPhase(ConversionPhase::Tagging);
+  std::vector<TrackStatus> statuses;
+  for (int track = 1; track <= m_plan.job.GetCount(); ++track) statuses.push_back(m_rip->GetTrackStatus(track));
+  const LoudnessMeter& loudness = *m_loudness;
+  const LateTagSources sources{m_plan.lyrics, [&loudness](int track) { return loudness.TrackGain(track); },
+                               loudness.AlbumGain()};
+  m_tagFailureTexts.assign(statuses.size(), {});
+  for (const TagPassFailure& failure : ::RunFinalTagPass(m_plan.job, statuses, sources, m_request.jobs)) {
+    m_rip->ReportTrackFailedAfterRun(failure.track, failure.reason);
+    m_tagFailureTexts[static_cast<std::size_t>(failure.track - 1)] = failure.text;
+  }
+}
+
+// Once, when the tracks are final. A picture that cannot be used or saved
+// costs no track: the notice only says so.
+std::string Conversion::SaveCover() const {
+  if (!m_cover.image) return m_cover.error;
+  const std::string folder = (std::filesystem::path(m_request.savePath) / m_request.albumName).string();
+  std::string error = SaveCoverImage(*m_cover.image, folder);
+  return error.empty() ? m_cover.error : error;
+}
+
+ConversionReport Conversion::MakeReport() const {
+  ConversionReport report;
+  report.verifyOnly = m_request.verifyOnly;
+  report.lyricsAsked = m_plan.lyrics != nullptr;
+  report.lookedUp = m_verification->Lookup().failure != LookupFailure::Off;
+  const std::vector<TrackVerdict> verdicts = m_verification->Verdicts();
+  for (int track = 1; track <= m_drive.GetTrackCount(); ++track) {
+    const auto index = static_cast<std::size_t>(track - 1);
+    ConversionReport::Track facts;
+    facts.file = m_plan.job.GetPath(track);
+    const TrackStatus status = m_rip->GetTrackStatus(track);
+    facts.outcome = m_request.verifyOnly ? status : OutcomeOf(status, facts.file);
+    if (index < m_tagFailureTexts.size()) facts.failureText = m_tagFailureTexts[index];
+    if (index < verdicts.size()) facts.verdict = verdicts[index];
+    facts.checksums = m_verification->Checksums().Of(track);
+    if (m_plan.lyrics && index < m_plan.lyrics->size() && IsFile((*m_plan.lyrics)[index].path)) {
+      facts.lyricsFile = (*m_plan.lyrics)[index].path;
+    }
+    report.tracks.push_back(std::move(facts));
+  }
+  return report;
+}
+
+// The rip log in the album folder. One that cannot be written fails no track.
+void Conversion::WriteLog(ConversionReport& report) const {
+  std::vector<std::string> files;
+  std::vector<TrackStatus> outcomes;
+  for (const ConversionReport::Track& track : report.tracks) {
+    files.push_back(track.file);
+    outcomes.push_back(track.outcome);
+  }
+  report.logPath = RipLogPath(m_request.savePath, m_request.albumName);
+  if (report.logPath.empty()) {
+    report.logProblem = "its path is too long";
+    return;
+  }
+  report.logProblem = WriteRipLog(
+      report.logPath, FormatRipLog(ConversionLogFacts(m_drive, *m_verification, files, outcomes, RunReadFacts(*m_rip))));
+}

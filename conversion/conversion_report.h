@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/track_status.h"
+#include "verify/track_checksums.h"
+#include "verify/track_verdict.h"
+
+// What a run did, once it has ended: the one record that the command
+// line's summary, the dialog's grid and the rip log all read.
+struct ConversionReport {
+  struct Track {
+    std::string file;  // the output file; empty when the title names none
+    // Done, Skipped (a data track) or Failed with its reason; a track
+    // reported done whose file is not there failed on its output file.
+    TrackStatus outcome;
+    std::string failureText;  // the tag writer's own words, when it gave any
+    TrackVerdict verdict;
+    std::optional<TrackChecksums> checksums;
+    std::string lyricsFile;  // when lyrics were asked for and found
+  };
+
+  std::vector<Track> tracks;  // index track - 1
+  bool verifyOnly = false;
+  bool lyricsAsked = false;
+  bool lookedUp = false;  // the AccurateRip database was asked (the verdicts mean something)
+  bool stopped = false;   // the run was asked to stop: no tags finished, no log
+  std::string logPath;    // of the log written or tried; empty when none was
+  std::string logProblem;  // why the log was not written
+  std::string coverNotice;  // a cover that could not be used or saved; it costs no track
+
+  int FailedCount() const;
+};

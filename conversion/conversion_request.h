@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/album_tags.h"
+#include "core/conversion_input.h"
+#include "core/output_format.h"
+#include "core/read_settings.h"
+#include "lyrics/lyrics_server.h"
+
+class CCdDrive;
+
+// Everything one run needs, as a front end gathers it from its controls or
+// its options. Texts are UTF-8.
+struct ConversionRequest {
+  std::optional<OutputFormat> format;  // none: refused, no format was chosen
+  std::string savePath;
+  std::string albumName;
+  std::vector<ConversionInput::Track> tracks;  // one per track of the drive, row n at index n-1
+  // The tag mode and what the disc's text says of the album; the run sets
+  // the album name and the cover.
+  AlbumTags albumTags;
+  ReadSettings readSettings;  // see RequestReadSettings
+  int jobs = 1;               // tracks encoded at once; 0: one per core
+  bool lookUp = true;         // ask the AccurateRip database
+  std::string accurateRipUrl;
+  std::string coverFile;  // the user's choice; empty: the picture found beside an album image
+  bool lyrics = false;
+  LyricsServer lyricsServer;
+  bool verifyOnly = false;  // the disc is read for its checksums alone; nothing is written
+  std::string tempFolderBase;  // where the run makes its private folder
+};
+
+// How a run reads the drive: a drive securely at the offset stored for it,
+// an image in a burst at 0, and a verification at 0 whatever it reads (an
+// image ripped elsewhere is offset-corrected already).
+ReadSettings RequestReadSettings(const CCdDrive& drive, bool verifyOnly);

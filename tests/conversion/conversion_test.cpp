@@ -1,0 +1,263 @@
+#include "conversion/conversion.h"
+
+#include "conversion/conversion_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/cd_drive.h"
+#include "core/rip_hooks.h"
+#include "encoders/format_setup.h"
+#include "images/image_device_layer.h"
+#include "platform/cdio_device_layer.h"
+#include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/scratch_folder.h"
+#include "tests/fixtures/test_files.h"
+
+namespace {
+
+constexpr std::size_t kSectorFrames = 588;
+
+// Keeps what a run tells its listener.
+class RecordingListener final : public ConversionListener {
+ public:
+  void OnProgress(int kind, int value) override {
+    const std::lock_guard lock(m_lock);
+    m_reports.emplace_back(kind, value);
+  }
+  void OnPhase(ConversionPhase) override {}
+  void OnFinished(const ConversionReport& report) override {
+    const std::lock_guard lock(m_lock);
+    m_finished.push_back(report);
+  }
+
+  // The tracks reported with this kind, each once, in track order.
+  std::vector<int> TracksOf(int kind) const {
+    std::vector<int> tracks;
+    for (const auto& [reported, value] : m_reports) {
+      if (reported == kind) tracks.push_back(value);
+    }
+    std::sort(tracks.begin(), tracks.end());
+    tracks.erase(std::unique(tracks.begin(), tracks.end()), tracks.end());
+    return tracks;
+  }
+  const std::vector<std::pair<int, int>>& Reports() const { return m_reports; }
+  const std::vector<ConversionReport>& Finished() const { return m_finished; }
+
+ private:
+  mutable std::mutex m_lock;
+  std::vector<std::pair<int, int>> m_reports;
+  std::vector<ConversionReport> m_finished;
+};
+
+// An album image as users hold them: one WAV file and its cue sheet, tracks
+// of these lengths in sectors, audio of its own seed. The cue sheet's path.
+std::string WriteAlbumImage(const std::filesystem::path& folder, const std::vector<int>& trackSectors, unsigned seed) {
+  std::filesystem::create_directories(folder);
+  int total = 0;
+  std::string cue = "FILE \"album.wav\" WAVE\n";
+  for (std::size_t i = 0; i < trackSectors.size(); ++i) {
+    char index[128];
+    std::snprintf(index, sizeof index, "  TRACK %02zu AUDIO\n    INDEX 01 %02d:%02d:%02d\n", i + 1, total / 75 / 60,
+                  total / 75 % 60, total % 75);
+    cue += index;
+    total += trackSectors[i];
+  }
+  WriteCdWavFile((folder / "album.wav").string(), MakeTestPcm(static_cast<std::size_t>(total) * kSectorFrames, seed));
+  std::ofstream(folder / "album.cue", std::ios::binary) << cue;
+  return (folder / "album.cue").string();
+}
+
+std::unique_ptr<CCdDrive> OpenImage(const std::string& cue) {
+  auto drive = std::make_unique<CCdDrive>();
+  drive->UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<CdioDeviceLayer>()));
+  int tracks = 0;
+  EXPECT_EQ(drive->Open(cue, tracks), CCdDrive::OPENED) << cue;
+  return drive;
+}
+
+// Every file under a folder by its path within it.
+std::map<std::string, Bytes> FilesUnder(const std::filesystem::path& folder) {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).string()] = ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+// The bytes with every mention of the folder taken out.
+Bytes WithoutFolder(const Bytes& bytes, const std::filesystem::path& folder) {
+  std::string text(bytes.begin(), bytes.end());
+  const std::string name = folder.string();
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) text.erase(at, name.size());
+  return Bytes(text.begin(), text.end());
+}
+
+// One album of the test: its image opened on a drive of its own, and the
+// request that converts it to FLAC.
+struct Album {
+  Album(const std::filesystem::path& images, const std::string& name, const std::vector<int>& trackSectors,
+        unsigned seed)
+      : cue(WriteAlbumImage(images / name, trackSectors, seed)), drive(OpenImage(cue)) {
+    request.format = OutputFormat::Flac;
+    request.albumName = name;
+    request.jobs = 2;
+    request.lookUp = false;
+    for (std::size_t track = 1; track <= trackSectors.size(); ++track) {
+      request.tracks.push_back({"Track " + std::to_string(track), "Singer"});
+    }
+  }
+
+  ConversionRequest RequestInto(const std::filesystem::path& save, const std::filesystem::path& temp) const {
+    ConversionRequest into = request;
+    into.savePath = save.string();
+    into.tempFolderBase = temp.string();
+    return into;
+  }
+
+  std::string cue;
+  std::unique_ptr<CCdDrive> drive;
+  ConversionRequest request;
+};
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  ScratchFolder m_images;
+  ScratchFolder m_temp;  // every run's private folder goes here
+  Album m_short{m_images.Path(), "short", {40, 75}, 1};
+  Album m_long{m_images.Path(), "long", {150, 13, 90, 60, 75}, 2};
+};
+
+// Two runs at once in one process see nothing of each other: their files are
+// those of the same runs one after the other, each listener hears its own
+// tracks and its one report, and no private folder is left.
+TEST_F(ConversionTest, TwoConversionsAtOnceEqualTheSameConversionsInTurn) {
+  const ScratchFolder inTurn;
+  for (Album* album : {&m_short, &m_long}) {
+    RecordingListener listener;
+    Conversion conversion(*album->drive, OutputFormats(), album->RequestInto(inTurn.Path(), m_temp.Path()), listener);
+    ASSERT_EQ(conversion.Start(), "");
+    conversion.Wait();
+  }
+
+  const ScratchFolder atOnce;
+  RecordingListener shortListener;
+  RecordingListener longListener;
+  Conversion shortRun(*m_short.drive, OutputFormats(), m_short.RequestInto(atOnce.Path(), m_temp.Path()), shortListener);
+  Conversion longRun(*m_long.drive, OutputFormats(), m_long.RequestInto(atOnce.Path(), m_temp.Path()), longListener);
+  ASSERT_EQ(shortRun.Start(), "");
+  ASSERT_EQ(longRun.Start(), "");
+  shortRun.Wait();
+  longRun.Wait();
+
+  const std::map<std::string, Bytes> files = FilesUnder(atOnce.Path());
+  EXPECT_EQ(files.size(), 2u + 5u + 2u) << "every track and both logs";
+  for (const auto& [name, bytes] : FilesUnder(inTurn.Path())) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(files.count(name), 1u);
+    // A log names the files it wrote, in their save folder.
+    const bool isLog = name.ends_with(".log");
+    EXPECT_TRUE((isLog ? WithoutFolder(files.at(name), atOnce.Path()) : files.at(name)) ==
+                (isLog ? WithoutFolder(bytes, inTurn.Path()) : bytes));
+  }
+  const struct {
+    const RecordingListener& listener;
+    std::vector<int> tracks;
+    const char* album;
+  } heard[] = {{shortListener, {1, 2}, "short"}, {longListener, {1, 2, 3, 4, 5}, "long"}};
+  for (const auto& run : heard) {
+    SCOPED_TRACE(run.album);
+    EXPECT_EQ(run.listener.TracksOf(PROGRESS_TRACK_DONE), run.tracks);
+    EXPECT_EQ(run.listener.Reports().back(), std::make_pair(int{PROGRESS_ALL_DONE}, 0));
+    ASSERT_EQ(run.listener.Finished().size(), 1u);
+    const ConversionReport& report = run.listener.Finished().front();
+    ASSERT_EQ(report.tracks.size(), run.tracks.size());
+    for (const ConversionReport::Track& track : report.tracks) {
+      EXPECT_EQ(track.outcome.state, TrackState::Done);
+      EXPECT_EQ(std::filesystem::path(track.file).parent_path(), atOnce.Path() / run.album);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(m_temp.Path())) << "both private folders are gone";
+}
+
+// One run stopped before it read a sector, the other runs on to its end.
+TEST_F(ConversionTest, AStopOfOneConversionLeavesTheOtherRunningToTheEnd) {
+  const ScratchFolder save;
+  RecordingListener stoppedListener;
+  RecordingListener goingListener;
+  Conversion stopped(*m_long.drive, OutputFormats(), m_long.RequestInto(save.Path(), m_temp.Path()), stoppedListener);
+  Conversion going(*m_short.drive, OutputFormats(), m_short.RequestInto(save.Path(), m_temp.Path()), goingListener);
+  ASSERT_EQ(going.Start(), "");
+  stopped.RequestStop();
+  ASSERT_EQ(stopped.Start(), "");
+  stopped.Wait();
+  going.Wait();
+
+  ASSERT_EQ(stoppedListener.Finished().size(), 1u);
+  const ConversionReport& halted = stoppedListener.Finished().front();
+  EXPECT_TRUE(halted.stopped);
+  EXPECT_EQ(halted.FailedCount(), 5);
+  EXPECT_EQ(halted.tracks[0].outcome.reason, TrackFailure::Stopped);
+  EXPECT_TRUE(halted.logPath.empty()) << "a stopped run writes no log";
+
+  ASSERT_EQ(goingListener.Finished().size(), 1u);
+  const ConversionReport& finished = goingListener.Finished().front();
+  EXPECT_FALSE(finished.stopped);
+  EXPECT_EQ(finished.FailedCount(), 0);
+  EXPECT_EQ(goingListener.TracksOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(std::filesystem::exists(finished.logPath));
+  EXPECT_TRUE(std::filesystem::is_empty(m_temp.Path()));
+}
+
+// A refusal starts nothing: the listener hears nothing, no folder is made.
+TEST_F(ConversionTest, ARefusedRequestStartsNothing) {
+  const ScratchFolder save;
+  RecordingListener listener;
+  ConversionRequest request = m_short.RequestInto(save.Path(), m_temp.Path());
+  request.format.reset();
+  Conversion conversion(*m_short.drive, OutputFormats(), request, listener);
+  EXPECT_EQ(conversion.Start(), "请至少选择一种转换方式!");
+  conversion.Wait();
+  EXPECT_TRUE(listener.Reports().empty());
+  EXPECT_TRUE(listener.Finished().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(save.Path()));
+}
+
+// A queue converts its albums in turn, each on the drive its factory opens;
+// once stopped, it refuses what it has not started.
+TEST_F(ConversionTest, AQueueConvertsItsAlbumsInTurnUnderOneStop) {
+  const ScratchFolder save;
+  RecordingListener listener;
+  std::vector<std::string> opened;
+  ConversionQueue queue(
+      OutputFormats(),
+      [&opened](const std::string& device) {
+        opened.push_back(device);
+        return ConversionQueue::OpenedDrive{OpenImage(device), {}};
+      },
+      listener);
+  queue.Add(m_short.cue, m_short.RequestInto(save.Path(), m_temp.Path()));
+  queue.Add(m_long.cue, m_long.RequestInto(save.Path(), m_temp.Path()));
+  const std::vector<ConversionQueue::Outcome> outcomes = queue.Run();
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(opened, (std::vector<std::string>{m_short.cue, m_long.cue}));
+  EXPECT_EQ(outcomes[0].refusal, "");
+  EXPECT_EQ(outcomes[0].report.tracks.size(), 2u);
+  EXPECT_EQ(outcomes[1].report.tracks.size(), 5u);
+  EXPECT_EQ(outcomes[1].report.FailedCount(), 0);
+  EXPECT_EQ(listener.Finished().size(), 2u);
+
+  queue.RequestStop();
+  for (const ConversionQueue::Outcome& outcome : queue.Run()) EXPECT_EQ(outcome.refusal, "已停止");
+  EXPECT_EQ(opened.size(), 2u) << "nothing more was opened";
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// The dialog's runs: the request its controls make, the conversion it
+// starts, the progress and the report it shows.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <cstdio>
+
+#include "core/cd_drive.h"
+#include "core/rip_hooks.h"
+#include "core/rip_run.h"
+#include "settings/settings_store.h"
+#include "ui/converter_dlg.h"
+#include "ui/ms_flex_grid.h"
+#include "verify/accuraterip_lookup.h"
+
+namespace {
+
+const QEvent::Type WM_CONVERT_PROGRESS = static_cast<QEvent::Type>(QEvent::User + 100);
+
+// One progress report on its way from a worker thread to the dialog.
+class ConvertProgressEvent : public QEvent {
+ public:
+  ConvertProgressEvent(int kind, int value) : QEvent(WM_CONVERT_PROGRESS), m_nKind(kind), m_nValue(value) {}
+  int Kind() const { return m_nKind; }
+  int Value() const { return m_nValue; }
+
+ private:
+  int m_nKind;
+  int m_nValue;
+};
+
+// A running track's status cell: read so far, read and waiting for an
+// encoder, or encoded so far. Empty for a track that is not running.
+QString RunningStatusText(const TrackStatus& status) {
+  if (status.state == TrackState::Encoding) return QStringLiteral("编码中 %1%").arg(status.percent);
+  if (status.state != TrackState::Ripping) return {};
+  if (status.percent < 100) return QStringLiteral("读取中 %1%").arg(status.percent);
+  return QStringLiteral("等待编码");
+}
+
+// "失败：磁盘已满"; a failure without a known reason shows "失败" alone.
+QString FailedStatusText(TrackFailure reason) {
+  const QString failed = QStringLiteral("失败");
+  if (reason == TrackFailure::None) return failed;
+  return failed + QStringLiteral("：") + QString::fromUtf8(TrackFailureText(reason));
+}
+
+// The verdict as the status column shows it beside 完成 or 失败.
+QString VerdictStatusText(const TrackVerdict& verdict) {
+  switch (verdict.kind) {
+    case TrackVerdict::Kind::Accurate: return QStringLiteral("准确 (%1)").arg(verdict.confidence);
+    case TrackVerdict::Kind::NotAccurate: return QStringLiteral("不准确");
+    case TrackVerdict::Kind::NotInDatabase: return QStringLiteral("数据库中没有");
+    case TrackVerdict::Kind::NotChecked: break;
+  }
+  return QStringLiteral("未校验");
+}
+
+}  // namespace
+
+void PostProgress(QObject* dialog, int kind, int value) {
+  QCoreApplication::postEvent(dialog, new ConvertProgressEvent(kind, value));
+}
+
+void DialogRunListener::OnPhase(ConversionPhase phase) {
+  auto* dialog = static_cast<CConverterDlg*>(m_dialog);
+  QMetaObject::invokeMethod(dialog, [dialog, phase] { dialog->OnConversionPhase(phase); }, Qt::QueuedConnection);
+}
+
+void DialogRunListener::OnFinished(const ConversionReport& report) {
+  auto* dialog = static_cast<CConverterDlg*>(m_dialog);
+  QMetaObject::invokeMethod(dialog, [dialog, report] { dialog->OnConversionFinished(report); }, Qt::QueuedConnection);
+}
+
+std::array<CConverterDlg::FormatBox, 4> CConverterDlg::FormatBoxes() const {
+  return {{{m_checkMp3, OutputFormat::Mp3, "mp3"},
+           {m_checkFlac, OutputFormat::Flac, "flac"},
+           {m_checkApe, OutputFormat::Ape, "ape"},
+           {m_checkPhoneMp3, OutputFormat::PhoneMp3, "phone-mp3"}}};
+}
+
+void CConverterDlg::OnCheckFormat(QCheckBox* box) {
+  if (!box->isChecked()) return;
+  for (const FormatBox& other : FormatBoxes()) {
+    if (other.box != box) other.box->setChecked(false);
+  }
+}
+
+void CConverterDlg::RestoreSettings() {
+  const SettingsStore settings;
+  m_editSavePath->setText(settings.SaveFolder());
+  for (const FormatBox& format : FormatBoxes()) {
+    format.box->setChecked(settings.Format() == QLatin1String(format.settingsName));
+  }
+  m_checkLyrics->setChecked(settings.Lyrics());
+  OnChooseJobs(settings.Jobs());
+}
+
+void CConverterDlg::StoreSettings(OutputFormat chosen) const {
+  SettingsStore settings;
+  settings.SetSaveFolder(m_editSavePath->text());
+  for (const FormatBox& format : FormatBoxes()) {
+    if (format.format == chosen) settings.SetFormat(QLatin1String(format.settingsName));
+  }
+  settings.SetLyrics(m_checkLyrics->isChecked());
+  settings.SetJobs(m_nJobs);
+  // A store that cannot be written has said so; the conversion goes on.
+  settings.Save();
+}
+
+ConversionRequest CConverterDlg::DriveRequest(bool verifyOnly) const {
+  ConversionRequest request;
+  request.readSettings = RequestReadSettings(*m_pDrive, verifyOnly);
+  request.verifyOnly = verifyOnly;
+  request.lookUp = verifyOnly || m_actionAccurateRip->isChecked();
+  request.accurateRipUrl = ConfiguredAccurateRipUrl();
+  request.tempFolderBase = TempFolderBase();
+  return request;
+}
+
+ConversionRequest CConverterDlg::ReadConversionRequest() const {
+  ConversionRequest request = DriveRequest(false);
+  for (const OutputFormatRow& row : m_formats) {
+    for (const FormatBox& format : FormatBoxes()) {
+      if (!request.format && format.format == row.format && format.box->isChecked()) request.format = row.format;
+    }
+  }
+  request.savePath = m_editSavePath->text().toStdString();
+  request.albumName = m_editAlbum->text().toStdString();
+  request.lyrics = m_checkLyrics->isChecked();
+  request.lyricsServer = m_lyricsServer;
+  request.jobs = m_nJobs;
+  request.albumTags = TagsOfAlbum();
+  request.coverFile = m_strCoverFile.toStdString();
+  for (int row = 1; row <= m_nTrackCount; ++row) {
+    request.tracks.push_back({m_grid->GetCellText(row, 1).toStdString(), m_grid->GetCellText(row, 2).toStdString()});
+  }
+  return request;
+}
+
+bool CConverterDlg::StartRun(ConversionRequest request) {
+  m_conversion = std::make_unique<Conversion>(*m_pDrive, m_formats, std::move(request), m_listener);
+  const std::string refusal = m_conversion->Start();
+  if (!refusal.empty()) {
+    m_conversion.reset();
+    ShowMessage(QString::fromStdString(refusal));
+    return false;
+  }
+  m_failedTracks.clear();
+  m_progress->setValue(0);
+  EnableControlsForRun(true);
+  return true;
+}
+
+void CConverterDlg::EnableControlsForRun(bool running) {
+  m_btnStart->setEnabled(!running);
+  m_bRunning = running;
+  EnableDriveChoice(!running);
+}
+
+void CConverterDlg::OnStartConversion() {
+  if (m_bRunning) return;
+  const ConversionRequest request = ReadConversionRequest();
+  const std::optional<OutputFormat> format = request.format;
+  if (StartRun(request)) StoreSettings(*format);
+}
+
+void CConverterDlg::OnConversionPhase(ConversionPhase phase) {
+  if (phase == ConversionPhase::Tagging) SetStatus(QStringLiteral("正在写入标签..."));
+}
+
+void CConverterDlg::WaitForLyrics() {
+  if (m_conversion) m_conversion->Wait();
+}
+
+// The bar shows the whole conversion, from the run's record rather than a
+// report's value: reports come from several threads.
+void CConverterDlg::OnConvertProgress(int kind, int value) {
+  switch (kind) {
+    case PROGRESS_TRACK_DONE:
+      // A track an encoder failed stays failed when the worker reports it done.
+      if (m_failedTracks.count(value) == 0) m_grid->SetCellText(value, kStatusColumn, QStringLiteral("完成"));
+      break;
+    case PROGRESS_TRACK_FAILED:
+      m_failedTracks.insert(value);
+      m_grid->SetCellText(value, kStatusColumn,
+                          FailedStatusText(m_conversion ? m_conversion->GetTrackStatus(value).reason : TrackFailure::None));
+      break;
+    case PROGRESS_TRACK_SKIPPED:
+      m_grid->SetCellText(value, kStatusColumn, QStringLiteral("跳过"));
+      break;
+    case PROGRESS_ALL_DONE:
+    case PROGRESS_POSITION:
+      break;
+    default:
+      return;
+  }
+  if (!m_conversion) return;
+  ShowRunningTracks();
+  m_progress->setValue(m_conversion->GetRunPercent());
+}
+
+void CConverterDlg::ShowRunningTracks() {
+  for (int row = 1; row <= m_nTrackCount; ++row) {
+    const QString text = RunningStatusText(m_conversion->GetTrackStatus(row));
+    // A track that ended keeps the text of its own report.
+    if (!text.isEmpty() && m_grid->GetCellText(row, kStatusColumn) != text) m_grid->SetCellText(row, kStatusColumn, text);
+  }
+}
+
+// Reads the selected disc for its checksums alone, at offset 0 as an image
+// ripped elsewhere needs, and shows each track's verdict. The database is
+// asked whatever the lookup item says: that is what the user asked for.
+void CConverterDlg::OnVerifyDisc() {
+  if (m_bRunning || m_nTrackCount == 0) return;
+  for (int row = 1; row <= m_nTrackCount; ++row) m_grid->SetCellText(row, kStatusColumn, QStringLiteral("未完成"));
+  if (StartRun(DriveRequest(true))) SetStatus(QStringLiteral("正在校验..."));
+}
+
+void CConverterDlg::OnConversionFinished(const ConversionReport& report) {
+  m_conversion.reset();
+  ShowOutcomes(report);
+  for (const ConversionReport::Track& track : report.tracks) {
+    if (!track.failureText.empty()) std::fprintf(stderr, "velbrin: %s\n", track.failureText.c_str());
+  }
+  // A log that cannot be written fails no track.
+  if (!report.logProblem.empty()) {
+    qWarning("velbrin: the rip log %s was not written: %s", report.logPath.c_str(), report.logProblem.c_str());
+  }
+  if (report.verifyOnly) {
+    SetStatus(QStringLiteral("校验完成!"));
+  } else {
+    const int failed = report.FailedCount();
+    QString status = failed == 0 ? QStringLiteral("转换完成!") : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(failed);
+    // A cover that could not be used or saved is only mentioned.
+    if (!report.coverNotice.empty()) status += QStringLiteral(" ") + QString::fromStdString(report.coverNotice);
+    SetStatus(status);
+  }
+  EnableControlsForRun(false);
+}
+
+// A track whose file failed after its progress said done shows why; a
+// lookup that was turned off leaves the verdicts out.
+void CConverterDlg::ShowOutcomes(const ConversionReport& report) {
+  for (int track = 1; track <= m_nTrackCount && track <= static_cast<int>(report.tracks.size()); ++track) {
+    const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
+    if (facts.outcome.state == TrackState::Failed) {
+      m_grid->SetCellText(track, kStatusColumn, FailedStatusText(facts.outcome.reason));
+    }
+    if (!report.lookedUp || !m_pDrive->IsAudioTrack(track)) continue;
+    const QString status = m_grid->GetCellText(track, kStatusColumn);
+    m_grid->SetCellText(track, kStatusColumn, status + QStringLiteral(" · ") + VerdictStatusText(facts.verdict));
+  }
+}
+
+bool CConverterDlg::event(QEvent* event) {
+  if (event->type() == WM_CONVERT_PROGRESS) {
+    const auto* report = static_cast<ConvertProgressEvent*>(event);
+    OnConvertProgress(report->Kind(), report->Value());
+    return true;
+  }
+  return QDialog::event(event);
+}
