@@ -248,17 +248,23 @@ int VerifyDisc(const RipOptions& options) {
   WaitForRip();
   SetRipObservers({});
   const std::vector<TrackVerdict> verdicts = verification.Verdicts();
+  bool unreadable = false;
   for (int track = 1; track <= trackCount; ++track) {
     const std::optional<TrackChecksums> sums = verification.Checksums().Of(track);
+    const TrackStatus status = GetTrackStatus(track);
     if (!CCdDrive::GetInstance().IsAudioTrack(track)) {
       std::printf("%2d  skipped\n", track);
+    } else if (status.state == TrackState::Failed) {
+      // Its checksums would be of the silence put in place of what could not be read.
+      unreadable = true;
+      std::printf("%2d  unreadable  (%s)\n", track, TrackFailureText(status.reason));
     } else {
       std::printf("%2d  copy CRC %s  %s\n", track, sums ? Hex(sums->copyCrc).c_str() : "--------",
                   VerdictText(verdicts.at(static_cast<std::size_t>(track - 1))).c_str());
     }
   }
   if (g_stopSignal != 0) return 128 + g_stopSignal;
-  return VerifyExitStatus(verification.Toc(), verdicts);
+  return unreadable ? EXIT_TRACK_FAILED : VerifyExitStatus(verification.Toc(), verdicts);
 }
 
 int Convert(RipOptions options) {
