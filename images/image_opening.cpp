@@ -115,6 +115,15 @@ std::int64_t SheetNeeds(const CueSheet& sheet, std::size_t file) {
   return needed;
 }
 
+// How far a file goes whose measuring stopped at a failure is unknown: it
+// is given what its tracks need and more than a sector past the failure, so
+// that the track holding the failure fails, in whole sectors, so that the
+// files after it keep their sector boundaries.
+std::int64_t GuessedLength(std::int64_t measured, std::int64_t needed) {
+  constexpr std::int64_t kSector = ImageLayout::kSectorFrames;
+  return (std::max(measured, needed) / kSector + 2) * kSector;
+}
+
 // Each distinct file measured once, however often the sheet names it.
 struct MeasuredFiles {
   std::vector<MeasuredAudio> files;  // one per FILE line
@@ -152,12 +161,7 @@ OpenedImage OpenImage(const fs::path& path, const std::string& forcedEncoding) {
   bool everyFileSeeks = true;
   for (std::size_t f = 0; f < measured.files.size(); ++f) {
     const MeasuredAudio& file = measured.files[f];
-    // How far a file that could not be measured goes is unknown: it is
-    // given what its tracks need and a sector more, so that the track
-    // holding the point where its audio stopped fails with the rest.
-    const std::int64_t unknownTail =
-        std::max(file.frames, SheetNeeds(image.text.sheet, f)) + ImageLayout::kSectorFrames - file.frames;
-    fileFrames.push_back(file.frames + (file.problem.empty() ? 0 : unknownTail));
+    fileFrames.push_back(file.problem.empty() ? file.frames : GuessedLength(file.frames, SheetNeeds(image.text.sheet, f)));
     everyFileSeeks = everyFileSeeks && file.seeksExactly;
   }
   LaidOutImage laidOut = LayOutImage(image.text.sheet, fileFrames);

@@ -113,7 +113,7 @@ bool ImageStream::Open(std::size_t file) {
   m_source.reset();
   OpenedSource opened = OpenImageFile(m_files[file]);
   if (!opened.source) {
-    MarkBadFrom(file, m_fileStarts[file], opened.error);
+    MarkBadFrom(file, 0, opened.error);
     return false;
   }
   m_source = opened.source->NeedsDecoding() ? std::make_unique<ReadAheadSource>(std::move(opened.source))
@@ -134,7 +134,7 @@ bool ImageStream::Decode(std::uint8_t* out, std::int64_t n) {
     if (out != nullptr) out += got * AudioSource::kFrameBytes;
     if (got < wanted) {
       const std::string failure = m_source->Failure();
-      MarkBadFrom(m_file, m_position,
+      MarkBadFrom(m_file, m_position - m_fileStarts[m_file],
                   !failure.empty() ? failure
                                    : "比文件头给出的长度少" + std::to_string(FileEnd(m_file) - m_position) +
                                          "个采样");
@@ -159,7 +159,7 @@ void ImageStream::NoteDamage() {
 }
 
 void ImageStream::MarkBadFrom(std::size_t file, std::int64_t sample, const std::string& why) {
-  m_badFrom[file] = std::min(m_badFrom[file], sample);
+  m_badFrom[file] = std::min(m_badFrom[file], m_fileStarts[file] + sample);
   m_problems.push_back(std::filesystem::path(m_files[file].path).filename().string() + "：" + why + "；从" +
-                       SampleTime(sample - m_fileStarts[file]) + "起的音频无法读取");
+                       SampleTime(sample) + "起的音频无法读取");
 }

@@ -40,7 +40,7 @@ class ImageStream {
   // What went wrong so far, one text per fault.
   const std::vector<std::string>& Problems() const { return m_problems; }
 
-  // The file's samples from `sample` (of the file) to its end cannot be had.
+  // The file's samples from its sample `sample` to its end cannot be had.
   void MarkBadFrom(std::size_t file, std::int64_t sample, const std::string& why);
 
   // True when a jump anywhere costs no decoding: every file seeks exactly.
