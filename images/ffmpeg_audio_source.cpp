@@ -245,6 +245,7 @@ std::int64_t FfmpegAudioSource::SampleAt(std::int64_t timestamp) const {
 
 int FfmpegAudioSource::DecodePacket(const AVPacket* packet) {
   const std::size_t before = m_ready.size();
+  TakeFfmpegError();  // what was logged before this packet is not about it
   int code = avcodec_send_packet(m_codec, packet);
   while (code >= 0) {
     code = avcodec_receive_frame(m_codec, m_frame);

@@ -10,26 +10,26 @@ extern "C" {
 
 namespace {
 
-// A source decodes on one thread at a time, so the line its failure caused
-// is the last one its thread logged.
-thread_local std::string t_lastError;
+// A source decodes on one thread at a time, so the lines its failure caused
+// are its thread's.
+thread_local std::string t_firstError;
 
-void KeepLastError(void* context, int level, const char* format, va_list arguments) {
+void KeepFirstError(void* context, int level, const char* format, va_list arguments) {
   (void)context;
-  if (level > AV_LOG_ERROR) return;
+  if (level > AV_LOG_ERROR || !t_firstError.empty()) return;
   char line[256];
   int printPrefix = 0;
   av_log_format_line2(nullptr, level, format, arguments, line, sizeof line, &printPrefix);
   std::string text(line);
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  if (!text.empty()) t_lastError = std::move(text);
+  t_firstError = std::move(text);
 }
 
 }  // namespace
 
 void CaptureFfmpegLog() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_callback(KeepLastError); });
+  std::call_once(once, [] { av_log_set_callback(KeepFirstError); });
 }
 
-std::string TakeFfmpegError() { return std::exchange(t_lastError, {}); }
+std::string TakeFfmpegError() { return std::exchange(t_firstError, {}); }

@@ -6,6 +6,7 @@
 // the user in our reasons. Safe to call from any thread, any number of times.
 void CaptureFfmpegLog();
 
-// The last error FFmpeg logged on the calling thread since the last call,
-// without its "[codec @ address]" prefix; empty when there was none.
+// The first error FFmpeg logged on the calling thread since the last call
+// (the later ones tend to repeat it in vaguer words), without its
+// "[codec @ address]" prefix; empty when there was none.
 std::string TakeFfmpegError();
