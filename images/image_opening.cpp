@@ -161,7 +161,8 @@ OpenedImage OpenImage(const fs::path& path, const std::string& forcedEncoding) {
   bool everyFileSeeks = true;
   for (std::size_t f = 0; f < measured.files.size(); ++f) {
     const MeasuredAudio& file = measured.files[f];
-    fileFrames.push_back(file.problem.empty() ? file.frames : GuessedLength(file.frames, SheetNeeds(image.text.sheet, f)));
+    fileFrames.push_back(file.problem.empty() ? file.frames
+                                              : GuessedLength(file.frames, SheetNeeds(image.text.sheet, f)));
     everyFileSeeks = everyFileSeeks && file.seeksExactly;
   }
   LaidOutImage laidOut = LayOutImage(image.text.sheet, fileFrames);

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -246,11 +247,26 @@ TEST_F(ImageConversion, TruncatedWavFailsOnlyItsTrack) {
 }
 
 struct DamagedFormat {
+  const char* name;
   const char* file;
   void (*write)(const std::string& path, const Bytes& pcm);
+  void (*damage)(Bytes& file);
 };
 
-void PrintTo(const DamagedFormat& format, std::ostream* out) { *out << format.file; }
+void PrintTo(const DamagedFormat& format, std::ostream* out) { *out << format.name; }
+
+void WriteFlac(const std::string& path, const Bytes& pcm) { WriteFlacFile(path, pcm); }
+
+void FlipMiddleByte(Bytes& file) { file[file.size() / 2] ^= 0x10; }
+
+// The header of the first FLAC frame past the middle: its sample rate bits,
+// so that its header check fails and the frame is lost to the parser too.
+void BreakMiddleFlacFrameHeader(Bytes& file) {
+  const std::uint8_t sync[] = {0xFF, 0xF8};
+  const auto at = std::search(file.begin() + static_cast<std::ptrdiff_t>(file.size() / 2), file.end(), sync, sync + 2);
+  ASSERT_NE(at, file.end());
+  at[2] ^= 0x01;
+}
 
 class DamagedImageTest : public ImageConversion, public ::testing::WithParamInterface<DamagedFormat> {};
 
@@ -263,7 +279,7 @@ TEST_P(DamagedImageTest, FailsOnlyTheTrackTheDamageTouches) {
   const Bytes audio = MakeTestPcm(900 * S, 11);  // 12 s: tracks of 4 s, the damage at about 6 s
   GetParam().write(image, audio);
   Bytes damaged = ReadFileBytes(image);
-  damaged[damaged.size() / 2] ^= 0x10;
+  GetParam().damage(damaged);
   WriteFileBytes(image, damaged);
   WriteText(m_images / "image.cue", std::string("FILE \"") + GetParam().file +
                                         "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
@@ -285,11 +301,12 @@ TEST_P(DamagedImageTest, FailsOnlyTheTrackTheDamageTouches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DamagedImageTest,
-                         ::testing::Values(DamagedFormat{"image.flac", [](const std::string& path,
-                                                                          const Bytes& pcm) { WriteFlacFile(path, pcm); }},
-                                           DamagedFormat{"image.ape", WriteApeFile},
-                                           DamagedFormat{"image.tta", WriteWithFfmpeg},
-                                           DamagedFormat{"image.wv", WriteWithFfmpeg}),
-                         [](const auto& param) { return std::filesystem::path(param.param.file).extension().string().substr(1); });
+                         ::testing::Values(DamagedFormat{"flac", "image.flac", WriteFlac, FlipMiddleByte},
+                                           DamagedFormat{"flacHeader", "image.flac", WriteFlac,
+                                                         BreakMiddleFlacFrameHeader},
+                                           DamagedFormat{"ape", "image.ape", WriteApeFile, FlipMiddleByte},
+                                           DamagedFormat{"tta", "image.tta", WriteWithFfmpeg, FlipMiddleByte},
+                                           DamagedFormat{"wv", "image.wv", WriteWithFfmpeg, FlipMiddleByte}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

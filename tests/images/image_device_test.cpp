@@ -156,7 +156,8 @@ TEST_F(ImageDeviceTest, AFileNamedManyTimesIsMeasuredOnce) {
   ASSERT_EQ(status, 0);
   std::string sheet;
   for (int track = 1; track <= 20; ++track) {
-    sheet += "FILE \"a.mp3\" WAVE\n  TRACK " + std::string(track < 10 ? "0" : "") + std::to_string(track) + " AUDIO\n    INDEX 01 00:00:00\n";
+    const std::string number = (track < 10 ? "0" : "") + std::to_string(track);
+    sheet += "FILE \"a.mp3\" WAVE\n  TRACK " + number + " AUDIO\n    INDEX 01 00:00:00\n";
   }
   WriteText(m_folder / "a.cue", sheet);
   const std::unique_ptr<CdDevice> device = Open("a.cue");
