@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -208,17 +209,20 @@ void FinishTags(const StartResult& result, const LoudnessMeter& loudness, int jo
 
 // What the stop signals' handler reaches: the first signal, and what a
 // second must remove.
+// Signals may come on any thread, even two at once: which one is first is
+// decided by one atomic exchange.
 struct StopSignals {
-  volatile std::sig_atomic_t first = 0;
+  std::atomic<int> first{0};
   LeftoverCleaner leftovers;
 };
+static_assert(std::atomic<int>::is_always_lock_free);
 StopSignals g_stop;
 
 // The first signal stops the run; a second ends the process at once, as
 // that signal would, leaving nothing of the run behind.
 void OnStopSignal(int signal) {
-  if (g_stop.first == 0) {
-    g_stop.first = signal;
+  int none = 0;
+  if (g_stop.first.compare_exchange_strong(none, signal)) {
     RequestRipStop();
     return;
   }

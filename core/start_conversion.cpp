@@ -201,7 +201,7 @@ std::string OutputPath(const std::string& savePath, const std::string& albumName
 }
 
 std::string DamagedCopyPath(const std::string& outputPath) {
-  static const std::string kMark = " (有错误)";
+  constexpr std::string_view kMark = " (有错误)";
   const std::size_t slash = outputPath.rfind('/');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   std::size_t dot = outputPath.rfind('.');

@@ -355,18 +355,20 @@ TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
   }
 }
 
-// A second signal ends the process at once, as that signal does, and still
-// leaves neither the private temporary folder nor a pending file behind.
+// A second signal ends the process at once, as that signal does: no
+// summary, and still neither the private temporary folder nor a pending file
+// left behind. (Two signals of one kind sent together would be one.)
 TEST_F(VelbrinRipTest, ASecondStopSignalEndsAtOnceLeavingNothing) {
   const DiscImage disc(m_scratch.Path().string(), "long", {{75 * 480}, {75 * 60}, {75 * 60}, {75}});
   const std::string errFile = m_scratch / "stderr.txt";
   const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + m_database + " " + VELBRIN_RIP + " " +
                              RipArguments("flac", disc.CuePath()) + " --jobs 2 2>" + ShellQuote(errFile) +
                              " & pid=$!; until grep -q 'track 2/4' " + ShellQuote(errFile) +
-                             " 2>/dev/null; do sleep 0.01; done; kill -INT $pid; kill -INT $pid; wait $pid; "
+                             " 2>/dev/null; do sleep 0.01; done; kill -INT $pid; kill -TERM $pid; wait $pid; "
                              "echo \"exit $?\"";
   const std::string out = RunCommand("sh -c " + ShellQuote(script));
-  EXPECT_NE(out.find("exit 130"), std::string::npos) << out;
+  // Each signal may be taken on a thread of its own, in either order.
+  EXPECT_TRUE(out == "exit 130\n" || out == "exit 143\n") << "ended by the second signal, without a summary: " << out;
   EXPECT_TRUE(std::filesystem::is_empty(m_childTemp));
   for (const auto& entry : std::filesystem::directory_iterator(m_save + "/Album")) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
