@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "cli/drive_offset.h"
+#include "cli/leftover_cleaner.h"
 #include "cli/progress_printer.h"
 #include "cli/track_list.h"
 #include "cli/verdict_report.h"
@@ -15,6 +17,7 @@
 #include "core/disc_text_prefill.h"
 #include "core/drive_messages.h"
 #include "core/rip_worker.h"
+#include "core/start_conversion.h"
 #include "cover/cover_choice.h"
 #include "cover/cover_image_saver.h"
 #include "encoders/final_tag_pass.h"
@@ -108,6 +111,10 @@ bool IsFile(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
+std::string AlbumFolderOf(const RipOptions& options) {
+  return (std::filesystem::path(options.savePath) / options.albumName).string();
+}
+
 // Lyrics failures are quiet, as in the dialog; the summary only says which
 // lyrics files are there.
 void PrintLyricsFile(const LyricsBlock& lyrics, int track) {
@@ -123,6 +130,14 @@ TrackStatus OutcomeOf(const CTrackJob& job, int track) {
   if (status.state == TrackState::Done && !IsFile(job.GetPath(track))) status.state = TrackState::Failed;
   if (status.state == TrackState::Failed && status.reason == TrackFailure::None) status.reason = TrackFailure::OutputFile;
   return status;
+}
+
+// A reason as the summary gives it: one of the temporary folder names the
+// folder, which is not where the tracks are saved.
+std::string ReasonText(TrackFailure reason) {
+  const std::string text = TrackFailureText(reason);
+  if (reason != TrackFailure::TempFolderFull && reason != TrackFailure::TempFileWrite) return text;
+  return text + "：" + TempFolderBase();
 }
 
 // One line per track on standard output: done with its file, skipped (a
@@ -141,7 +156,7 @@ int PrintSummary(const CTrackJob& job, int trackCount, const LyricsBlock& lyrics
       std::printf("%2d  skipped  -\n", track);
     } else {
       ++failed;
-      std::printf("%2d  failed   %s  (%s)  %s\n", track, path.c_str(), TrackFailureText(outcome.reason),
+      std::printf("%2d  failed   %s  (%s)  %s\n", track, path.c_str(), ReasonText(outcome.reason).c_str(),
                   verdict.c_str());
     }
     PrintLyricsFile(lyrics, track);
@@ -163,7 +178,7 @@ bool ChooseCover(const RipOptions& options, std::shared_ptr<const CoverImage>& c
 void SaveCover(const std::shared_ptr<const CoverImage>& cover, const RipOptions& options) {
   if (!cover) return;
   const std::string error =
-      SaveCoverImage(*cover, (std::filesystem::path(options.savePath) / options.albumName).string());
+      SaveCoverImage(*cover, AlbumFolderOf(options));
   if (!error.empty()) Say(error);
 }
 
@@ -192,22 +207,55 @@ void FinishTags(const StartResult& result, const LoudnessMeter& loudness, int jo
                   jobs);
 }
 
-volatile std::sig_atomic_t g_stopSignal = 0;
+// What the stop signals' handler reaches: the first signal, and what a
+// second must remove.
+// Signals may come on any thread, even two at once: which one is first is
+// decided by one atomic exchange.
+struct StopSignals {
+  std::atomic<int> first{0};
+  LeftoverCleaner leftovers;
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+StopSignals g_stop;
 
+// The first signal stops the run; a second ends the process at once, as
+// that signal would, leaving nothing of the run behind.
 void OnStopSignal(int signal) {
-  g_stopSignal = signal;
-  RequestRipStop();
+  int none = 0;
+  if (g_stop.first.compare_exchange_strong(none, signal)) {
+    RequestRipStop();
+    return;
+  }
+  g_stop.leftovers.RemoveNow();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);  // delivered as the handler returns
 }
 
 // SIGINT, SIGTERM and SIGHUP stop the rip between two chunks; the run then
-// cleans up and the summary is printed. A second signal ends the process at
-// once (the handlers reset themselves).
+// cleans up and the summary is printed. Caught before anything else is
+// done, so that no signal ends the command without its summary.
 void CatchStopSignals() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
-  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+std::string NameInFolder(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// Readies the removal of what the started run may leave: its private folder
+// and the pending files of every file it writes in the album folder.
+void ArmLeftoverCleaner(const StartResult& result, const RipOptions& options, int trackCount) {
+  std::vector<std::string> names = {"cover.jpg", "cover.png"};
+  for (int track = 1; track <= trackCount; ++track) {
+    const std::string& path = result.job->GetPath(track);
+    if (path.empty()) continue;
+    names.push_back(NameInFolder(path));
+    names.push_back(NameInFolder(DamagedCopyPath(path)));
+    if (result.lyrics) names.push_back(NameInFolder(result.lyrics->at(static_cast<std::size_t>(track - 1)).path));
+  }
+  g_stop.leftovers.Arm(RunPrivateFolder(), AlbumFolderOf(options),
+                       std::move(names));
 }
 
 // The rip log in the album folder. One that cannot be written is said; it
@@ -221,9 +269,13 @@ void WriteConversionLog(const RipOptions& options, const CTrackJob& job, int tra
     outcomes.push_back(OutcomeOf(job, track));
   }
   const std::string path = RipLogPath(options.savePath, options.albumName);
+  if (path.empty()) {
+    Say("the rip log in " + AlbumFolderOf(options) +
+        " was not written: its name would be too long");
+    return;
+  }
   const std::string problem =
-      path.empty() ? "its path is too long"
-                   : WriteRipLog(path, FormatRipLog(ConversionLogFacts(verification, files, outcomes, RunReadFacts())));
+      WriteRipLog(path, FormatRipLog(ConversionLogFacts(verification, files, outcomes, RunReadFacts())));
   if (!problem.empty()) Say("the rip log " + path + " was not written: " + problem);
 }
 
@@ -242,8 +294,10 @@ int VerifyDisc(const RipOptions& options) {
   ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
   RipHooks.OnProgress = ProgressPrinter::OnProgress;
   SetRipObservers(verification.Observers());
-  CatchStopSignals();
   StartRip();
+  // A signal before the worker started is passed on now.
+  if (g_stop.first != 0) RequestRipStop();
+  g_stop.leftovers.Arm(RunPrivateFolder(), {}, {});
   verification.StartLookup();
   WaitForRip();
   SetRipObservers({});
@@ -263,12 +317,14 @@ int VerifyDisc(const RipOptions& options) {
                   VerdictText(verdicts.at(static_cast<std::size_t>(track - 1))).c_str());
     }
   }
-  if (g_stopSignal != 0) return 128 + g_stopSignal;
+  if (g_stop.first != 0) return 128 + g_stop.first;
   return unreadable ? EXIT_TRACK_FAILED : VerifyExitStatus(verification.Toc(), verdicts);
 }
 
 int Convert(RipOptions options) {
   const int trackCount = OpenDisc(options.device);
+  // OpenDisc has said what is wrong with the device or image.
+  if (trackCount == 0) return EXIT_REFUSED;
   DiscMetadata text;
   if (!ReadDiscText(options, text)) return EXIT_REFUSED;
   // What the command line gives wins over the disc's text.
@@ -285,7 +341,6 @@ int Convert(RipOptions options) {
   SetRipReadSettings(RipReadSettings(options));
   ProgressPrinter::Begin(trackCount, stderr, ::isatty(STDERR_FILENO) != 0);
   RipHooks.OnProgress = ProgressPrinter::OnProgress;
-  CatchStopSignals();
   ConversionInput input = InputOf(options, trackCount, std::move(list.tracks));
   input.albumTags = AlbumTagsOf(options, text, cover);
   RipVerification verification(OpenDiscToc(), CliLookupOptions(options.accurateRip));
@@ -295,26 +350,30 @@ int Convert(RipOptions options) {
   if (!result.started) {
     SetRipObservers({});
     Say(result.message);
-    return g_stopSignal != 0 ? 128 + g_stopSignal : EXIT_REFUSED;
+    return g_stop.first != 0 ? 128 + g_stop.first : EXIT_REFUSED;
   }
   // A signal before the worker started is passed on now.
-  if (g_stopSignal != 0) RequestRipStop();
+  if (g_stop.first != 0) RequestRipStop();
+  ArmLeftoverCleaner(result, options, trackCount);
   verification.StartLookup();
   // The dialog lets its lyrics threads run on; a process that ends here
-  // would cut them off, so they are waited for, each within its time-outs.
+  // would cut them off, so they are waited for, each within its time-outs
+  // or until a stop.
+  LyricsServer lyricsServer = ConfiguredLyricsServer();
+  lyricsServer.stopped = RipStopRequested;
   const std::shared_ptr<LyricsBatch> lyrics =
-      result.lyrics ? StartLyricsDownloads(result.lyrics, ConfiguredLyricsServer()) : nullptr;
+      result.lyrics ? StartLyricsDownloads(result.lyrics, lyricsServer) : nullptr;
   WaitForRip();
   SaveCover(cover, options);
   if (lyrics) lyrics->Wait();
   // An interrupted rip ends at once with what it has written.
-  if (g_stopSignal == 0) FinishTags(result, loudness, options.jobs);
+  if (g_stop.first == 0) FinishTags(result, loudness, options.jobs);
   SetRipObservers({});
   const int failed = PrintSummary(*result.job, trackCount, result.lyrics, verification.Verdicts());
-  if (g_stopSignal != 0) {
-    Say(std::string("stopped by SIG") + sigabbrev_np(g_stopSignal) +
+  if (g_stop.first != 0) {
+    Say(std::string("stopped by SIG") + sigabbrev_np(g_stop.first) +
         ": the tracks done are kept, nothing partial or temporary is left");
-    return 128 + g_stopSignal;
+    return 128 + g_stop.first;
   }
   WriteConversionLog(options, *result.job, trackCount, verification);
   return failed == 0 ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
@@ -335,10 +394,12 @@ int RunRipCommand(const RipOptions& options) {
     case RipOptions::Action::ListTracks:
       return ListTracks(options);
     case RipOptions::Action::Verify:
+      CatchStopSignals();
       return VerifyDisc(options);
     case RipOptions::Action::FindOffset:
       return OpenDisc(options.device) == 0 ? EXIT_REFUSED : FindDriveOffset();
     case RipOptions::Action::Rip:
+      CatchStopSignals();
       return Convert(options);
   }
   return EXIT_REFUSED;

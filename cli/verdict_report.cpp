@@ -1,6 +1,7 @@
 #include "cli/verdict_report.h"
 
 #include "cli/rip_command.h"
+#include "core/rip_hooks.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ RipVerification::Options CliLookupOptions(bool lookUp) {
   RipVerification::Options options;
   options.lookUp = lookUp;
   options.baseUrl = ConfiguredAccurateRipUrl();
+  options.stopped = RipStopRequested;
   return options;
 }
 

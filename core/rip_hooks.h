@@ -48,6 +48,11 @@ void ReportTrackFailed(int track, TrackFailure reason);
 // status shows it as encoding. Safe from any thread.
 void ReportTrackEncoding(int track, int percent);
 
+// True when sectors of the track stayed unreadable and were written as
+// silence (only a drive's track reaches an encoder so): its file must not
+// pass for a good copy. Safe from any thread.
+bool TrackHasSilencedSectors(int track);
+
 // True once the current conversion was asked to stop. An encoder checks it
 // between blocks and fails its track with TrackFailure::Stopped. Safe from
 // any thread.

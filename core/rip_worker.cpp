@@ -96,10 +96,18 @@ void Report(int kind, int value) {
   if (RipHooks.OnProgress != nullptr) RipHooks.OnProgress(kind, value);
 }
 
+// Why the temporary file failed with this error number (a file grown past
+// what the system allows is full too): the temporary folder's disk is not
+// the one the tracks are saved on.
+TrackFailure TempFileFailure(int error) {
+  const bool full = error == ENOSPC || error == EFBIG || error == EDQUOT;
+  return full ? TrackFailure::TempFolderFull : TrackFailure::TempFileWrite;
+}
+
 // None when every byte was written, else why not.
 TrackFailure WriteTrackBytes(int fd, const void* data, std::size_t size) {
   if (WriteAll(fd, data, size)) return TrackFailure::None;
-  return errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite;
+  return TempFileFailure(errno);
 }
 
 template <typename... Args>
@@ -140,7 +148,7 @@ ReadResult ReadTrack(CCdDrive& drive, TrackReader& reader, int track) {
 
   if (!reader.BeginTrack(track, [] { return g_stopRequested.load(); })) return {TrackFailure::Stopped};
   const int fd = ::open(TempWavPath(track).c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return {errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite};
+  if (fd < 0) return {TempFileFailure(errno)};
   const auto header = BuildWavHeader(kCdAudioFormat, static_cast<std::uint32_t>(dataSize));
   ReadResult result{WriteTrackBytes(fd, header.data(), header.size())};
 
@@ -167,6 +175,11 @@ ReadResult ReadTrack(CCdDrive& drive, TrackReader& reader, int track) {
   }
   if (::close(fd) != 0 && result.failure == TrackFailure::None) result.failure = TrackFailure::TempFileWrite;
   result.whole = KeepReadReport(track, reader.EndTrack());
+  // An image's silence is no copy of the track: its file would only take
+  // the place of a good one. A drive's keeps the timing of what was read.
+  if (!result.whole && result.failure == TrackFailure::None && !drive.GetDriveIdentity()) {
+    result.failure = TrackFailure::UnreadableSectors;
+  }
   // An incomplete temporary file must not be encoded as if it were the track.
   if (result.failure != TrackFailure::None) {
     CallHook(RipHooks.OnTrackAbandoned, track);
@@ -279,7 +292,6 @@ std::vector<int> ReadOrder(const CCdDrive& drive) {
 
 void RipThreadProc(ReadSettings settings, int jobs) {
   CCdDrive& drive = CCdDrive::GetInstance();
-  g_tempFolder = MakePrivateFolder();
   TrackReader reader(drive, settings);  // only this thread reads the drive
   EncodeQueue queue(ReadAheadLimit(jobs), g_stopRequested);
   std::vector<std::thread> encoders;
@@ -337,6 +349,12 @@ void ReportTrackEncoding(int track, int percent) {
   if (changed) Report(PROGRESS_POSITION, GetRunPercent());
 }
 
+bool TrackHasSilencedSectors(int track) {
+  const std::lock_guard lock(g_statusLock);
+  if (track < 1 || static_cast<std::size_t>(track) > g_readReports.size()) return false;
+  return !g_readReports[static_cast<std::size_t>(track - 1)].silencedSectors.empty();
+}
+
 int AutomaticJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 void SetRipObservers(std::vector<TrackAudioObserver*> observers) { g_observers = std::move(observers); }
@@ -379,6 +397,7 @@ int StartRip(std::vector<TrackFailure> knownFailures, int jobs) {
   CCdDrive& drive = CCdDrive::GetInstance();
   const ReadSettings settings = g_readSettings.value_or(DefaultReadSettings(drive));
   BeginRun(drive, settings);
+  g_tempFolder = MakePrivateFolder();
   g_worker.thread = std::thread(RipThreadProc, settings, EncoderCount(jobs, drive.GetTrackCount()));
   return 1;
 }
@@ -395,5 +414,7 @@ std::string TempFolderBase() {
   const char* base = std::getenv("TMPDIR");
   return base != nullptr && *base != '\0' ? base : "/tmp";
 }
+
+std::string RunPrivateFolder() { return g_tempFolder; }
 
 std::string TempWavPath(int track) { return g_tempFolder + "/track" + std::to_string(track) + ".wav"; }

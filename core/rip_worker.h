@@ -55,6 +55,10 @@ void WaitForRip();
 // The folder each run makes its private folder in: $TMPDIR, else /tmp.
 std::string TempFolderBase();
 
+// The current run's private folder, made when it starts and removed when it
+// ends; empty when it could not be made.
+std::string RunPrivateFolder();
+
 // The temporary WAV file of a track in the current run's private folder.
 // Hooks of the run use it to find the file the worker writes.
 std::string TempWavPath(int track);

@@ -5,6 +5,8 @@
 #include "core/conversion_input.h"
 #include "core/lyrics_request.h"
 #include "core/output_format.h"
+#include "core/path_limits.h"
+#include "core/track_failure.h"
 
 struct StartResult {
   bool started = false;
@@ -14,13 +16,19 @@ struct StartResult {
   LyricsBlock lyrics;   // the records to download, when lyrics were asked for
 };
 
-// Paths are built into buffers of this size, terminator included.
-constexpr std::size_t kMaxPathBytes = 260;
-
 // The output file of a title, "<save>/<album>/<title><extension>"; empty when
 // the title cannot name a file in the album folder or the path does not fit.
 std::string OutputPath(const std::string& savePath, const std::string& albumName, const std::string& title,
                        const std::string& extension);
+
+// Why OutputPath gives no path for these: NameNotAllowed (the title cannot
+// name a file) or NameTooLong; None when it gives one.
+TrackFailure OutputPathFailure(const std::string& savePath, const std::string& albumName, const std::string& title,
+                               const std::string& extension);
+
+// Where a track with unreadable sectors goes instead of its output path:
+// "<title> (有错误)<extension>"; empty when that name does not fit.
+std::string DamagedCopyPath(const std::string& outputPath);
 
 // The Start button's work short of the widgets: checks the input, prepares
 // the first ticked format of the table, creates the album folder, fills the

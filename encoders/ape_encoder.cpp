@@ -120,7 +120,7 @@ TrackFailure CApeEncoder::Encode(int track) {
   // Without the module (it refused this conversion's audio) no track gets a file.
   if (module == nullptr) return TrackFailure::EncoderFailed;
   TrackOutputFile output;
-  TrackFailure failure = output.Create(m_job.GetPath(track));
+  TrackFailure failure = output.Create(m_job, track);
   if (failure != TrackFailure::None) return failure;
   CWavReader wav;
   if (wav.Open(TempWavPath(track)) != CWavReader::OpenResult::Opened) return TrackFailure::EncoderFailed;

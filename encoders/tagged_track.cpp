@@ -21,7 +21,7 @@ bool WriteId3v1(const std::string& path, const CTrackJob& job, int track) {
 
 TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const WavEncoder& encode) {
   TrackOutputFile output;
-  TrackFailure failure = output.Create(job.GetPath(track));
+  TrackFailure failure = output.Create(job, track);
   if (failure == TrackFailure::None) failure = encode(TempWavPath(track), output.Path());
   // TagLib works on the file before the ID3v1 block is there to be rewritten.
   if (failure == TrackFailure::None) failure = WriteTrackModernTag(job, track, output.Path());
