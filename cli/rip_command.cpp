@@ -6,9 +6,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "cli/drive_offset.h"
+#include "cli/leftover_cleaner.h"
 #include "cli/progress_printer.h"
 #include "cli/track_list.h"
 #include "cli/verdict_report.h"
@@ -18,6 +20,7 @@
 #include "conversion/conversion.h"
 #include "conversion/conversion_log.h"
 #include "core/rip_run.h"
+#include "core/start_conversion.h"
 #include "encoders/format_setup.h"
 #include "images/text_decoder.h"
 #include "verify/accuraterip_lookup.h"
@@ -85,6 +88,18 @@ int ListTracks(CCdDrive& drive, const RipOptions& options) {
   return EXIT_ALL_WRITTEN;
 }
 
+std::string AlbumFolderOf(const RipOptions& options) {
+  return (std::filesystem::path(options.savePath) / options.albumName).string();
+}
+
+// A reason as the summary gives it: one of the temporary folder names the
+// folder, which is not where the tracks are saved.
+std::string ReasonText(TrackFailure reason) {
+  const std::string text = TrackFailureText(reason);
+  if (reason != TrackFailure::TempFolderFull && reason != TrackFailure::TempFileWrite) return text;
+  return text + "：" + TempFolderBase();
+}
+
 // One line per track on standard output: done with its file, skipped (a
 // data track), or failed with its reason; an audio track's AccurateRip
 // verdict ends its line, and a line says which lyrics file it got when
@@ -102,7 +117,7 @@ int PrintSummary(const ConversionReport& report) {
       std::printf("%2d  skipped  -\n", track);
     } else {
       ++failed;
-      std::printf("%2d  failed   %s  (%s)  %s\n", track, path.c_str(), TrackFailureText(facts.outcome.reason),
+      std::printf("%2d  failed   %s  (%s)  %s\n", track, path.c_str(), ReasonText(facts.outcome.reason).c_str(),
                   verdict.c_str());
     }
     if (report.lyricsAsked) std::printf("    lyrics  %s\n", facts.lyricsFile.empty() ? "none found" : facts.lyricsFile.c_str());
@@ -112,12 +127,14 @@ int PrintSummary(const ConversionReport& report) {
 
 // What the run said besides its tracks' lines, on standard error: the tag
 // writer's reasons, the cover's notice, a log that was not written.
-void SayNotices(const ConversionReport& report) {
+void SayNotices(const ConversionReport& report, const RipOptions& options) {
   for (const ConversionReport::Track& track : report.tracks) {
     if (!track.failureText.empty()) std::fprintf(stderr, "velbrin: %s\n", track.failureText.c_str());
   }
   if (!report.coverNotice.empty()) Say(report.coverNotice);
-  if (!report.logProblem.empty()) Say("the rip log " + report.logPath + " was not written: " + report.logProblem);
+  if (report.logProblem.empty()) return;
+  const std::string log = report.logPath.empty() ? "in " + AlbumFolderOf(options) : report.logPath;
+  Say("the rip log " + log + " was not written: " + report.logProblem);
 }
 
 // What the tags say of the album: the disc's text, the mode asked for.
@@ -144,41 +161,79 @@ class CommandLineListener final : public ConversionListener {
   ConversionReport m_report;
 };
 
-volatile std::sig_atomic_t g_stopSignal = 0;
-// The one conversion the process runs, for the signal handler.
-std::atomic<Conversion*> g_conversion{nullptr};
+// What the stop signals' handler reaches: the first signal, the one
+// running conversion it stops, and what a second must remove.
+// Signals may come on any thread, even two at once: which one is first is
+// decided by one atomic exchange.
+struct StopSignals {
+  std::atomic<int> first{0};
+  std::atomic<Conversion*> conversion{nullptr};
+  LeftoverCleaner leftovers;
+};
+static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<Conversion*>::is_always_lock_free);
+StopSignals g_stop;
 
+// The first signal stops the run; a second ends the process at once, as
+// that signal would, leaving nothing of the run behind.
 void OnStopSignal(int signal) {
-  g_stopSignal = signal;
-  if (Conversion* conversion = g_conversion.load()) conversion->RequestStop();
+  int none = 0;
+  if (g_stop.first.compare_exchange_strong(none, signal)) {
+    if (Conversion* conversion = g_stop.conversion.load()) conversion->RequestStop();
+    return;
+  }
+  g_stop.leftovers.RemoveNow();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);  // delivered as the handler returns
 }
 
 // SIGINT, SIGTERM and SIGHUP stop the rip between two chunks; the run then
-// cleans up and the summary is printed. A second signal ends the process at
-// once (the handlers reset themselves).
+// cleans up and the summary is printed. Caught before anything else is
+// done, so that no signal ends the command without its summary.
 void CatchStopSignals() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
-  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+std::string NameInFolder(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// Readies the removal of what the started run may leave: its private folder
+// and the pending files of every file it writes in the album folder (none
+// for a verification).
+void ArmLeftoverCleaner(const Conversion& conversion, const std::string& albumFolder) {
+  const CTrackJob& job = conversion.Plan().job;
+  const LyricsBlock& lyrics = conversion.Plan().lyrics;
+  std::vector<std::string> names;
+  if (!albumFolder.empty()) names = {"cover.jpg", "cover.png"};
+  for (int track = 1; track <= job.GetCount(); ++track) {
+    const std::string& path = job.GetPath(track);
+    if (path.empty()) continue;
+    names.push_back(NameInFolder(path));
+    names.push_back(NameInFolder(DamagedCopyPath(path)));
+    if (lyrics) names.push_back(NameInFolder(lyrics->at(static_cast<std::size_t>(track - 1)).path));
+  }
+  g_stop.leftovers.Arm(conversion.PrivateFolder(), albumFolder, std::move(names));
 }
 
 // Runs the request on the drive with its progress on standard error, a
 // signal stopping it, until it has ended: the refusal, or empty and what the
 // run did.
-std::string RunToTheEnd(CCdDrive& drive, ConversionRequest request, ConversionReport& report) {
+std::string RunToTheEnd(CCdDrive& drive, ConversionRequest request, const std::string& albumFolder,
+                        ConversionReport& report) {
   std::unique_ptr<Conversion> conversion;
   ProgressPrinter printer(TrackSeconds(drive), stderr, ::isatty(STDERR_FILENO) != 0,
                           [&conversion](int track) { return conversion->GetTrackStatus(track); });
   CommandLineListener listener(printer);
   conversion = std::make_unique<Conversion>(drive, OutputFormats(), std::move(request), listener);
-  g_conversion = conversion.get();
-  CatchStopSignals();
+  g_stop.conversion = conversion.get();
+  // A signal that came before is passed on now.
+  if (g_stop.first != 0) conversion->RequestStop();
   const std::string refusal = conversion->Start();
+  if (refusal.empty()) ArmLeftoverCleaner(*conversion, albumFolder);
   conversion->Wait();
-  g_conversion = nullptr;
+  g_stop.conversion = nullptr;
   report = listener.Report();
   return refusal;
 }
@@ -201,20 +256,25 @@ int VerifyDisc(CCdDrive& drive, const RipOptions& options) {
   request.accurateRipUrl = ConfiguredAccurateRipUrl();
   request.tempFolderBase = TempFolderBase();
   ConversionReport report;
-  RunToTheEnd(drive, std::move(request), report);
+  RunToTheEnd(drive, std::move(request), {}, report);
   std::vector<TrackVerdict> verdicts;
+  bool unreadable = false;
   for (int track = 1; track <= static_cast<int>(report.tracks.size()); ++track) {
     const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
     verdicts.push_back(facts.verdict);
     if (!drive.IsAudioTrack(track)) {
       std::printf("%2d  skipped\n", track);
+    } else if (facts.outcome.state == TrackState::Failed) {
+      // Its checksums would be of the silence put in place of what could not be read.
+      unreadable = true;
+      std::printf("%2d  unreadable  (%s)\n", track, TrackFailureText(facts.outcome.reason));
     } else {
       std::printf("%2d  copy CRC %s  %s\n", track, facts.checksums ? Hex(facts.checksums->copyCrc).c_str() : "--------",
                   VerdictText(facts.verdict).c_str());
     }
   }
-  if (g_stopSignal != 0) return 128 + g_stopSignal;
-  return VerifyExitStatus(toc, verdicts);
+  if (g_stop.first != 0) return 128 + g_stop.first;
+  return unreadable ? EXIT_TRACK_FAILED : VerifyExitStatus(toc, verdicts);
 }
 
 // The request the options and the disc's text make.
@@ -239,6 +299,8 @@ ConversionRequest RequestOf(const CCdDrive& drive, const RipOptions& options, co
 
 int Convert(CCdDrive& drive, RipOptions options) {
   const int trackCount = OpenDisc(drive, options.device);
+  // OpenDisc has said what is wrong with the device or image.
+  if (trackCount == 0) return EXIT_REFUSED;
   DiscMetadata text;
   if (!ReadDiscText(drive, options, text)) return EXIT_REFUSED;
   // What the command line gives wins over the disc's text.
@@ -252,17 +314,17 @@ int Convert(CCdDrive& drive, RipOptions options) {
 
   ConversionReport report;
   const std::string refusal =
-      RunToTheEnd(drive, RequestOf(drive, options, text, std::move(list.tracks)), report);
+      RunToTheEnd(drive, RequestOf(drive, options, text, std::move(list.tracks)), AlbumFolderOf(options), report);
   if (!refusal.empty()) {
     Say(refusal);
-    return g_stopSignal != 0 ? 128 + g_stopSignal : EXIT_REFUSED;
+    return g_stop.first != 0 ? 128 + g_stop.first : EXIT_REFUSED;
   }
-  SayNotices(report);
+  SayNotices(report, options);
   const int failed = PrintSummary(report);
-  if (g_stopSignal != 0) {
-    Say(std::string("stopped by SIG") + sigabbrev_np(g_stopSignal) +
+  if (g_stop.first != 0) {
+    Say(std::string("stopped by SIG") + sigabbrev_np(g_stop.first) +
         ": the tracks done are kept, nothing partial or temporary is left");
-    return 128 + g_stopSignal;
+    return 128 + g_stop.first;
   }
   return failed == 0 ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
 }
@@ -282,10 +344,12 @@ int RunRipCommand(const RipOptions& options, CCdDrive& drive) {
     case RipOptions::Action::ListTracks:
       return ListTracks(drive, options);
     case RipOptions::Action::Verify:
+      CatchStopSignals();
       return VerifyDisc(drive, options);
     case RipOptions::Action::FindOffset:
       return OpenDisc(drive, options.device) == 0 ? EXIT_REFUSED : FindDriveOffset(drive);
     case RipOptions::Action::Rip:
+      CatchStopSignals();
       return Convert(drive, options);
   }
   return EXIT_REFUSED;

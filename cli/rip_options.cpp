@@ -222,6 +222,6 @@ std::string RipUsage() {
          "Exit status: 0 every audio track written, 1 some track failed, 2 bad\n"
          "arguments or refused input; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP\n"
          "stopped the rip. With --verify: 0 every audio track accurate, 1 some track\n"
-         "not accurate or not in the database, 2 bad arguments or input, 3 some\n"
-         "track not checked (the database could not be asked).\n";
+         "unreadable, not accurate or not in the database, 2 bad arguments or input,\n"
+         "3 some track not checked (the database could not be asked).\n";
 }

@@ -63,7 +63,11 @@ std::string Conversion::Start() {
   m_rip->Start(m_plan.knownFailures, m_request.jobs);
   m_verification->StartLookup();
   // The downloads run beside the rip; the run waits for them at its end.
-  if (m_plan.lyrics) m_lyrics = StartLyricsDownloads(m_plan.lyrics, m_request.lyricsServer);
+  if (m_plan.lyrics) {
+    LyricsServer server = m_request.lyricsServer;
+    server.stopped = [this] { return m_stopRequested.load(); };
+    m_lyrics = StartLyricsDownloads(m_plan.lyrics, server);
+  }
   m_finisher = std::thread(&Conversion::Finish, this);
   return {};
 }
@@ -94,6 +98,7 @@ std::string Conversion::PrepareRip() {
   RipVerification::Options options;
   options.lookUp = m_request.lookUp;
   options.baseUrl = m_request.accurateRipUrl;
+  options.stopped = [this] { return m_stopRequested.load(); };
   m_verification = std::make_unique<RipVerification>(OpenDiscToc(m_drive), std::move(options));
   std::vector<TrackAudioObserver*> observers = m_verification->Observers();
   if (!m_request.verifyOnly && m_request.albumTags.mode != TagMode::Id3v1Only) {
@@ -114,6 +119,8 @@ void Conversion::Wait() {
 }
 
 int Conversion::GetRunPercent() const { return m_rip ? m_rip->GetRunPercent() : 0; }
+
+std::string Conversion::PrivateFolder() const { return m_rip ? m_rip->PrivateFolder() : std::string(); }
 
 TrackStatus Conversion::GetTrackStatus(int track) const { return m_rip ? m_rip->GetTrackStatus(track) : TrackStatus{}; }
 
@@ -188,7 +195,7 @@ void Conversion::WriteLog(ConversionReport& report) const {
   }
   report.logPath = RipLogPath(m_request.savePath, m_request.albumName);
   if (report.logPath.empty()) {
-    report.logProblem = "its path is too long";
+    report.logProblem = "its name would be too long";
     return;
   }
   report.logProblem = WriteRipLog(

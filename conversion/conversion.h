@@ -49,6 +49,11 @@ class Conversion {
   // thread once Start has returned.
   int GetRunPercent() const;
   TrackStatus GetTrackStatus(int track) const;
+  // Once Start has returned: what the run writes (its job list, its lyrics
+  // records) and its private folder, for a front end that must clean up
+  // after a process cut short.
+  const ConversionPlan& Plan() const { return m_plan; }
+  std::string PrivateFolder() const;
 
  private:
   std::string Refusal();

@@ -19,6 +19,10 @@ class EncodingRun {
   // A report of the encoder's own kind (PROGRESS_ENCODING_SPEED) for the
   // run's listener.
   virtual void ReportProgress(int kind, int value) = 0;
+  // True when sectors of the track stayed unreadable and were written as
+  // silence (only a drive's track reaches an encoder so): its file must not
+  // pass for a good copy.
+  virtual bool TrackHasSilencedSectors(int track) const = 0;
   // True once the run was asked to stop. An encoder checks it between
   // blocks and fails its track with TrackFailure::Stopped.
   virtual bool StopRequested() const = 0;

@@ -47,10 +47,18 @@ double TrackShareDone(const TrackStatus& status) {
   return 1;
 }
 
+// Why the temporary file failed with this error number (a file grown past
+// what the system allows is full too): the temporary folder's disk is not
+// the one the tracks are saved on.
+TrackFailure TempFileFailure(int error) {
+  const bool full = error == ENOSPC || error == EFBIG || error == EDQUOT;
+  return full ? TrackFailure::TempFolderFull : TrackFailure::TempFileWrite;
+}
+
 // None when every byte was written, else why not.
 TrackFailure WriteTrackBytes(int fd, const void* data, std::size_t size) {
   if (WriteAll(fd, data, size)) return TrackFailure::None;
-  return errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite;
+  return TempFileFailure(errno);
 }
 
 template <typename Hook, typename... Args>
@@ -145,7 +153,7 @@ RipRun::ReadResult RipRun::ReadTrack(TrackReader& reader, int track) {
 
   if (!reader.BeginTrack(track, [this] { return StopRequested(); })) return {TrackFailure::Stopped};
   const int fd = ::open(TempWavPath(track).c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return {errno == ENOSPC ? TrackFailure::DiskFull : TrackFailure::TempFileWrite};
+  if (fd < 0) return {TempFileFailure(errno)};
   const auto header = BuildWavHeader(kCdAudioFormat, static_cast<std::uint32_t>(dataSize));
   ReadResult result{WriteTrackBytes(fd, header.data(), header.size())};
 
@@ -175,6 +183,11 @@ RipRun::ReadResult RipRun::ReadTrack(TrackReader& reader, int track) {
   // A sector that became silence fails the track once it is encoded.
   result.whole = report.silencedSectors.empty();
   KeepReadReport(track, std::move(report));
+  // An image's silence is no copy of the track: its file would only take
+  // the place of a good one. A drive's keeps the timing of what was read.
+  if (!result.whole && result.failure == TrackFailure::None && !m_drive.GetDriveIdentity()) {
+    result.failure = TrackFailure::UnreadableSectors;
+  }
   // An incomplete temporary file must not be encoded as if it were the track.
   if (result.failure != TrackFailure::None) {
     CallHook(m_hooks.OnTrackAbandoned, track);
@@ -253,7 +266,6 @@ void RipRun::EncodeTracks(EncodeQueue& queue) {
 }
 
 void RipRun::Run(int jobs) {
-  m_tempFolder = MakePrivateFolder(m_tempFolderBase);
   TrackReader reader(m_drive, m_settings);  // only this thread reads the drive
   EncodeQueue queue(ReadAheadLimit(jobs), m_stopRequested);
   std::vector<std::thread> encoders;
@@ -278,6 +290,7 @@ void RipRun::Start(std::vector<TrackFailure> knownFailures, int jobs) {
   m_knownFailures = std::move(knownFailures);
   m_chunk.resize(static_cast<std::size_t>(kChunkSectors) * kSectorBytes);
   BeginRun();
+  m_tempFolder = MakePrivateFolder(m_tempFolderBase);
   m_thread = std::thread(&RipRun::Run, this, EncoderCount(jobs, m_drive.GetTrackCount()));
 }
 
@@ -323,6 +336,12 @@ int RipRun::GetRunPercent() const {
     done += weight * TrackShareDone(m_statuses[i]);
   }
   return total > 0 ? static_cast<int>(done * 100 / total) : 0;
+}
+
+bool RipRun::TrackHasSilencedSectors(int track) const {
+  const std::lock_guard lock(m_statusLock);
+  if (track < 1 || static_cast<std::size_t>(track) > m_readReports.size()) return false;
+  return !m_readReports[static_cast<std::size_t>(track - 1)].silencedSectors.empty();
 }
 
 TrackStatus RipRun::GetTrackStatus(int track) const {

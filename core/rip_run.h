@@ -60,6 +60,9 @@ class RipRun final : public EncodingRun {
   void Wait();
 
   const CCdDrive& Drive() const { return m_drive; }
+  // The run's private folder, made when it starts and removed when it ends;
+  // empty before, or when it could not be made.
+  const std::string& PrivateFolder() const { return m_tempFolder; }
   const ReadSettings& Settings() const { return m_settings; }
   // How far the run has got, 0 to 100: each track weighs its length, its
   // reading half and its encoding the other half.
@@ -73,6 +76,7 @@ class RipRun final : public EncodingRun {
   std::string TempWavPath(int track) const override;
   void ReportTrackEncoding(int track, int percent) override;
   void ReportProgress(int kind, int value) override;
+  bool TrackHasSilencedSectors(int track) const override;
   bool StopRequested() const override { return m_stopRequested; }
   void ReportTrackFailed(int track, TrackFailure reason) override;
   // Only once the run has ended; a track not done is left as it is.
@@ -101,7 +105,7 @@ class RipRun final : public EncodingRun {
   std::vector<TrackAudioObserver*> m_observers;
   ReadSettings m_settings;
   std::vector<TrackFailure> m_knownFailures;  // index track - 1
-  std::string m_tempFolder;  // set before the run's threads start
+  std::string m_tempFolder;  // made by Start, before the run's threads
   // Lock-free, so a signal handler may set it.
   std::atomic<bool> m_stopRequested{false};
   static_assert(std::atomic<bool>::is_always_lock_free);

@@ -63,30 +63,76 @@ std::string UnwritableFolderMessage(const ConversionInput& input) {
   return {};
 }
 
+// The refusal for an album folder that cannot hold the tracks, or empty. One
+// that does not exist yet is made in the save folder, which takes files.
+std::string AlbumFolderMessage(const ConversionInput& input) {
+  const std::string folder = AlbumFolder(input);
+  if (input.albumName.size() > kMaxNameBytes || folder.size() >= kMaxPathBytes) {
+    return "专集目录“" + folder + "”的名称太长，请缩短专集名称";
+  }
+  struct stat status {};
+  if (::lstat(folder.c_str(), &status) == 0 && !CanWriteIn(folder)) {
+    return "无法写入专集目录“" + folder + "”，请检查它是否是可写的目录并且还有空间";
+  }
+  return {};
+}
+
 ConversionInput::Track TrackOfRow(const ConversionInput& input, int row) {
   const auto index = static_cast<std::size_t>(row - 1);
   return index < input.tracks.size() ? input.tracks[index] : ConversionInput::Track{};
 }
 
-std::string SameOutputMessage(const ConversionInput& input, const char* extension) {
+std::string TwoDigits(int number) {
+  const std::string digits = std::to_string(number);
+  return digits.size() < 2 ? "0" + digits : digits;
+}
+
+// The name each row's files take before their extension: its title, with
+// the two-digit track number in front where the title repeats on the disc,
+// so that every copy of it gets a file. The tags keep the title itself.
+std::vector<std::string> FileTitles(const ConversionInput& input) {
+  std::map<std::string, int> rowsOfTitle;
+  for (int row = 1; row <= input.trackCount; ++row) ++rowsOfTitle[TrackOfRow(input, row).title];
+  std::vector<std::string> names;
+  for (int row = 1; row <= input.trackCount; ++row) {
+    const std::string title = TrackOfRow(input, row).title;
+    if (rowsOfTitle[title] < 2) {
+      names.push_back(title);
+    } else {
+      names.push_back(title.empty() ? TwoDigits(row) : TwoDigits(row) + " " + title);
+    }
+  }
+  return names;
+}
+
+std::string FileTitleOfRow(const std::vector<std::string>& fileTitles, int row) {
+  const auto index = static_cast<std::size_t>(row - 1);
+  return index < fileTitles.size() ? fileTitles[index] : std::string();
+}
+
+// Titles that differ can still give one file ("a" twice, and "01 a"): the
+// tracks would overwrite each other.
+std::string SameOutputMessage(const ConversionInput& input, const std::vector<std::string>& fileTitles,
+                              const char* extension) {
   std::map<std::string, int> rowOfPath;
   for (int row = 1; row <= input.trackCount; ++row) {
-    const std::string path = OutputPath(input.savePath, input.albumName, TrackOfRow(input, row).title, extension);
+    const std::string path = OutputPath(input.savePath, input.albumName, FileTitleOfRow(fileTitles, row), extension);
     if (path.empty()) continue;
     const auto [known, inserted] = rowOfPath.emplace(path, row);
     if (!inserted) {
       return "第" + std::to_string(known->second) + "行和第" + std::to_string(row) +
-             "行的标题相同，转换结果会写入同一个文件，请修改其中一个标题";
+             "行的标题会写入同一个文件，请修改其中一个标题";
     }
   }
   return {};
 }
 
 // Tracks whose title names no file fail without being read.
-std::vector<TrackFailure> UnnamedTrackFailures(const CTrackJob& job) {
-  std::vector<TrackFailure> failures(static_cast<std::size_t>(job.GetCount()), TrackFailure::None);
-  for (int track = 1; track <= job.GetCount(); ++track) {
-    if (job.GetPath(track).empty()) failures[static_cast<std::size_t>(track - 1)] = TrackFailure::NameNotAllowed;
+std::vector<TrackFailure> UnnamedTrackFailures(const ConversionInput& input, const std::vector<std::string>& fileTitles,
+                                               const char* extension) {
+  std::vector<TrackFailure> failures;
+  for (int row = 1; row <= input.trackCount; ++row) {
+    failures.push_back(OutputPathFailure(input.savePath, input.albumName, FileTitleOfRow(fileTitles, row), extension));
   }
   return failures;
 }
@@ -105,7 +151,7 @@ void FillTagTextField(char (&field)[Width], const std::string& utf8) {
   FillField(field, CutTagText(Utf8ToTagCodePage(utf8), Width - 1));
 }
 
-LyricsBlock MakeLyricsRecords(const ConversionInput& input) {
+LyricsBlock MakeLyricsRecords(const ConversionInput& input, const std::vector<std::string>& fileTitles) {
   auto records = std::make_shared<std::vector<LyricsRequest>>(static_cast<std::size_t>(input.trackCount));
   for (int row = 1; row <= input.trackCount; ++row) {
     const ConversionInput::Track track = TrackOfRow(input, row);
@@ -114,7 +160,7 @@ LyricsBlock MakeLyricsRecords(const ConversionInput& input) {
     FillTagTextField(record.singer, track.singer);
     // A path that does not fit is left empty rather than cut, so the lyrics
     // never land in a file of another name.
-    FillField(record.path, OutputPath(input.savePath, input.albumName, track.title, ".lrc"));
+    FillField(record.path, OutputPath(input.savePath, input.albumName, FileTitleOfRow(fileTitles, row), ".lrc"));
   }
   return records;
 }
@@ -136,7 +182,8 @@ std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
     return "专集名称不能是“.”或“..”，也不能含有“/”或控制字符，请修改专集名称";
   }
   if (std::string unwritable = UnwritableFolderMessage(input); !unwritable.empty()) return unwritable;
-  return SameOutputMessage(input, format->extension);
+  if (std::string album = AlbumFolderMessage(input); !album.empty()) return album;
+  return SameOutputMessage(input, FileTitles(input), format->extension);
 }
 
 }  // namespace
@@ -145,11 +192,32 @@ std::string MissingModuleMessage(const std::string& missingModule) {
   return "找不到编码模块“" + missingModule + "”，无法开始转换";
 }
 
+TrackFailure OutputPathFailure(const std::string& savePath, const std::string& albumName, const std::string& title,
+                               const std::string& extension) {
+  if (!NamesFileInFolder(title)) return TrackFailure::NameNotAllowed;
+  const std::size_t pathBytes = JoinPath(savePath, albumName).size() + 1 + title.size() + extension.size();
+  if (title.size() + extension.size() > kMaxNameBytes || pathBytes >= kMaxPathBytes) return TrackFailure::NameTooLong;
+  return TrackFailure::None;
+}
+
 std::string OutputPath(const std::string& savePath, const std::string& albumName, const std::string& title,
                        const std::string& extension) {
-  if (!NamesFileInFolder(title)) return {};
-  std::string path = JoinPath(JoinPath(savePath, albumName), title + extension);
-  return path.size() < kMaxPathBytes ? path : std::string();
+  if (OutputPathFailure(savePath, albumName, title, extension) != TrackFailure::None) return {};
+  return JoinPath(JoinPath(savePath, albumName), title + extension);
+}
+
+std::string DamagedCopyPath(const std::string& outputPath) {
+  constexpr std::string_view kMark = " (有错误)";
+  const std::size_t slash = outputPath.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = outputPath.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) dot = outputPath.size();
+  if (outputPath.size() - nameStart + kMark.size() > kMaxNameBytes ||
+      outputPath.size() + kMark.size() >= kMaxPathBytes) {
+    return {};
+  }
+  std::string path = outputPath;
+  return path.insert(dot, kMark);
 }
 
 ConversionPlan PlanConversion(const ConversionInput& input, FormatTable formats) {
@@ -157,15 +225,17 @@ ConversionPlan PlanConversion(const ConversionInput& input, FormatTable formats)
   plan.refusal = RefusalOf(input, formats);
   if (!plan.refusal.empty()) return plan;
   plan.format = FormatRow(input, formats);
+  const std::vector<std::string> fileTitles = FileTitles(input);
   plan.job.Allocate(input.trackCount);
   plan.job.SetAlbumTags(JobAlbumTags(input));
   for (int row = 1; row <= input.trackCount; ++row) {
     const ConversionInput::Track track = TrackOfRow(input, row);
-    plan.job.SetTrack(row, OutputPath(input.savePath, input.albumName, track.title, plan.format->extension),
+    plan.job.SetTrack(row, OutputPath(input.savePath, input.albumName, FileTitleOfRow(fileTitles, row),
+                                      plan.format->extension),
                       track.singer, track.title);
   }
-  plan.knownFailures = UnnamedTrackFailures(plan.job);
-  if (input.lyricsChecked) plan.lyrics = MakeLyricsRecords(input);
+  plan.knownFailures = UnnamedTrackFailures(input, fileTitles, plan.format->extension);
+  if (input.lyricsChecked) plan.lyrics = MakeLyricsRecords(input, fileTitles);
   return plan;
 }
 

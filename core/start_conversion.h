@@ -6,15 +6,22 @@
 #include "core/conversion_input.h"
 #include "core/lyrics_request.h"
 #include "core/output_format.h"
+#include "core/path_limits.h"
 #include "core/track_failure.h"
-
-// Paths are built into buffers of this size, terminator included.
-constexpr std::size_t kMaxPathBytes = 260;
 
 // The output file of a title, "<save>/<album>/<title><extension>"; empty when
 // the title cannot name a file in the album folder or the path does not fit.
 std::string OutputPath(const std::string& savePath, const std::string& albumName, const std::string& title,
                        const std::string& extension);
+
+// Why OutputPath gives no path for these: NameNotAllowed (the title cannot
+// name a file) or NameTooLong; None when it gives one.
+TrackFailure OutputPathFailure(const std::string& savePath, const std::string& albumName, const std::string& title,
+                               const std::string& extension);
+
+// Where a track with unreadable sectors goes instead of its output path:
+// "<title> (有错误)<extension>"; empty when that name does not fit.
+std::string DamagedCopyPath(const std::string& outputPath);
 
 // What a conversion will do, decided before anything runs: the format's
 // row of the table, the job list, the tracks that fail without

@@ -8,6 +8,8 @@ const char* TrackFailureText(TrackFailure reason) {
       return "有无法读取的扇区";
     case TrackFailure::TempFileWrite:
       return "无法写入临时文件";
+    case TrackFailure::TempFolderFull:
+      return "临时目录已满";
     case TrackFailure::OutputFile:
       return "无法写入输出文件";
     case TrackFailure::EncoderFailed:
@@ -18,6 +20,8 @@ const char* TrackFailureText(TrackFailure reason) {
       return "磁盘已满";
     case TrackFailure::NameNotAllowed:
       return "文件名不允许";
+    case TrackFailure::NameTooLong:
+      return "名称太长";
     case TrackFailure::TooLong:
       return "曲目太长";
     case TrackFailure::Stopped:

@@ -6,11 +6,13 @@ enum class TrackFailure {
   None,
   UnreadableSectors,  // sectors stayed unreadable after retries (kept as silence)
   TempFileWrite,      // the temporary WAV file could not be created or written
+  TempFolderFull,     // the temporary folder had no room for the WAV file
   OutputFile,         // the output file could not be created, written or put in place
   EncoderFailed,      // the encoder refused the audio or failed on it
   TagNotWritten,
   DiskFull,
   NameNotAllowed,     // the title cannot name a file in the album folder
+  NameTooLong,        // the file's name or path passes what Linux allows
   TooLong,            // the track's WAV would pass the 4 GiB a WAV file can hold
   Stopped,            // the conversion was interrupted before the track was complete
 };

@@ -107,7 +107,7 @@ TrackFailure CApeEncoder::Encode(int track) {
   // Without the module (it refused this conversion's audio) no track gets a file.
   if (module == nullptr) return TrackFailure::EncoderFailed;
   TrackOutputFile output;
-  TrackFailure failure = output.Create(m_job.GetPath(track));
+  TrackFailure failure = output.Create(m_job, track, m_run);
   if (failure != TrackFailure::None) return failure;
   CWavReader wav;
   if (wav.Open(m_run.TempWavPath(track)) != CWavReader::OpenResult::Opened) return TrackFailure::EncoderFailed;

@@ -176,7 +176,7 @@ void CFlacEncoder::EncodeTrack(int track) {
   const auto encode = [&monitor](const std::string& wavPath, const std::string& flacPath) {
     return EncodeWavToFlac(wavPath, flacPath, &monitor);
   };
-  const TrackFailure failure = WriteTaggedTrack(m_job, track, m_run.TempWavPath(track), encode);
+  const TrackFailure failure = WriteTaggedTrack(m_job, track, m_run, encode);
   if (failure != TrackFailure::None) {
     m_run.ReportTrackFailed(track, failure);
     return;

@@ -69,7 +69,7 @@ void CMp3Encoder::EncodeTrack(int track) {
     return Encode(track, wavPath, outputPath);
   };
   const TrackFailure failure =
-      m_strMissingPiece.empty() ? WriteTaggedTrack(m_job, track, m_run.TempWavPath(track), encode)
+      m_strMissingPiece.empty() ? WriteTaggedTrack(m_job, track, m_run, encode)
                                 : TrackFailure::EncoderFailed;
   if (failure != TrackFailure::None) m_run.ReportTrackFailed(track, failure);
 }

@@ -18,10 +18,10 @@ bool WriteId3v1(const std::string& path, const CTrackJob& job, int track) {
 
 }  // namespace
 
-TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const std::string& wavPath, const WavEncoder& encode) {
+TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const EncodingRun& run, const WavEncoder& encode) {
   TrackOutputFile output;
-  TrackFailure failure = output.Create(job.GetPath(track));
-  if (failure == TrackFailure::None) failure = encode(wavPath, output.Path());
+  TrackFailure failure = output.Create(job, track, run);
+  if (failure == TrackFailure::None) failure = encode(run.TempWavPath(track), output.Path());
   // TagLib works on the file before the ID3v1 block is there to be rewritten.
   if (failure == TrackFailure::None) failure = WriteTrackModernTag(job, track, output.Path());
   if (failure == TrackFailure::None && !WriteId3v1(output.Path(), job, track)) failure = TrackFailure::TagNotWritten;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/encoding_run.h"
 #include "core/track_failure.h"
 #include "core/track_job.h"
 
@@ -11,9 +12,9 @@
 using WavEncoder = std::function<TrackFailure(const std::string& wavPath, const std::string& outputPath)>;
 
 // A track of the job as the MP3 and FLAC adapters make it from its
-// temporary WAV file at wavPath, once the rip has closed it: encoded into a new file beside its output
+// temporary WAV file in the run, once the run has closed it: encoded into a new file beside its output
 // path (see TrackOutputFile), given its modern tag unless the job asks for
 // ID3v1 only, ended with the ID3v1 tag of its title and singer in the tag
 // code page, and only then put at the output path. The
 // reason when anything failed; nothing is then left of the new file.
-TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const std::string& wavPath, const WavEncoder& encode);
+TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const EncodingRun& run, const WavEncoder& encode);

@@ -60,12 +60,12 @@ bool ImageDevice::ReadSector(int sector, std::uint8_t* out) {
     return true;
   }
   const std::size_t problems = m_stream.Problems().size();
-  if (!m_stream.ReadAt(m_layout.origin + sector * kSectorFrames, out, kSectorFrames)) {
-    for (std::size_t i = problems; i < m_stream.Problems().size(); ++i) {
-      std::fprintf(stderr, "velbrin: %s\n", m_stream.Problems()[i].c_str());
-    }
-    return false;
+  const bool read = m_stream.ReadAt(m_layout.origin + sector * kSectorFrames, out, kSectorFrames);
+  // Damage decoded ahead is found before the sector it spoils is asked for.
+  for (std::size_t i = problems; i < m_stream.Problems().size(); ++i) {
+    std::fprintf(stderr, "velbrin: %s\n", m_stream.Problems()[i].c_str());
   }
+  if (!read) return false;
   std::memcpy(kept, out, kSectorBytes);
   m_keptSector[slot] = sector;
   return true;

@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string_view>
 
 #include "images/cue_file_resolver.h"
@@ -103,6 +104,47 @@ ImageSheet FromAudioFile(const fs::path& path, const std::string& forcedEncoding
   return image;
 }
 
+// The samples of the sheet's file that its INDEX lines need at the least.
+std::int64_t SheetNeeds(const CueSheet& sheet, std::size_t file) {
+  std::int64_t needed = 0;
+  for (const CueTrack& track : sheet.tracks) {
+    for (const CueIndex& index : track.indexes) {
+      if (index.file == file) needed = std::max(needed, index.frame * ImageLayout::kSectorFrames);
+    }
+  }
+  return needed;
+}
+
+// How far a file goes whose measuring stopped at a failure is unknown: it
+// is given what its tracks need and more than a sector past the failure, so
+// that the track holding the failure fails, in whole sectors, so that the
+// files after it keep their sector boundaries.
+std::int64_t GuessedLength(std::int64_t measured, std::int64_t needed) {
+  constexpr std::int64_t kSector = ImageLayout::kSectorFrames;
+  return (std::max(measured, needed) / kSector + 2) * kSector;
+}
+
+// Each distinct file measured once, however often the sheet names it.
+struct MeasuredFiles {
+  std::vector<MeasuredAudio> files;  // one per FILE line
+  std::vector<std::string> notices;
+  std::string error;  // the first file refused
+};
+
+MeasuredFiles MeasureFiles(const std::vector<ImageFile>& files) {
+  MeasuredFiles result;
+  std::map<std::pair<std::string, ImageFile::Kind>, MeasuredAudio> byFile;
+  for (const ImageFile& file : files) {
+    const auto [at, isNew] = byFile.try_emplace({file.path, file.kind});
+    if (isNew) at->second = MeasureImageFile(file);
+    const std::string name = fs::path(file.path).filename().string();
+    if (!at->second.error.empty()) return {{}, {}, name + "：" + at->second.error};
+    if (isNew && !at->second.warning.empty()) result.notices.push_back(name + "：" + at->second.warning);
+    result.files.push_back(at->second);
+  }
+  return result;
+}
+
 }  // namespace
 
 bool IsCueSheetName(const fs::path& path) { return AsciiLower(path.extension().string()) == ".cue"; }
@@ -113,22 +155,25 @@ OpenedImage OpenImage(const fs::path& path, const std::string& forcedEncoding) {
   ImageSheet image = IsCueSheetName(path) ? FromCueFile(path, forcedEncoding) : FromAudioFile(path, forcedEncoding);
   if (!image.error.empty()) return {nullptr, image.error};
 
+  MeasuredFiles measured = MeasureFiles(image.files);
+  if (!measured.error.empty()) return {nullptr, measured.error};
   std::vector<std::int64_t> fileFrames;
-  std::vector<std::string> notices;
   bool everyFileSeeks = true;
-  for (const ImageFile& file : image.files) {
-    const OpenedSource opened = OpenImageFile(file);
-    const std::string name = fs::path(file.path).filename().string();
-    if (!opened.source) return {nullptr, name + "：" + opened.error};
-    if (!opened.warning.empty()) notices.push_back(name + "：" + opened.warning);
-    fileFrames.push_back(opened.source->AnnouncedFrames());
-    everyFileSeeks = everyFileSeeks && opened.source->SeeksExactly();
+  for (std::size_t f = 0; f < measured.files.size(); ++f) {
+    const MeasuredAudio& file = measured.files[f];
+    fileFrames.push_back(file.problem.empty() ? file.frames
+                                              : GuessedLength(file.frames, SheetNeeds(image.text.sheet, f)));
+    everyFileSeeks = everyFileSeeks && file.seeksExactly;
   }
   LaidOutImage laidOut = LayOutImage(image.text.sheet, fileFrames);
   if (!laidOut.error.empty()) return {nullptr, laidOut.error};
 
-  auto device = std::make_unique<ImageDevice>(ImageStream(std::move(image.files), fileFrames, everyFileSeeks),
-                                              std::move(laidOut.layout), std::move(image.text), std::move(notices));
+  ImageStream stream(std::move(image.files), fileFrames, everyFileSeeks);
+  for (std::size_t f = 0; f < measured.files.size(); ++f) {
+    if (!measured.files[f].problem.empty()) stream.MarkBadFrom(f, measured.files[f].frames, measured.files[f].problem);
+  }
+  auto device = std::make_unique<ImageDevice>(std::move(stream), std::move(laidOut.layout), std::move(image.text),
+                                              std::move(measured.notices));
   device->CheckForHiddenTrack();
   return {std::move(device), {}};
 }

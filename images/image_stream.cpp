@@ -21,6 +21,13 @@ std::string SampleTime(std::int64_t sample) {
   return text;
 }
 
+// Damage is often shorter than a second: its time to the hundredth.
+std::string PreciseSampleTime(std::int64_t sample) {
+  char hundredths[8];
+  std::snprintf(hundredths, sizeof hundredths, ".%02lld", static_cast<long long>(sample % 44100 * 100 / 44100));
+  return SampleTime(sample) + hundredths;
+}
+
 }  // namespace
 
 OpenedSource OpenImageFile(const ImageFile& file) {
@@ -35,6 +42,16 @@ OpenedSource OpenImageFile(const ImageFile& file) {
   return OpenFfmpegSource(file.path);
 }
 
+MeasuredAudio MeasureImageFile(const ImageFile& file) {
+  if (file.kind == ImageFile::Kind::Decoded) return MeasureFfmpegFile(file.path);
+  MeasuredAudio measured;
+  OpenedSource opened = OpenImageFile(file);
+  measured.error = opened.error;
+  if (opened.source) measured.frames = opened.source->AnnouncedFrames();
+  measured.seeksExactly = true;
+  return measured;
+}
+
 ImageStream::ImageStream(std::vector<ImageFile> files, const std::vector<std::int64_t>& fileFrames,
                          bool everyFileSeeks)
     : m_files(std::move(files)), m_fileFrames(fileFrames), m_everyFileSeeks(everyFileSeeks) {
@@ -45,9 +62,10 @@ ImageStream::ImageStream(std::vector<ImageFile> files, const std::vector<std::in
   }
 }
 
-bool ImageStream::ReadAt(std::int64_t from, std::uint8_t* out, std::int64_t frames) {
-  const std::int64_t to = from + frames;
-  if (KnownBad(from, std::min(to, m_total))) return false;
+bool ImageStream::ReadAt(std::int64_t first, std::uint8_t* out, std::int64_t frames) {
+  const std::int64_t to = first + frames;
+  if (KnownBad(first, std::min(to, m_total))) return false;
+  std::int64_t from = first;
   while (from < to) {
     if (from >= m_total) {
       std::memset(out, 0, static_cast<std::size_t>(to - from) * AudioSource::kFrameBytes);
@@ -59,7 +77,7 @@ bool ImageStream::ReadAt(std::int64_t from, std::uint8_t* out, std::int64_t fram
     out += n * AudioSource::kFrameBytes;
     from += n;
   }
-  return true;
+  return !KnownBad(first, std::min(to, m_total));  // damage found on the way
 }
 
 std::size_t ImageStream::FileAt(std::int64_t sample) const {
@@ -73,7 +91,8 @@ bool ImageStream::KnownBad(std::int64_t from, std::int64_t to) const {
   for (std::size_t file = 0; file < m_files.size(); ++file) {
     if (std::max(m_badFrom[file], from) < std::min(FileEnd(file), to)) return true;
   }
-  return false;
+  return std::any_of(m_damaged.begin(), m_damaged.end(),
+                     [&](const auto& damaged) { return std::max(damaged.first, from) < std::min(damaged.second, to); });
 }
 
 bool ImageStream::MoveTo(std::size_t file, std::int64_t sample) {
@@ -94,7 +113,7 @@ bool ImageStream::Open(std::size_t file) {
   m_source.reset();
   OpenedSource opened = OpenImageFile(m_files[file]);
   if (!opened.source) {
-    MarkBadFrom(file, m_fileStarts[file], opened.error);
+    MarkBadFrom(file, 0, opened.error);
     return false;
   }
   m_source = opened.source->NeedsDecoding() ? std::make_unique<ReadAheadSource>(std::move(opened.source))
@@ -109,12 +128,13 @@ bool ImageStream::Decode(std::uint8_t* out, std::int64_t n) {
   while (n > 0) {
     const std::int64_t wanted = out != nullptr ? n : std::min(n, kSkipFrames);
     const std::int64_t got = m_source->Read(out != nullptr ? out : dropped, wanted);
+    NoteDamage();
     m_position += got;
     n -= got;
     if (out != nullptr) out += got * AudioSource::kFrameBytes;
     if (got < wanted) {
       const std::string failure = m_source->Failure();
-      MarkBadFrom(m_file, m_position,
+      MarkBadFrom(m_file, m_position - m_fileStarts[m_file],
                   !failure.empty() ? failure
                                    : "比文件头给出的长度少" + std::to_string(FileEnd(m_file) - m_position) +
                                          "个采样");
@@ -125,8 +145,21 @@ bool ImageStream::Decode(std::uint8_t* out, std::int64_t n) {
   return true;
 }
 
+void ImageStream::NoteDamage() {
+  for (const AudioDamage& damage : m_source->TakeDamage()) {
+    const std::pair<std::int64_t, std::int64_t> stretch{m_fileStarts[m_file] + damage.from,
+                                                        m_fileStarts[m_file] + damage.to};
+    // A file decoded again meets its damage again.
+    if (std::find(m_damaged.begin(), m_damaged.end(), stretch) != m_damaged.end()) continue;
+    m_damaged.push_back(stretch);
+    m_problems.push_back(std::filesystem::path(m_files[m_file].path).filename().string() + "：" + damage.reason +
+                         "；" + PreciseSampleTime(damage.from) + "至" + PreciseSampleTime(damage.to) +
+                         "的音频无法读取");
+  }
+}
+
 void ImageStream::MarkBadFrom(std::size_t file, std::int64_t sample, const std::string& why) {
-  m_badFrom[file] = std::min(m_badFrom[file], sample);
+  m_badFrom[file] = std::min(m_badFrom[file], m_fileStarts[file] + sample);
   m_problems.push_back(std::filesystem::path(m_files[file].path).filename().string() + "：" + why + "；从" +
-                       SampleTime(sample - m_fileStarts[file]) + "起的音频无法读取");
+                       SampleTime(sample) + "起的音频无法读取");
 }

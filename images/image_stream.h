@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "images/audio_source.h"
@@ -14,6 +15,8 @@ struct ImageFile {
 };
 
 OpenedSource OpenImageFile(const ImageFile& file);
+// Opens the file once to find how many samples it holds.
+MeasuredAudio MeasureImageFile(const ImageFile& file);
 
 // An image's files played one after another as one stream of samples,
 // decoded forward with one file open at a time, a compressed one a little
@@ -23,7 +26,7 @@ OpenedSource OpenImageFile(const ImageFile& file);
 // the samples between, a jump back reopens the file. A file that ends
 // before its announced length, or that fails to decode, cannot give the
 // samples from there to its announced end; they are never asked of it
-// twice.
+// twice. Damage a source steps over spoils only the samples it covers.
 class ImageStream {
  public:
   // fileFrames: the announced length of each file, in samples;
@@ -34,8 +37,11 @@ class ImageStream {
   // past its end. False, with out undefined, when any of them cannot be had.
   bool ReadAt(std::int64_t from, std::uint8_t* out, std::int64_t frames);
 
-  // What went wrong so far, one text per file at fault.
+  // What went wrong so far, one text per fault.
   const std::vector<std::string>& Problems() const { return m_problems; }
+
+  // The file's samples from its sample `sample` to its end cannot be had.
+  void MarkBadFrom(std::size_t file, std::int64_t sample, const std::string& why);
 
   // True when a jump anywhere costs no decoding: every file seeks exactly.
   bool SeeksExactly() const { return m_everyFileSeeks; }
@@ -50,12 +56,14 @@ class ImageStream {
   bool Open(std::size_t file);
   // Decodes n samples from the current position into out (or drops them).
   bool Decode(std::uint8_t* out, std::int64_t n);
-  void MarkBadFrom(std::size_t file, std::int64_t sample, const std::string& why);
+  // Keeps the damage the source has found, in samples of the stream.
+  void NoteDamage();
 
   std::vector<ImageFile> m_files;
   std::vector<std::int64_t> m_fileFrames;
   std::vector<std::int64_t> m_fileStarts;
   std::vector<std::int64_t> m_badFrom;  // per file: where its audio stopped coming; its end when it never did
+  std::vector<std::pair<std::int64_t, std::int64_t>> m_damaged;  // stretches of the stream decoded as silence
   std::int64_t m_total = 0;
   bool m_everyFileSeeks = false;
 

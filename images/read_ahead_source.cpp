@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 ReadAheadSource::ReadAheadSource(std::unique_ptr<AudioSource> inner)
     : m_inner(std::move(inner)),
@@ -39,9 +40,11 @@ void ReadAheadSource::DecodeAhead() {
     chunk.bytes.resize(static_cast<std::size_t>(kChunkFrames) * kFrameBytes);
     chunk.frames = m_inner->Read(chunk.bytes.data(), kChunkFrames);
     const bool last = chunk.frames < kChunkFrames;
+    std::vector<AudioDamage> damage = m_inner->TakeDamage();
     std::unique_lock lock(m_lock);
     m_changed.wait(lock, [this] { return m_stop || m_chunks.size() < kMaxChunks; });
     if (m_stop) return;
+    m_damage.insert(m_damage.end(), damage.begin(), damage.end());
     if (chunk.frames > 0) m_chunks.push_back(std::move(chunk));
     if (last) {
       m_failure = m_inner->Failure();
@@ -51,6 +54,11 @@ void ReadAheadSource::DecodeAhead() {
     m_changed.notify_all();
     if (last) return;
   }
+}
+
+std::vector<AudioDamage> ReadAheadSource::TakeDamage() {
+  const std::lock_guard lock(m_lock);
+  return std::exchange(m_damage, {});
 }
 
 std::int64_t ReadAheadSource::Read(std::uint8_t* out, std::int64_t frames) {

@@ -26,6 +26,8 @@ class ReadAheadSource : public AudioSource {
   std::int64_t Read(std::uint8_t* out, std::int64_t frames) override;
   // Set once the decoding thread has met the end or a failure.
   const std::string& Failure() const override { return m_failure; }
+  // Told as soon as the decoding thread finds it, before its silence is read.
+  std::vector<AudioDamage> TakeDamage() override;
   bool SeeksExactly() const override { return m_seeksExactly; }
   // Drops what was decoded ahead and starts again from the new sample.
   bool SeekTo(std::int64_t frame) override;
@@ -49,5 +51,6 @@ class ReadAheadSource : public AudioSource {
   bool m_done = false;
   bool m_stop = false;
   std::string m_failure;
+  std::vector<AudioDamage> m_damage;
   std::thread m_thread;  // last: starts once everything above is ready
 };

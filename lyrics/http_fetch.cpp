@@ -11,7 +11,8 @@ ReceiveFunction ReceiverOf(TcpConnection& connection) {
 
 std::optional<TcpConnection> CLyricsDownloader::ConnectAndSend(std::string_view request) const {
   std::optional<TcpConnection> connection =
-      TcpConnection::Open(m_server.host, m_server.port, TcpConnection::Clock::now() + m_server.timeout);
+      TcpConnection::Open(m_server.host, m_server.port, TcpConnection::Clock::now() + m_server.timeout,
+                          m_server.stopped);
   if (connection && !connection->SendAll(request)) connection.reset();
   return connection;
 }

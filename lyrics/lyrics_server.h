@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Where the lyrics come from. The host name is also the "Host" line of both
@@ -12,6 +13,9 @@ struct LyricsServer {
   // The longest one exchange (connect, send, receive) may take, so a silent
   // or stalling server cannot hold a lyrics thread for ever.
   std::chrono::milliseconds timeout{30000};
+  // True once the conversion was stopped: an exchange gives up at once.
+  // Empty: it runs to its end or its time-out.
+  std::function<bool()> stopped;
 };
 
 // The server the build names (VELBRIN_LYRICS_HOST, VELBRIN_LYRICS_PORT).

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <utility>
@@ -23,28 +24,35 @@ AddressList LookUp(const std::string& host, std::uint16_t port) {
   return AddressList(first, freeaddrinfo);
 }
 
-bool WaitOnSocket(int socket, short events, TcpConnection::Clock::time_point deadline) {
+// How long a wait goes between two looks at its stop check: short enough
+// that a stop feels immediate, long enough to cost nothing.
+constexpr std::chrono::milliseconds kStopCheckInterval{50};
+
+bool WaitOnSocket(int socket, short events, TcpConnection::Clock::time_point deadline,
+                  const TcpConnection::StopCheck& stopped) {
   for (;;) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - TcpConnection::Clock::now()).count();
-    if (left <= 0) return false;
+    if (stopped && stopped()) return false;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TcpConnection::Clock::now());
+    if (left.count() <= 0) return false;
+    if (stopped) left = std::min(left, kStopCheckInterval);
     pollfd entry{socket, events, 0};
-    const int ready = ::poll(&entry, 1, static_cast<int>(left));
+    const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
     if (ready > 0) return true;
-    if (ready == 0 || errno != EINTR) return false;
+    if (ready < 0 && errno != EINTR) return false;
   }
 }
 
 // The socket stays non-blocking: every later step waits with poll against
 // the deadline instead of blocking in the kernel.
-int ConnectBefore(const addrinfo& address, TcpConnection::Clock::time_point deadline) {
+int ConnectBefore(const addrinfo& address, TcpConnection::Clock::time_point deadline,
+                  const TcpConnection::StopCheck& stopped) {
   const int socket =
       ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
   if (socket < 0) return -1;
   int error = 0;
   if (::connect(socket, address.ai_addr, address.ai_addrlen) != 0) {
     socklen_t length = sizeof error;
-    if (errno != EINPROGRESS || !WaitOnSocket(socket, POLLOUT, deadline) ||
+    if (errno != EINPROGRESS || !WaitOnSocket(socket, POLLOUT, deadline, stopped) ||
         ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
       error = -1;
     }
@@ -57,23 +65,25 @@ int ConnectBefore(const addrinfo& address, TcpConnection::Clock::time_point dead
 }  // namespace
 
 std::optional<TcpConnection> TcpConnection::Open(const std::string& host, std::uint16_t port,
-                                                 Clock::time_point deadline) {
+                                                 Clock::time_point deadline, StopCheck stopped) {
   const AddressList addresses = LookUp(host, port);
   for (const addrinfo* address = addresses.get(); address != nullptr; address = address->ai_next) {
-    const int socket = ConnectBefore(*address, deadline);
-    if (socket >= 0) return TcpConnection(socket, deadline);
+    const int socket = ConnectBefore(*address, deadline, stopped);
+    if (socket >= 0) return TcpConnection(socket, deadline, std::move(stopped));
   }
   return std::nullopt;
 }
 
 TcpConnection::TcpConnection(TcpConnection&& other) noexcept
-    : m_socket(std::exchange(other.m_socket, -1)), m_deadline(other.m_deadline) {}
+    : m_socket(std::exchange(other.m_socket, -1)),
+      m_deadline(other.m_deadline),
+      m_stopped(std::move(other.m_stopped)) {}
 
 TcpConnection::~TcpConnection() {
   if (m_socket >= 0) ::close(m_socket);
 }
 
-bool TcpConnection::WaitFor(short events) const { return WaitOnSocket(m_socket, events, m_deadline); }
+bool TcpConnection::WaitFor(short events) const { return WaitOnSocket(m_socket, events, m_deadline, m_stopped); }
 
 bool TcpConnection::SendAll(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
@@ -194,20 +195,34 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Opening an image must never block: a FIFO (or socket, or folder) is no
-// image. Drives are block devices.
-bool CanBeOpened(const std::string& name) {
+// What keeps a name from opening as a drive or an image, or empty. Opening
+// must never block: a FIFO (or socket, or folder) is no image. Drives are
+// block devices.
+std::string WhyNotOpenable(const std::string& name) {
   struct stat status {};
-  if (::stat(name.c_str(), &status) != 0) return false;
-  return S_ISREG(status.st_mode) || S_ISBLK(status.st_mode);
+  if (::stat(name.c_str(), &status) != 0) {
+    return errno == ENOENT ? "找不到光驱或CD映像文件“" + name + "”" : "无法访问“" + name + "”";
+  }
+  if (S_ISDIR(status.st_mode)) return "“" + name + "”是文件夹，不是光驱或CD映像文件";
+  if (!S_ISREG(status.st_mode) && !S_ISBLK(status.st_mode)) return "“" + name + "”既不是光驱，也不是CD映像文件";
+  return {};
 }
 
 // libcdio reads a .cue's audio from the .bin of the same name.
-bool CompanionsCanBeOpened(const std::string& name) {
-  if (!EndsWith(name, ".cue")) return true;
+std::string WhyCompanionsNotOpenable(const std::string& name) {
+  if (!EndsWith(name, ".cue")) return {};
   const std::string bin = name.substr(0, name.size() - 4) + ".bin";
   struct stat status {};
-  return ::stat(bin.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+  if (::stat(bin.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return {};
+  return "“" + bin + "”不是普通文件，无法读取其中的音频";
+}
+
+// Why a name that passed the checks above did not open: an image libcdio
+// refused; a drive that did not open is told of in the words for drives.
+std::string WhyNotOpened(const std::string& name) {
+  struct stat status {};
+  if (::stat(name.c_str(), &status) == 0 && S_ISBLK(status.st_mode)) return {};
+  return "无法作为CD映像打开“" + name + "”";
 }
 
 std::string QuotedTocString(const std::string& text) {
@@ -305,8 +320,13 @@ std::vector<std::string> CdioDeviceLayer::ListDrives() {
 }
 
 std::unique_ptr<CdDevice> CdioDeviceLayer::OpenDevice(const std::string& name) {
-  if (!CanBeOpened(name) || !CompanionsCanBeOpened(name)) return nullptr;
+  m_lastError = WhyNotOpenable(name);
+  if (m_lastError.empty()) m_lastError = WhyCompanionsNotOpenable(name);
+  if (!m_lastError.empty()) return nullptr;
   CdIo_t* cdio = EndsWith(name, ".toc") ? OpenTocFile(name) : cdio_open(name.c_str(), DRIVER_UNKNOWN);
-  if (cdio == nullptr) return nullptr;
+  if (cdio == nullptr) {
+    m_lastError = WhyNotOpened(name);
+    return nullptr;
+  }
   return std::make_unique<CdioDevice>(cdio, m_substitute);
 }

@@ -18,7 +18,9 @@ class CdioDeviceLayer : public CdDeviceLayer {
   explicit CdioDeviceLayer(AudioReadSubstitute substitute);
   std::vector<std::string> ListDrives() override;
   std::unique_ptr<CdDevice> OpenDevice(const std::string& name) override;
+  std::string LastOpenError() const override { return m_lastError; }
 
  private:
   AudioReadSubstitute m_substitute;
+  std::string m_lastError;
 };

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <utility>
 
@@ -22,17 +24,24 @@ std::string NameOf(const std::string& path) {
 
 // Names taken by other files are tried again, as mkstemp does.
 constexpr int kNameAttempts = 100;
+constexpr std::size_t kSuffixLength = 6;
 
 std::string RandomSuffix() {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937_64 random{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  std::string suffix(6, ' ');
+  std::string suffix(kSuffixLength, ' ');
   for (char& letter : suffix) letter = kLetters[pick(random)];
   return suffix;
 }
 
 }  // namespace
+
+bool PendingFile::IsPendingNameOf(const char* name, const char* finalName) {
+  const std::size_t finalLength = std::strlen(finalName);
+  return name[0] == '.' && std::strncmp(name + 1, finalName, finalLength) == 0 && name[1 + finalLength] == '.' &&
+         std::strlen(name + 2 + finalLength) == kSuffixLength;
+}
 
 PendingFile::~PendingFile() { Discard(); }
 
@@ -78,6 +87,16 @@ bool PendingFile::Commit() {
     return false;
   }
   if (::rename(m_path.c_str(), m_finalPath.c_str()) != 0) return false;
+  m_path.clear();
+  return true;
+}
+
+bool PendingFile::CommitWithoutReplacing() {
+  if (!IsOpen()) {
+    errno = EINVAL;
+    return false;
+  }
+  if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, m_finalPath.c_str(), RENAME_NOREPLACE) != 0) return false;
   m_path.clear();
   return true;
 }

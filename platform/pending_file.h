@@ -19,6 +19,11 @@ class PendingFile {
   // Empty (IsOpen() false) when the folder cannot take a new file; errno says why.
   static PendingFile Create(const std::string& finalPath);
 
+  // Whether a name in a folder is that of a pending file of finalName (a
+  // name without its folder). Async-signal-safe: a process ending on a
+  // signal removes what its pending files left.
+  static bool IsPendingNameOf(const char* name, const char* finalName);
+
   bool IsOpen() const { return !m_path.empty(); }
   // Where to write until Commit. The file exists, empty, mode 0666 less umask.
   const std::string& Path() const { return m_path; }
@@ -26,6 +31,9 @@ class PendingFile {
 
   // Renames the file over the final name; false (errno set) leaves it pending.
   bool Commit();
+  // Puts the file at the final name only where no file is there yet; false
+  // (errno EEXIST when one is) leaves it pending.
+  bool CommitWithoutReplacing();
   // Removes the file now.
   void Discard();
 

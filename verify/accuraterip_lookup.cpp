@@ -40,11 +40,12 @@ AccurateRipLookup Judged(const WholeReply& reply, const AccurateRipDiscId& disc)
   return AccurateRipLookup{AccurateRipLookup::Outcome::Found, LookupFailure::None, reply.status, std::move(record)};
 }
 
-AccurateRipLookup Fetch(std::string_view baseUrl, const AccurateRipDiscId& disc, std::chrono::milliseconds timeout) {
+AccurateRipLookup Fetch(std::string_view baseUrl, const AccurateRipDiscId& disc, std::chrono::milliseconds timeout,
+                        const std::function<bool()>& stopped) {
   const std::optional<HttpAddress> address = HttpAddress::Parse(baseUrl);
   if (!address) return NotChecked(LookupFailure::BadAddress);
   std::optional<TcpConnection> connection =
-      TcpConnection::Open(address->host, address->port, TcpConnection::Clock::now() + timeout);
+      TcpConnection::Open(address->host, address->port, TcpConnection::Clock::now() + timeout, stopped);
   if (!connection) return NotChecked(LookupFailure::NoConnection);
   if (!connection->SendAll(RequestFor(*address, disc))) return NotChecked(LookupFailure::NoWholeReply);
   const std::optional<WholeReply> reply = ReceiveWholeReply(
@@ -75,10 +76,11 @@ std::string ConfiguredAccurateRipUrl() {
 }
 
 AccurateRipLookup FetchAccurateRipRecord(std::string_view baseUrl, const AccurateRipDiscId& disc,
-                                         std::chrono::milliseconds timeout) noexcept {
+                                         std::chrono::milliseconds timeout,
+                                         const std::function<bool()>& stopped) noexcept {
   // Out of memory is the one thing that can throw here; it must not end a rip.
   try {
-    return Fetch(baseUrl, disc, timeout);
+    return Fetch(baseUrl, disc, timeout, stopped);
   } catch (...) {
     return NotChecked(LookupFailure::NoWholeReply);
   }

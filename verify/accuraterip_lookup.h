@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,7 @@ std::string ConfiguredAccurateRipUrl();
 // Connecting, sending and receiving end by one deadline, timeout from now
 // (the name lookup by the resolver's own time-outs). A 404 is a disc the
 // database does not know; every other failure leaves the disc not checked.
-// Never throws.
+// A true stopped() ends every wait at once. Never throws.
 AccurateRipLookup FetchAccurateRipRecord(std::string_view baseUrl, const AccurateRipDiscId& disc,
-                                         std::chrono::milliseconds timeout) noexcept;
+                                         std::chrono::milliseconds timeout,
+                                         const std::function<bool()>& stopped = {}) noexcept;

@@ -18,7 +18,7 @@ void RipVerification::StartLookup() {
 }
 
 void RipVerification::LookUp() {
-  m_lookup = FetchAccurateRipRecord(m_options.baseUrl, *m_discId, m_options.timeout);
+  m_lookup = FetchAccurateRipRecord(m_options.baseUrl, *m_discId, m_options.timeout, m_options.stopped);
   EndLookup();
 }
 

@@ -28,6 +28,9 @@ class RipVerification {
     // Far longer than the database takes to send a record, short enough
     // that a conversion never waits long for one that does not answer.
     std::chrono::milliseconds timeout{6000};
+    // True once the run was stopped: the lookup gives up at once. Called on
+    // the lookup's thread.
+    std::function<bool()> stopped;
     // Called on the lookup's thread (or by StartLookup, when nothing is
     // asked) once the lookup has ended.
     std::function<void()> onLookupEnded;

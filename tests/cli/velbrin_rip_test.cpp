@@ -2,6 +2,8 @@
 // files it writes, decoded by ffmpeg.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -180,11 +182,11 @@ TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
     std::string arguments;
     std::string message;
   } cases[] = {
-      {"--device /nonexistent.cue --format flac --save " + save + " --album A", "请确保光驱中的是CD碟!"},
-      {"--device /nonexistent.cue --save ''", "请确保光驱中的是CD碟!"},
+      {"--device /nonexistent.cue --format flac --save " + save + " --album A", "找不到光驱或CD映像文件“/nonexistent.cue”"},
+      {"--device /nonexistent.cue --save ''", "找不到光驱或CD映像文件"},
       {"--device " + disc + " --save '' --album ''", "请至少选择一种转换方式!"},
       {"--device " + disc + " --format mp3 --save " + save, "请确认已经选择保存目录或者已经填写专集名称"},
-      {RipArguments("ape") + " --tracks " + WriteTracksFile("same.txt", "Same\tX\n\nSame\tY\n"), "第1行和第3行"},
+      {RipArguments("ape") + " --tracks " + WriteTracksFile("same.txt", "03 Same\tX\nSame\tY\nSame\tZ\n"), "第1行和第3行"},
       {RipArguments("flac") + " --tracks " + WriteTracksFile("latin1.txt", "Good\n\xC0\xC1\tbad\n"), "latin1.txt:2: not UTF-8"},
       {RipArguments("flac") + " --tracks /nonexistent/tracks.txt", "cannot read the tracks file"},
       {RipArguments("flac") + " --tracks " + ShellQuote(m_scratch.Path().string()), "Is a directory"},
@@ -198,6 +200,39 @@ TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << "\n" << run.err;
     EXPECT_TRUE(std::filesystem::is_empty(m_save)) << c.arguments;
   }
+  // An album folder that takes no file is refused before the disc is read.
+  WriteFileBytes(m_save + "/Album", Bytes{'x'});
+  const CliRun albumIsAFile = Run(RipArguments("flac"));
+  EXPECT_EQ(albumIsAFile.status, 2);
+  EXPECT_NE(albumIsAFile.err.find("无法写入专集目录“" + m_save + "/Album”"), std::string::npos) << albumIsAFile.err;
+  EXPECT_TRUE(albumIsAFile.out.empty()) << albumIsAFile.out;
+}
+
+// A device that is no drive is named for what it is, not met with the
+// words for a drive without a disc; a refused image is not called a drive.
+TEST_F(VelbrinRipTest, ADeviceThatIsNoDriveIsNamedForWhatItIs) {
+  const std::string fifo = m_scratch / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  WriteTracksFile("junk.wav", "no audio");
+  const std::string sheet = WriteTracksFile("bad.cue", "FILE \"junk.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  const struct {
+    std::string device;
+    std::string message;
+  } cases[] = {
+      {"/nonexistent", "找不到光驱或CD映像文件“/nonexistent”"},
+      {m_scratch.Path().string(), "“" + m_scratch.Path().string() + "”是文件夹"},
+      {fifo, "“" + fifo + "”既不是光驱，也不是CD映像文件"},
+      {"/dev/zero", "“/dev/zero”既不是光驱，也不是CD映像文件"},
+      {sheet, "junk.wav："},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Run(RipArguments("flac", c.device));
+    EXPECT_EQ(run.status, 2) << c.device;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("请把CD碟插入光驱"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("请确保光驱中的是CD碟"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(m_save));
 }
 
 TEST_F(VelbrinRipTest, ListDrivesSucceedsWithoutADrive) {
@@ -293,19 +328,18 @@ TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
     std::string arguments;
     std::string shellPrefix;
     int failedTrack;
-    const char* text;
-    bool othersWritten = true;
+    std::string text;
   } cases[] = {
       {"title with a slash", RipArguments("flac") + " --tracks " + WriteTracksFile("slash.txt", "a/b\n"), "", 1,
        "文件名不允许"},
       {"title with a control character",
        RipArguments("flac") + " --tracks " + WriteTracksFile("control.txt", "\n\nbell\a\n"), "", 3, "文件名不允许"},
       {"image file cut short", RipArguments("flac", cutCue), "", 3, "有无法读取的扇区"},
-      {"temporary file cannot grow", RipArguments("flac"), smallFiles, 1, "无法写入临时文件"},
+      {"temporary file cannot grow", RipArguments("flac"), smallFiles, 1, "临时目录已满：" + m_childTemp},
       {"track too long for a WAV file", RipArguments("flac", huge.CuePath()), "", 2, "曲目太长"},
-      // A file where the album folder should be: no track file can be made.
-      {"album folder is a file", RipArguments("flac"), "touch " + ShellQuote(m_save + "/Album") + ";", 1,
-       "无法写入输出文件", false},
+      {"title too long for a file name",
+       RipArguments("flac") + " --tracks " + WriteTracksFile("long-title.txt", "\n" + std::string(300, 'x') + "\n"), "",
+       2, "名称太长"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(m_save + "/Album");
@@ -315,9 +349,29 @@ TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
     const std::size_t at = run.out.find(line);
     ASSERT_NE(at, std::string::npos) << c.name << "\n" << run.out;
     const std::string text = run.out.substr(at, run.out.find('\n', at) - at);
-    EXPECT_NE(text.find(std::string("(") + c.text + ")"), std::string::npos) << c.name << ": " << text;
-    EXPECT_EQ(run.out.find("  done     ") != std::string::npos, c.othersWritten) << c.name << ": " << run.out;
+    EXPECT_NE(text.find("(" + c.text + ")"), std::string::npos) << c.name << ": " << text;
+    EXPECT_NE(run.out.find("  done     "), std::string::npos) << c.name << ": " << run.out;
     EXPECT_TRUE(std::filesystem::is_empty(m_childTemp)) << c.name;
+  }
+}
+
+// A second signal ends the process at once, as that signal does: no
+// summary, and still neither the private temporary folder nor a pending file
+// left behind. (Two signals of one kind sent together would be one.)
+TEST_F(VelbrinRipTest, ASecondStopSignalEndsAtOnceLeavingNothing) {
+  const DiscImage disc(m_scratch.Path().string(), "long", {{75 * 480}, {75 * 60}, {75 * 60}, {75}});
+  const std::string errFile = m_scratch / "stderr.txt";
+  const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + m_database + " " + VELBRIN_RIP + " " +
+                             RipArguments("flac", disc.CuePath()) + " --jobs 2 2>" + ShellQuote(errFile) +
+                             " & pid=$!; until grep -q 'track 2/4' " + ShellQuote(errFile) +
+                             " 2>/dev/null; do sleep 0.01; done; kill -INT $pid; kill -TERM $pid; wait $pid; "
+                             "echo \"exit $?\"";
+  const std::string out = RunCommand("sh -c " + ShellQuote(script));
+  // Each signal may be taken on a thread of its own, in either order.
+  EXPECT_TRUE(out == "exit 130\n" || out == "exit 143\n") << "ended by the second signal, without a summary: " << out;
+  EXPECT_TRUE(std::filesystem::is_empty(m_childTemp));
+  for (const auto& entry : std::filesystem::directory_iterator(m_save + "/Album")) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }
 }
 

@@ -339,7 +339,9 @@ TEST_F(RipWorkerTest, ABufferIsClearedBeforeEveryRead) {
 }
 
 // The temporary file stops growing in the middle of track 2: no later chunk
-// reaches the encoder, which is told to drop the track instead of finishing it.
+// reaches the encoder, which is told to drop the track instead of finishing
+// it. The file-size limit stands for a full temporary folder, which the
+// reason tells from a full save folder.
 TEST_F(RipWorkerTest, ATemporaryWriteThatFailsMidTrackAbandonsTheTrack) {
   UseFakeDisc({13, 40, 13});
   std::signal(SIGXFSZ, SIG_IGN);
@@ -353,7 +355,7 @@ TEST_F(RipWorkerTest, ATemporaryWriteThatFailsMidTrackAbandonsTheTrack) {
   std::signal(SIGXFSZ, SIG_DFL);
   const std::vector<std::string> track2(g_readEvents.begin() + 4, g_readEvents.end() - 4);
   EXPECT_EQ(track2, (std::vector<std::string>{"format 44100 94080", "start 2", "chunk 30576", "abandoned 2"}));
-  EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::TempFileWrite);
+  EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::TempFolderFull);
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 3}));
   EXPECT_EQ(g_doneFiles.count(2), 0u);
   EXPECT_TRUE(TempFolderIsEmpty());

@@ -13,6 +13,7 @@
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/progress_log.h"
 #include "tests/fixtures/scratch_folder.h"
+#include "tests/fixtures/test_files.h"
 
 namespace {
 
@@ -142,18 +143,37 @@ TEST_F(StartConversionTest, ASecondStartRebuildsTheJob) {
   EXPECT_EQ(m_job.GetTitle(3), "");
 }
 
+// Linux's limits: 255 bytes a name, 4096 a path, terminator included.
 TEST_F(StartConversionTest, TitlesThatCannotNameAFileGiveNoPath) {
-  const std::string longTitle(260 - Album().size() - 5, 'x');
+  const std::string longestTitle(255 - 4, 'x');  // with ".mp3"
   m_input.tracks[0].title = "a/b";
   m_input.tracks[1].title = ".";
   m_input.tracks[2].title = "..";
-  m_input.tracks[3].title = longTitle;          // one byte too long for 260
-  m_input.tracks[4].title = longTitle.substr(1);  // fits exactly
+  m_input.tracks[3].title = longestTitle + "x";  // one byte too long
+  m_input.tracks[4].title = longestTitle;
   m_input.tracks[5].title = "";
   ASSERT_TRUE(Start().started);
   for (int track = 1; track <= 4; ++track) EXPECT_EQ(m_job.GetPath(track), "") << track;
-  EXPECT_EQ(m_job.GetPath(5).size(), 259u);
+  EXPECT_EQ(m_job.GetPath(5), Album() + "/" + longestTitle + ".mp3");
   EXPECT_EQ(m_job.GetPath(6), Album() + "/.mp3");
+  EXPECT_EQ(OutputPath(std::string(4096 - 8, 's'), "A", "t", ".mp3"), "") << "a path of 4096 bytes";
+  EXPECT_EQ(OutputPath(std::string(4096 - 9, 's'), "A", "t", ".mp3").size(), 4095u);
+}
+
+// A title too long for a file name fails its own track, unread, and says so.
+TEST_F(StartConversionTest, ATitleTooLongFailsOnlyItsTrack) {
+  m_input.tracks[2].title = std::string(300, 'x');
+  ASSERT_TRUE(Start().started);
+  EXPECT_EQ(GetTrackStatus(3).reason, TrackFailure::NameTooLong);
+  EXPECT_STREQ(TrackFailureText(TrackFailure::NameTooLong), "名称太长");
+  EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{3});
+}
+
+// The copy of a track with unreadable sectors says so in its name.
+TEST_F(StartConversionTest, ADamagedCopyIsNamedForIt) {
+  EXPECT_EQ(DamagedCopyPath("/s/A/Song.flac"), "/s/A/Song (有错误).flac");
+  EXPECT_EQ(DamagedCopyPath("/s/A.b/Song"), "/s/A.b/Song (有错误)");
+  EXPECT_EQ(DamagedCopyPath("/s/" + std::string(240, 'x') + ".mp3"), "") << "no longer a name Linux takes";
 }
 
 // An album is one folder inside the save folder, and a line of the summary.
@@ -200,6 +220,38 @@ TEST_F(StartConversionTest, UnwritableFoldersAreRefusedAtStart) {
   EXPECT_TRUE(ProgressLog::Reports().empty());
 }
 
+// An album folder that is there but takes no file, or whose name is too
+// long, is refused before the disc is read, with the folder named. A
+// read-only folder is judged as the system judges this process: root
+// writes into it.
+TEST_F(StartConversionTest, AnAlbumFolderThatTakesNoFileIsRefusedAtStart) {
+  WriteFileBytes(m_save / "file", Bytes{'x'});
+  const std::string readOnly = m_save / "read-only";
+  std::filesystem::create_directory(readOnly);
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const bool readOnlyIsWritable = ::access(readOnly.c_str(), W_OK) == 0;
+  const struct {
+    std::string album;
+    const char* message;  // nothing: it starts
+  } cases[] = {
+      {"file", "无法写入专集目录"},
+      {"read-only", readOnlyIsWritable ? nullptr : "无法写入专集目录"},
+      {std::string(256, 'a'), "名称太长"},
+      {std::string(255, 'a'), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.album.substr(0, 10));
+    ProgressLog::Clear();
+    m_input.albumName = c.album;
+    const StartResult result = Start();
+    EXPECT_EQ(result.started, c.message == nullptr) << result.message;
+    if (c.message == nullptr) continue;
+    EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("“" + (m_save / c.album) + "”"), std::string::npos) << result.message;
+    EXPECT_TRUE(ProgressLog::Reports().empty());
+  }
+}
+
 // A title that names no file fails its own track with that reason, unread.
 TEST_F(StartConversionTest, ATitleThatNamesNoFileFailsItsTrackAsNotAllowed) {
   m_input.tracks[1].title = "tab\there";
@@ -213,11 +265,31 @@ TEST_F(StartConversionTest, ATitleThatNamesNoFileFailsItsTrackAsNotAllowed) {
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), (std::vector<int>{2, 3}));
 }
 
-TEST_F(StartConversionTest, TitlesThatShareAnOutputFileAreRefused) {
+// A title that repeats on the disc gets the track number in front of each
+// of its files (not of its tags), so every copy is written.
+TEST_F(StartConversionTest, RepeatedTitlesGetTheirTrackNumbers) {
+  m_input.lyricsChecked = true;
   m_input.tracks[4].title = "Title 2";
+  m_input.tracks[10].title = "";
+  m_input.tracks[11].title = "";
+  const StartResult result = Start();
+  ASSERT_TRUE(result.started) << result.message;
+  EXPECT_EQ(m_job.GetPath(2), Album() + "/02 Title 2.mp3");
+  EXPECT_EQ(m_job.GetPath(5), Album() + "/05 Title 2.mp3");
+  EXPECT_EQ(m_job.GetTitle(5), "Title 2");
+  EXPECT_EQ(m_job.GetPath(3), Album() + "/Title 3.mp3") << "a title of its own keeps its name";
+  EXPECT_EQ(m_job.GetPath(12), Album() + "/12.mp3");
+  EXPECT_EQ(std::string((*result.lyrics)[4].path), Album() + "/05 Title 2.lrc");
+  EXPECT_TRUE(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED).empty());
+}
+
+// Titles that differ can still name one file: then nothing starts.
+TEST_F(StartConversionTest, TitlesThatShareAnOutputFileAreRefused) {
+  m_input.tracks[1].title = "Title 5";
+  m_input.tracks[0].title = "05 Title 5";
   const StartResult result = Start();
   EXPECT_FALSE(result.started);
-  EXPECT_NE(result.message.find("第2行和第5行"), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find("第1行和第5行"), std::string::npos) << result.message;
   EXPECT_TRUE(ProgressLog::Reports().empty());
 }
 

@@ -131,6 +131,40 @@ TEST_P(OutputFileTest, AFullDiskFailsTheTrackWithItsReasonAndLeavesNoPart) {
   EXPECT_EQ(NamesInAlbum(), std::set<std::string>{std::string("One") + GetParam().extension});
 }
 
+// A failed track never takes the place of a file at its name. From an image
+// it writes nothing; from a drive its silence keeps the timing under a name
+// that says so, and only where no file has that name yet.
+TEST_P(OutputFileTest, AFailedTrackNeverReplacesAFile) {
+  const std::string extension = GetParam().extension;
+  const std::string damaged = m_save / ("Album/Two (有错误)" + extension);
+  const Bytes good(5000, 'g');
+  for (const bool fromDrive : {false, true}) {
+    SCOPED_TRACE(fromDrive ? "drive" : "image");
+    const auto disc = UseFakeDisc({150, 170});
+    if (fromDrive) disc->identity = DriveIdentity{"FAKE", "DRIVE"};
+    disc->badSectors = {200};  // in track 2
+    WriteFileBytes(OutputOf(2), good);
+    Convert(PrepareFormat);
+    EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
+    EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::UnreadableSectors);
+    EXPECT_TRUE(IsCompleteTrack(1));
+    EXPECT_EQ(ReadFileBytes(OutputOf(2)), good) << "the earlier copy stays";
+    std::set<std::string> names = {"One" + extension, "Two" + extension};
+    if (fromDrive) names.insert("Two (有错误)" + extension);
+    EXPECT_EQ(NamesInAlbum(), names);
+    std::filesystem::remove(OutputOf(2));
+  }
+  const Bytes copy = ReadFileBytes(damaged);
+  EXPECT_TRUE(copy.size() > 1000 && std::equal(GetParam().start.begin(), GetParam().start.end(), copy.begin()))
+      << "the damaged copy is a file of its format";
+  const Bytes earlier(3000, 'e');
+  WriteFileBytes(damaged, earlier);
+  Convert(PrepareFormat);
+  EXPECT_EQ(ReadFileBytes(damaged), earlier) << "nor does a damaged copy replace an earlier one";
+  EXPECT_EQ(NamesInAlbum(), (std::set<std::string>{"One" + extension, "Two (有错误)" + extension}))
+      << "a track with no copy at its name gets none";
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, OutputFileTest, ::testing::ValuesIn(kFormats),
                          [](const auto& format) { return std::string(format.param.name); });
 

@@ -37,13 +37,14 @@ struct Outcome {
 
 class ParallelConversionTest : public ConversionFixture {
  protected:
-  // The disc: a long track first, a 1-sector track, a track in the middle
-  // with sectors no read gets (encoded with silence, then failed), one whose
-  // title cannot name a file, and tracks of other lengths, so that tracks
-  // finish out of disc order.
+  // The disc in a drive: a long track first, a 1-sector track, a track in
+  // the middle with sectors no read gets (encoded with silence under its
+  // damaged-copy name, then failed), one whose title cannot name a file, and
+  // tracks of other lengths, so that tracks finish out of disc order.
   void SetUp() override {
     ConversionFixture::SetUp();
     auto drive = UseFakeDisc({300, 1, 200, 150, 75, 13, 260});
+    drive->identity = DriveIdentity{"FAKE", "DRIVE"};
     drive->badSectors = {400, 401};  // in track 3
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "Album";

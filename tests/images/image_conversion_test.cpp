@@ -2,8 +2,10 @@
 // ffmpeg decodes every track, each must be exactly its stretch of the
 // image's audio, and together they must be the audio from track 1's
 // INDEX 01 on, the last sector completed with silence.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,6 +101,28 @@ const ImageCase kCases[] = {
        return folder / "CDImage.ape";
      },
      {0, 75 * S, 170 * S}},
+    // A header that understates the audio (its frames all there) is a hint:
+    // the audio goes to its real end, and an INDEX past the header's length
+    // is no fault of the sheet.
+    {"FlacUnderstatingItsLength",
+     {300 * S},
+     [](const ScratchFolder& folder, const std::vector<Bytes>& files) {
+       WriteFlacFile(folder / "album.flac", files[0]);
+       SetFlacTotalSamples(folder / "album.flac", 200 * S);
+       WriteText(folder / "album.cue",
+                 "FILE \"album.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n  TRACK 03 AUDIO\n    INDEX 01 00:03:25\n");
+       return folder / "album.cue";
+     },
+     {0, 100 * S, 250 * S}},
+    {"FlacAloneUnderstatingItsLength",
+     {240 * S + 9},
+     [](const ScratchFolder& folder, const std::vector<Bytes>& files) {
+       WriteFlacFile(folder / "song.flac", files[0]);
+       SetFlacTotalSamples(folder / "song.flac", 180 * S);
+       return folder / "song.flac";
+     },
+     {0}},
     {"FlacAloneIsOneTrack",
      {100 * S + 3},
      [](const ScratchFolder& folder, const std::vector<Bytes>& files) {
@@ -115,6 +139,14 @@ class ImageConversion : public ::testing::Test {
     std::string out;
     std::string err;
   };
+
+  Run Verify(const std::string& image) {
+    Run run;
+    run.out = RunCommand(std::string(VELBRIN_RIP) + " --device " + ShellQuote(image) +
+                             " --verify --no-accuraterip 2>/dev/null",
+                         &run.status);
+    return run;
+  }
 
   Run Convert(const std::string& image, std::size_t trackCount) {
     std::string titles;
@@ -189,5 +221,92 @@ TEST_F(ImageConversion, TruncatedFileFailsTheTracksItCuts) {
   EXPECT_TRUE(DecodeWithFfmpeg(Track(1)) == Stretch(audio, 0, 100 * S));
   EXPECT_TRUE(DecodeWithFfmpeg(Track(2)) == Stretch(audio, 100 * S, 200 * S));
 }
+
+// A WAV cut short, mid-sample, in a sheet of three files fails only the
+// track it holds; the files after it still convert exactly.
+TEST_F(ImageConversion, TruncatedWavFailsOnlyItsTrack) {
+  std::vector<Bytes> files;
+  std::string sheet;
+  for (int f = 1; f <= 3; ++f) {
+    files.push_back(MakeTestPcm(150 * S, static_cast<unsigned>(f)));
+    const std::string name = std::to_string(f) + ".wav";
+    WriteCdWavFile(m_images / name, files.back());
+    sheet += "FILE \"" + name + "\" WAVE\n  TRACK 0" + std::to_string(f) + " AUDIO\n    INDEX 01 00:00:00\n";
+  }
+  WriteText(m_images / "album.cue", sheet);
+  Bytes cut = ReadFileBytes(m_images / "2.wav");
+  cut.resize(cut.size() - 50 * S * kFrameBytes + 3);
+  WriteFileBytes(m_images / "2.wav", cut);
+
+  const Run run = Convert(m_images / "album.cue", 3);
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find(" 2  failed"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("2.wav"), std::string::npos) << run.err;
+  EXPECT_TRUE(DecodeWithFfmpeg(Track(1)) == files[0]);
+  EXPECT_TRUE(DecodeWithFfmpeg(Track(3)) == files[2]);
+}
+
+struct DamagedFormat {
+  const char* name;
+  const char* file;
+  void (*write)(const std::string& path, const Bytes& pcm);
+  void (*damage)(Bytes& file);
+};
+
+void PrintTo(const DamagedFormat& format, std::ostream* out) { *out << format.name; }
+
+void WriteFlac(const std::string& path, const Bytes& pcm) { WriteFlacFile(path, pcm); }
+
+void FlipMiddleByte(Bytes& file) { file[file.size() / 2] ^= 0x10; }
+
+// The header of the first FLAC frame past the middle: its sample rate bits,
+// so that its header check fails and the frame is lost to the parser too.
+void BreakMiddleFlacFrameHeader(Bytes& file) {
+  const std::uint8_t sync[] = {0xFF, 0xF8};
+  const auto at = std::search(file.begin() + static_cast<std::ptrdiff_t>(file.size() / 2), file.end(), sync, sync + 2);
+  ASSERT_NE(at, file.end());
+  at[2] ^= 0x01;
+}
+
+class DamagedImageTest : public ImageConversion, public ::testing::WithParamInterface<DamagedFormat> {};
+
+// One flipped byte in the middle of track 2 fails track 2 alone: the decoder
+// steps over the damaged frame, tracks 1 and 3 are exact, and the reason
+// names the time of the damage in our words; FFmpeg's own log lines stay off
+// the terminal. Verifying the image shows track 2 unreadable.
+TEST_P(DamagedImageTest, FailsOnlyTheTrackTheDamageTouches) {
+  const std::string image = m_images / GetParam().file;
+  const Bytes audio = MakeTestPcm(900 * S, 11);  // 12 s: tracks of 4 s, the damage at about 6 s
+  GetParam().write(image, audio);
+  Bytes damaged = ReadFileBytes(image);
+  GetParam().damage(damaged);
+  WriteFileBytes(image, damaged);
+  WriteText(m_images / "image.cue", std::string("FILE \"") + GetParam().file +
+                                        "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                        "  TRACK 02 AUDIO\n    INDEX 01 00:04:00\n"
+                                        "  TRACK 03 AUDIO\n    INDEX 01 00:08:00\n");
+
+  const Run run = Convert(m_images / "image.cue", 3);
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find(" 2  failed"), std::string::npos) << run.out;
+  EXPECT_TRUE(DecodeWithFfmpeg(Track(1)) == Stretch(audio, 0, 300 * S));
+  EXPECT_TRUE(DecodeWithFfmpeg(Track(3)) == Stretch(audio, 600 * S, 900 * S));
+  EXPECT_THAT(run.err, ::testing::ContainsRegex("损坏.*；0:0[4-7]\\.[0-9]+至0:0[5-8]\\.[0-9]+的音频无法读取"));
+  EXPECT_EQ(run.err.find(" @ 0x"), std::string::npos) << run.err;
+
+  const Run verified = Verify(m_images / "image.cue");
+  EXPECT_EQ(verified.status, 1) << verified.out;
+  EXPECT_THAT(verified.out, ::testing::HasSubstr(" 2  unreadable"));
+  EXPECT_THAT(verified.out, ::testing::ContainsRegex(" 3  copy CRC [0-9A-F]{8}"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DamagedImageTest,
+                         ::testing::Values(DamagedFormat{"flac", "image.flac", WriteFlac, FlipMiddleByte},
+                                           DamagedFormat{"flacHeader", "image.flac", WriteFlac,
+                                                         BreakMiddleFlacFrameHeader},
+                                           DamagedFormat{"ape", "image.ape", WriteApeFile, FlipMiddleByte},
+                                           DamagedFormat{"tta", "image.tta", WriteWithFfmpeg, FlipMiddleByte},
+                                           DamagedFormat{"wv", "image.wv", WriteWithFfmpeg, FlipMiddleByte}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

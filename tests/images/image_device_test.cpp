@@ -129,6 +129,42 @@ TEST_F(ImageDeviceTest, Mp3IsAsLongAsItsDecodedAudio) {
   EXPECT_THAT(device->ReadDiscText({}).notices, ::testing::ElementsAre(HasSubstr("有损")));
 }
 
+// WavPack is lossless unless its own header says hybrid: only then is the
+// user told of loss (and the file decoded whole to measure it).
+TEST_F(ImageDeviceTest, WavPackIsLossyOnlyWhenItsHeaderSaysHybrid) {
+  constexpr std::size_t kFlagsByte = 24;
+  constexpr std::uint8_t kHybridFlag = 0x8;
+  WriteWithFfmpeg(m_folder / "a.wv", MakeTestPcm(50 * S, 2));
+  const std::unique_ptr<CdDevice> lossless = Open("a.wv");
+  ASSERT_NE(lossless, nullptr) << m_layer->LastOpenError();
+  EXPECT_THAT(lossless->ReadDiscText({}).notices, ::testing::Not(::testing::Contains(HasSubstr("有损"))));
+
+  Bytes hybrid = ReadFileBytes(m_folder / "a.wv");
+  hybrid.at(kFlagsByte) |= kHybridFlag;
+  WriteFileBytes(m_folder / "b.wv", hybrid);
+  const std::unique_ptr<CdDevice> lossy = Open("b.wv");
+  ASSERT_NE(lossy, nullptr) << m_layer->LastOpenError();
+  EXPECT_THAT(lossy->ReadDiscText({}).notices, ::testing::Contains(HasSubstr("有损")));
+}
+
+// A sheet naming one file on every FILE line has it opened and measured
+// once: one notice of its loss, not one per line.
+TEST_F(ImageDeviceTest, AFileNamedManyTimesIsMeasuredOnce) {
+  WriteCdWavFile(m_folder / "a.wav", MakeTestPcm(10 * S, 1));
+  int status = -1;
+  RunCommand("lame --silent -b 128 " + ShellQuote(m_folder / "a.wav") + " " + ShellQuote(m_folder / "a.mp3"), &status);
+  ASSERT_EQ(status, 0);
+  std::string sheet;
+  for (int track = 1; track <= 20; ++track) {
+    const std::string number = (track < 10 ? "0" : "") + std::to_string(track);
+    sheet += "FILE \"a.mp3\" WAVE\n  TRACK " + number + " AUDIO\n    INDEX 01 00:00:00\n";
+  }
+  WriteText(m_folder / "a.cue", sheet);
+  const std::unique_ptr<CdDevice> device = Open("a.cue");
+  ASSERT_NE(device, nullptr) << m_layer->LastOpenError();
+  EXPECT_THAT(device->ReadDiscText({}).notices, ::testing::ElementsAre(HasSubstr("有损")));
+}
+
 Bytes ByteSwapped(Bytes pcm) {
   for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) std::swap(pcm[i], pcm[i + 1]);
   return pcm;

@@ -32,6 +32,25 @@ void WriteFlacFile(const std::string& path, const Bytes& pcm, const std::string&
   std::remove(wav.c_str());
 }
 
+void SetFlacTotalSamples(const std::string& path, std::uint64_t samples) {
+  // "fLaC", the block header, then STREAMINFO: the count is the low 36 bits
+  // of its big-endian bytes 10 to 17.
+  constexpr std::size_t kCountBytes = 8 + 10;
+  Bytes flac = ReadFileBytes(path);
+  std::uint64_t field = 0;
+  for (std::size_t i = 0; i < 8; ++i) field = field << 8 | flac.at(kCountBytes + i);
+  field = (field & ~((std::uint64_t{1} << 36) - 1)) | samples;
+  for (std::size_t i = 8; i-- > 0; field >>= 8) flac[kCountBytes + i] = static_cast<std::uint8_t>(field);
+  WriteFileBytes(path, flac);
+}
+
+void WriteWithFfmpeg(const std::string& path, const Bytes& pcm) {
+  const std::string wav = path + ".wav";
+  WriteCdWavFile(wav, pcm);
+  Run("ffmpeg -nostdin -v error -y -i " + ShellQuote(wav) + " " + ShellQuote(path));
+  std::remove(wav.c_str());
+}
+
 void WriteApeFile(const std::string& path, const Bytes& pcm) {
   const WaveFormatEx cdFormat{1, 2, 44100, 176400, 4, 16, 0};
   CApeCompressor compressor;

@@ -14,6 +14,10 @@ constexpr std::size_t kFrameBytes = 4;
 void WriteFlacFile(const std::string& path, const Bytes& pcm, const std::string& extraArguments = {});
 // Raw PCM of other shapes encoded by flac: another rate, depth or channel count.
 void WriteRawAsFlac(const std::string& path, const Bytes& pcm, int rate, int bits, int channels);
+// Rewrites the sample count of a FLAC file's STREAMINFO, leaving its frames.
+void SetFlacTotalSamples(const std::string& path, std::uint64_t samples);
+// Encoded by ffmpeg in the format its extension names (.tta, .wv).
+void WriteWithFfmpeg(const std::string& path, const Bytes& pcm);
 // Compressed by our APE compressor at level 2000.
 void WriteApeFile(const std::string& path, const Bytes& pcm);
 // Appends an APEv2 tag (footer only) of one text item.

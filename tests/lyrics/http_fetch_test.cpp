@@ -13,7 +13,7 @@ using Reply = LoopbackHttpServer::Reply;
 const std::string kRequest = "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
 CLyricsDownloader DownloaderFor(const LoopbackHttpServer& server, std::chrono::milliseconds timeout) {
-  return CLyricsDownloader(LyricsServer{"127.0.0.1", server.Port(), timeout});
+  return CLyricsDownloader(LyricsServer{"127.0.0.1", server.Port(), timeout, {}});
 }
 
 TEST(FetchReply, EndsWithTheBodyWhileTheServerKeepsTheConnectionOpen) {
@@ -33,7 +33,7 @@ TEST(FetchReply, CutsALongReplyAtTheLimit) {
 }
 
 TEST(FetchReply, NoServerGivesNothing) {
-  const CLyricsDownloader downloader(LyricsServer{"127.0.0.1", ClosedLoopbackPort(), 5s});
+  const CLyricsDownloader downloader(LyricsServer{"127.0.0.1", ClosedLoopbackPort(), 5s, {}});
   EXPECT_EQ(downloader.FetchReply(kRequest), std::nullopt);
   EXPECT_EQ(downloader.FetchAfterHeaders(kRequest), std::nullopt);
 }

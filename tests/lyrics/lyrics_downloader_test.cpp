@@ -51,7 +51,7 @@ class LyricsDownloaderTest : public ::testing::Test {
   }
 
   CLyricsDownloader Downloader(std::chrono::milliseconds timeout = 5s) const {
-    return CLyricsDownloader(LyricsServer{"127.0.0.1", m_server.Port(), timeout});
+    return CLyricsDownloader(LyricsServer{"127.0.0.1", m_server.Port(), timeout, {}});
   }
 
   Reply m_searchReply{{SearchReply("<a href=\"http://127.0.0.1/lrc/a b.lrc\">lyrics</a>")}, true};
@@ -196,6 +196,17 @@ TEST_F(LyricsDownloaderTest, PathsThatFitAreFetched) {
 TEST_F(LyricsDownloaderTest, ASilentServerEndsTheDownloadByTheTimeOut) {
   m_searchReply = Reply{{}, true};
   EXPECT_EQ(Downloader(1s).SearchAndDownload("t", "s", m_path), -1);
+  EXPECT_FALSE(std::filesystem::exists(m_path));
+}
+
+// A stopped conversion does not wait out a silent server's 30 s.
+TEST_F(LyricsDownloaderTest, AStopEndsTheWaitForASilentServer) {
+  m_searchReply = Reply{{}, true};
+  const auto stopAt = std::chrono::steady_clock::now() + 200ms;
+  const auto stopped = [stopAt] { return std::chrono::steady_clock::now() >= stopAt; };
+  const CLyricsDownloader downloader(LyricsServer{"127.0.0.1", m_server.Port(), 30s, stopped});
+  EXPECT_EQ(downloader.SearchAndDownload("t", "s", m_path), -1);
+  EXPECT_EQ(m_server.HeldToTheEnd(), 0) << "the download gave up before the server's hold ended";
   EXPECT_FALSE(std::filesystem::exists(m_path));
 }
 

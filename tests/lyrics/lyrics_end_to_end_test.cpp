@@ -50,8 +50,10 @@ TEST_F(LyricsEndToEnd, AConversionWithLyricsLeavesOneLrcFilePerTrack) {
 
   LoopbackHttpServer server(ServeByName);
   const std::weak_ptr records = result.lyrics;
-  const std::shared_ptr<LyricsBatch> batch =
-      StartLyricsDownloads(std::move(result.lyrics), LyricsServer{"127.0.0.1", server.Port()});
+  LyricsServer lyricsServer;
+  lyricsServer.host = "127.0.0.1";
+  lyricsServer.port = server.Port();
+  const std::shared_ptr<LyricsBatch> batch = StartLyricsDownloads(std::move(result.lyrics), lyricsServer);
   batch->Wait();
   WaitForRip();
 

@@ -115,8 +115,10 @@ class ConverterDlgTest : public ConversionFixture {
   // Shows an initialised dialog.
   CConverterDlg& OpenDialog(const std::function<FormatSetup(OutputFormat, const CTrackJob&, EncodingRun&)>& prepare = RipOnly,
                             const QString& startupImage = {}) {
-    m_dialog = std::make_unique<CConverterDlg>(TestDrive(), PreparedBy(OutputFormats(), prepare),
-                                               LyricsServer{"127.0.0.1", m_lyrics.Port()});
+    LyricsServer lyrics;
+    lyrics.host = "127.0.0.1";
+    lyrics.port = m_lyrics.Port();
+    m_dialog = std::make_unique<CConverterDlg>(TestDrive(), PreparedBy(OutputFormats(), prepare), lyrics);
     m_dialog->OpenAtStart(startupImage);
     m_dialog->OnInitDialog();
     m_dialog->show();
@@ -480,14 +482,14 @@ TEST_F(ConverterDlgTest, StartRefusesWithTheFirstFailedCheck) {
     const char* tick;
     QString save;
     QString album;
-    QString sameTitle;  // given to rows 2 and 5 when not empty
+    QString sameTitle;  // given to rows 2 and 5 when not empty, and numbered as row 5's file to row 3
     QString message;
   } cases[] = {
       {nullptr, "", "", "", QStringLiteral("请至少选择一种转换方式!")},
       {"checkFlac", "", "A", "", QStringLiteral("请确认已经选择保存目录或者已经填写专集名称")},
       {"checkFlac", save, "", "", QStringLiteral("请确认已经选择保存目录或者已经填写专集名称")},
       {"checkFlac", save, "A", QStringLiteral("同名"),
-       QStringLiteral("第2行和第5行的标题相同，转换结果会写入同一个文件，请修改其中一个标题")},
+       QStringLiteral("第3行和第5行的标题会写入同一个文件，请修改其中一个标题")},
   };
   for (const Case& c : cases) {
     m_boxes.Forget();
@@ -496,6 +498,7 @@ TEST_F(ConverterDlgTest, StartRefusesWithTheFirstFailedCheck) {
     if (!c.sameTitle.isEmpty()) {
       Grid().SetCellText(2, 1, c.sameTitle);
       Grid().SetCellText(5, 1, c.sameTitle);
+      Grid().SetCellText(3, 1, QStringLiteral("05 ") + c.sameTitle);
     }
     PressStart();
     EXPECT_EQ(m_boxes.Texts(), QStringList{c.message});
@@ -553,7 +556,8 @@ TEST_F(ConverterDlgTest, ProgressReportsArePostedAndShown) {
 const TrackFailure kEveryReason[] = {
     TrackFailure::UnreadableSectors, TrackFailure::TempFileWrite, TrackFailure::OutputFile,
     TrackFailure::EncoderFailed,     TrackFailure::TagNotWritten, TrackFailure::DiskFull,
-    TrackFailure::NameNotAllowed,    TrackFailure::TooLong,       TrackFailure::Stopped,
+    TrackFailure::NameNotAllowed,    TrackFailure::NameTooLong,   TrackFailure::TempFolderFull,
+    TrackFailure::TooLong,           TrackFailure::Stopped,
 };
 constexpr int kReasonCount = static_cast<int>(std::size(kEveryReason));
 
@@ -586,7 +590,8 @@ TEST_F(ConverterDlgTest, AFailedTrackShowsItsReasonAndADataTrackIsSkipped) {
       {TrackFailure::UnreadableSectors, "失败：有无法读取的扇区"}, {TrackFailure::TempFileWrite, "失败：无法写入临时文件"},
       {TrackFailure::OutputFile, "失败：无法写入输出文件"},      {TrackFailure::EncoderFailed, "失败：编码失败"},
       {TrackFailure::TagNotWritten, "失败：无法写入标签"},        {TrackFailure::DiskFull, "失败：磁盘已满"},
-      {TrackFailure::NameNotAllowed, "失败：文件名不允许"},      {TrackFailure::TooLong, "失败：曲目太长"},
+      {TrackFailure::NameNotAllowed, "失败：文件名不允许"},      {TrackFailure::NameTooLong, "失败：名称太长"},
+      {TrackFailure::TempFolderFull, "失败：临时目录已满"},      {TrackFailure::TooLong, "失败：曲目太长"},
       {TrackFailure::Stopped, "失败：转换被中断"},
   };
   for (int track = 1; track <= kReasonCount; ++track) {

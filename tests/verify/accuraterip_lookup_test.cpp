@@ -131,6 +131,16 @@ TEST(AccurateRipLookup, ADiscTheDatabaseDoesNotKnowOrThatCannotBeCheckedNeverFai
   EXPECT_EQ(FetchAccurateRipRecord("https://127.0.0.1/", kDisc, 1s).failure, LookupFailure::BadAddress);
 }
 
+// A stopped conversion does not wait out the lookup's deadline.
+TEST(AccurateRipLookup, AStopEndsTheWaitForASilentServer) {
+  LoopbackHttpServer server([](const std::string&) { return LoopbackHttpServer::Reply{{}, true}; });
+  const auto stopAt = std::chrono::steady_clock::now() + 200ms;
+  const AccurateRipLookup lookup = FetchAccurateRipRecord(
+      BaseUrl(server), kDisc, 30s, [stopAt] { return std::chrono::steady_clock::now() >= stopAt; });
+  EXPECT_EQ(lookup.failure, LookupFailure::NoWholeReply);
+  EXPECT_EQ(server.HeldToTheEnd(), 0) << "the lookup gave up before the server's hold ended";
+}
+
 TEST(TrackVerdict, ATrackWithoutChecksumsIsNotChecked) {
   AccurateRipLookup notInDatabase;
   notInDatabase.outcome = AccurateRipLookup::Outcome::NotInDatabase;

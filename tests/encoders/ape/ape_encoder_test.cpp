@@ -234,7 +234,7 @@ TEST_F(ApeEncoderTest, ATemporaryFileFailingMidTrackLeavesNoApeFile) {
   }
   EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_DONE), std::vector<int>{1});
   EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
-  EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::TempFileWrite);
+  EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::TempFolderFull);
   EXPECT_FALSE(std::filesystem::exists(OutputFile(2)));
   EXPECT_EQ(FilesInAlbum(), 1u) << "nothing of track 2 is left, under its name or aside";
 }

@@ -90,8 +90,9 @@ TEST_F(Mp3ConversionTest, EachTrackIsLameOutputWithItsTag) {
 }
 
 TEST_F(Mp3ConversionTest, UnwritableOutputFailsEveryTrack) {
-  // The album folder's name is taken by a file, so no output can be created.
-  WriteFileBytes(m_save / "Album", Bytes(10, 0));
+  // Each output's name is taken by a folder, so no output can be put in
+  // place (an album folder that takes no file is refused at Start).
+  for (int track = 1; track <= 3; ++track) std::filesystem::create_directories(OutputOf(track));
   m_input.format = OutputFormat::Mp3;
   Convert();
   EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2, 3}));
