@@ -1,5 +1,6 @@
 #include "images/image_layout.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -47,6 +48,20 @@ int PregapSectors(const ImageLayout& layout, const CueTrack& track, std::int64_t
   return frames > 0 ? static_cast<int>(frames / kSectorFrames) : 0;
 }
 
+int SectorNearest(const ImageLayout& layout, std::int64_t sample) {
+  return static_cast<int>((sample - layout.origin + kSectorFrames / 2) / kSectorFrames);
+}
+
+// The audio ends where a final data track's pregap begins, as it does on a
+// drive, when the files hold that point; else where the files end.
+int LeadOutSector(const CueSheet& sheet, const ImageLayout& layout, const std::vector<std::int64_t>& fileFrames) {
+  const auto end = static_cast<int>((layout.totalFrames - layout.origin + kSectorFrames - 1) / kSectorFrames);
+  const CueIndex* pregap = sheet.finalDataTrack ? FindIndex(*sheet.finalDataTrack, 0) : nullptr;
+  if (pregap == nullptr || pregap->file >= fileFrames.size()) return end;
+  const std::int64_t inFile = std::min(pregap->frame * kSectorFrames, fileFrames[pregap->file]);
+  return std::min(end, SectorNearest(layout, layout.fileStarts[pregap->file] + inFile));
+}
+
 }  // namespace
 
 std::string CueTime(std::int64_t frames) {
@@ -73,7 +88,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
       layout.hiddenFrames = sample;
       layout.origin = sample % kSectorFrames;
     }
-    const auto sector = static_cast<int>((sample - layout.origin + kSectorFrames / 2) / kSectorFrames);
+    const int sector = SectorNearest(layout, sample);
     if (!layout.trackSectors.empty() && sector <= layout.trackSectors.back()) {
       return {{}, TrackAt(track) + "与前一音轨相距不到一个扇区"};
     }
@@ -81,8 +96,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
     layout.trackIsAudio.push_back(track.isAudio);
     layout.trackPregapSectors.push_back(PregapSectors(layout, track, sample));
   }
-  layout.leadOutSector =
-      static_cast<int>((layout.totalFrames - layout.origin + kSectorFrames - 1) / kSectorFrames);
+  layout.leadOutSector = LeadOutSector(sheet, layout, fileFrames);
   if (layout.leadOutSector <= layout.trackSectors.back()) {
     return {{}, TrackAt(sheet.tracks.back()) + "没有音频：它从最后一个文件的末尾开始"};
   }

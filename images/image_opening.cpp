@@ -38,6 +38,7 @@ struct ImageSheet {
   std::vector<ImageFile> files;
   ImageText text;
   std::string error;
+  std::vector<std::string> notices;  // what the sheet's parser dropped
 };
 
 ImageFile::Kind KindOf(const CueFile& file, const fs::path& found) {
@@ -51,8 +52,9 @@ ImageFile::Kind KindOf(const CueFile& file, const fs::path& found) {
 ImageSheet FromCueFile(const fs::path& path, const std::string& forcedEncoding) {
   ImageSheet image;
   std::error_code error;
-  if (fs::file_size(path, error) > kMaxCueBytes || error) {
-    image.error = "无法读取CUE文件：" + path.string();
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error || size > kMaxCueBytes) {
+    image.error = (error ? "无法读取CUE文件：" : "CUE文件太大（超过1 MiB），不是CUE：") + path.string();
     return image;
   }
   std::ifstream in(path, std::ios::binary);
@@ -63,7 +65,8 @@ ImageSheet FromCueFile(const fs::path& path, const std::string& forcedEncoding) 
     image.error = path.filename().string() + "：" + parsed.error;
     return image;
   }
-  const ResolvedCueFiles resolved = ResolveCueFiles(image.text.cueFolder, parsed.sheet.files);
+  const ResolvedCueFiles resolved =
+      ResolveCueFiles(image.text.cueFolder, path.filename().string(), parsed.sheet.files);
   if (!resolved.Ok()) {
     image.error = resolved.error;
     return image;
@@ -73,6 +76,7 @@ ImageSheet FromCueFile(const fs::path& path, const std::string& forcedEncoding) 
   }
   image.text.sheet = std::move(parsed.sheet);
   image.text.encoding = parsed.encoding;
+  image.notices = std::move(parsed.notices);
   return image;
 }
 
@@ -91,6 +95,7 @@ ImageSheet FromAudioFile(const fs::path& path, const std::string& forcedEncoding
       image.error = path.filename().string() + "中的CUE有多个FILE，无法对应这一个文件";
     }
     image.text = {std::move(embedded.text), {}, std::move(parsed.sheet), parsed.encoding};
+    image.notices = std::move(parsed.notices);
   } else if (embedded.kind == EmbeddedCueSheet::Kind::Block) {
     image.text.sheet = std::move(embedded.sheet);
   } else {
@@ -114,7 +119,7 @@ OpenedImage OpenImage(const fs::path& path, const std::string& forcedEncoding) {
   if (!image.error.empty()) return {nullptr, image.error};
 
   std::vector<std::int64_t> fileFrames;
-  std::vector<std::string> notices;
+  std::vector<std::string> notices = std::move(image.notices);
   bool everyFileSeeks = true;
   for (const ImageFile& file : image.files) {
     const OpenedSource opened = OpenImageFile(file);
