@@ -41,6 +41,14 @@ struct CueTrack {
   int discNumber = 0;
 };
 
+// The track's INDEX of that number, or null.
+inline const CueIndex* FindCueIndex(const CueTrack& track, int number) {
+  for (const CueIndex& index : track.indexes) {
+    if (index.number == number) return &index;
+  }
+  return nullptr;
+}
+
 struct CueSheet {
   std::vector<CueFile> files;
   std::vector<CueTrack> tracks;

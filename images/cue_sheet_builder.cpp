@@ -19,12 +19,6 @@ bool NamesAnIsoFile(std::string name) {
   return name.ends_with(".iso");
 }
 
-const CueIndex* FindIndex(const CueTrack& track, int number) {
-  const auto found = std::find_if(track.indexes.begin(), track.indexes.end(),
-                                  [&](const CueIndex& index) { return index.number == number; });
-  return found == track.indexes.end() ? nullptr : &*found;
-}
-
 }  // namespace
 
 std::string CueSheetBuilder::Read(const CueLine& line) {
@@ -171,7 +165,7 @@ std::string CueSheetBuilder::WrongIndexNumber(int number) const {
 
 bool CueSheetBuilder::StartsWhereLastTrackStarts(const CueIndex& start) const {
   if (m_sheet.tracks.size() < 2) return false;
-  const CueIndex* previous = FindIndex(m_sheet.tracks[m_sheet.tracks.size() - 2], 1);
+  const CueIndex* previous = FindCueIndex(m_sheet.tracks[m_sheet.tracks.size() - 2], 1);
   return previous != nullptr && previous->file == start.file && previous->frame == start.frame;
 }
 
@@ -264,11 +258,11 @@ void CueSheetBuilder::LeaveOutLeadingDataTracks() {
 void CueSheetBuilder::LeaveOutFinalDataTrack() {
   if (m_sheet.tracks.size() < 2 || m_sheet.tracks.back().isAudio) return;
   CueTrack track = m_sheet.tracks.back();
-  const CueIndex* start = FindIndex(track, 1);
+  const CueIndex* start = FindCueIndex(track, 1);
   if (start != nullptr && !HoldsNoAudio(start->file)) return;
   if (start != nullptr && start->file < m_dataFiles.size()) m_dataFiles[start->file] = true;
   m_sheet.tracks.pop_back();
-  const CueIndex* pregap = FindIndex(track, 0);
+  const CueIndex* pregap = FindCueIndex(track, 0);
   if (pregap == nullptr || pregap->file >= m_sheet.files.size() || (start && pregap->file == start->file)) return;
   track.indexes = {*pregap};
   m_sheet.finalDataTrack = std::move(track);
@@ -299,7 +293,7 @@ void CueSheetBuilder::RemoveDataFiles() {
 
 void CueSheetBuilder::NumberDiscs() {
   for (CueTrack& track : m_sheet.tracks) {
-    const CueIndex* start = FindIndex(track, 1);
+    const CueIndex* start = FindCueIndex(track, 1);
     if (start != nullptr && start->file < m_sheet.files.size()) {
       track.discNumber = DiscNumberInName(m_sheet.files[start->file].name);
     }
@@ -309,6 +303,6 @@ void CueSheetBuilder::NumberDiscs() {
 std::string CueSheetBuilder::MissingStartOfLastTrack() const {
   if (m_sheet.tracks.empty() || InLeadingDataTrack()) return {};
   const CueTrack& track = m_sheet.tracks.back();
-  if (FindIndex(track, 1) != nullptr) return {};
+  if (FindCueIndex(track, 1) != nullptr) return {};
   return CueLineMessage(track.sheetLine, "音轨 " + TwoDigits(track.number) + " 没有 INDEX 01");
 }

@@ -28,13 +28,6 @@ std::string CheckIndexes(const CueSheet& sheet, const CueTrack& track, const std
   return {};
 }
 
-const CueIndex* FindIndex(const CueTrack& track, int number) {
-  for (const CueIndex& index : track.indexes) {
-    if (index.number == number) return &index;
-  }
-  return nullptr;
-}
-
 std::int64_t StreamSample(const ImageLayout& layout, const CueIndex& index) {
   return layout.fileStarts[index.file] + index.frame * kSectorFrames;
 }
@@ -42,7 +35,7 @@ std::int64_t StreamSample(const ImageLayout& layout, const CueIndex& index) {
 // A data track's pregap belongs to no audio track, so the drive object needs
 // its length; INDEX 00 may sit in the previous file.
 int PregapSectors(const ImageLayout& layout, const CueTrack& track, std::int64_t start) {
-  const CueIndex* pregap = FindIndex(track, 0);
+  const CueIndex* pregap = FindCueIndex(track, 0);
   if (pregap == nullptr) return 0;
   const std::int64_t frames = start - StreamSample(layout, *pregap);
   return frames > 0 ? static_cast<int>(frames / kSectorFrames) : 0;
@@ -56,7 +49,7 @@ int SectorNearest(const ImageLayout& layout, std::int64_t sample) {
 // drive, when the files hold that point; else where the files end.
 int LeadOutSector(const CueSheet& sheet, const ImageLayout& layout, const std::vector<std::int64_t>& fileFrames) {
   const auto end = static_cast<int>((layout.totalFrames - layout.origin + kSectorFrames - 1) / kSectorFrames);
-  const CueIndex* pregap = sheet.finalDataTrack ? FindIndex(*sheet.finalDataTrack, 0) : nullptr;
+  const CueIndex* pregap = sheet.finalDataTrack ? FindCueIndex(*sheet.finalDataTrack, 0) : nullptr;
   if (pregap == nullptr || pregap->file >= fileFrames.size()) return end;
   const std::int64_t inFile = std::min(pregap->frame * kSectorFrames, fileFrames[pregap->file]);
   return std::min(end, SectorNearest(layout, layout.fileStarts[pregap->file] + inFile));
@@ -81,7 +74,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
   }
   for (const CueTrack& track : sheet.tracks) {
     if (std::string error = CheckIndexes(sheet, track, fileFrames); !error.empty()) return {{}, error};
-    const CueIndex* start = FindIndex(track, 1);
+    const CueIndex* start = FindCueIndex(track, 1);
     if (start == nullptr) return {{}, TrackAt(track) + "没有INDEX 01"};
     const std::int64_t sample = StreamSample(layout, *start);
     if (layout.trackSectors.empty()) {
