@@ -15,15 +15,6 @@ std::string AnswerText(const char* service, const SourceAnswer& answer, const ch
 
 }  // namespace
 
-LookupSettings LookupSettings::Configured() {
-  LookupSettings settings;
-  settings.musicBrainzUrl = ConfiguredMusicBrainzUrl();
-  settings.gnudbUrl = ConfiguredGnuDbUrl();
-  settings.coverArtUrl = ConfiguredCoverArtUrl();
-  settings.cacheFolder = ConfiguredCacheFolder();
-  return settings;
-}
-
 std::string DiscLookupResult::StatusText() const {
   std::string text = AnswerText("MusicBrainz", musicBrainz, "版本");
   if (musicBrainz.outcome != SourceAnswer::Outcome::Found) text += "；" + AnswerText("GnuDB", gnudb, "条目");

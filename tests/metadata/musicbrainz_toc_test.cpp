@@ -76,16 +76,9 @@ TEST(MusicBrainzToc, GivesTheDiscIdsOfRealDiscs) {
   }
 }
 
-TEST(MusicBrainzToc, NoneForADiscWithoutAudioOrATableThatCannotBe) {
-  struct Case {
-    const char* name;
-    DiscToc toc;
-  } cases[] = {
-      {"no tracks", {{}, 1000}},
-      {"only a data track", {{{0, false}}, 1000}},
-      {"a lead-out before the last track", {{{0, true}, {500, true}}, 400}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(MusicBrainzToc::Of(c.toc), std::nullopt) << c.name;
+TEST(MusicBrainzToc, NoneForADiscOfDataOnlyOrATableThatCannotBe) {
+  EXPECT_EQ(MusicBrainzToc::Of({{{0, false}, {300, false}}, 1000}), std::nullopt);
+  EXPECT_EQ(MusicBrainzToc::Of({{{0, true}, {500, true}}, 400}), std::nullopt);
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/fixtures/loopback_http_server.h"
+#include "tests/fixtures/scratch_folder.h"
+#include "tests/fixtures/test_files.h"
 
 namespace {
 
@@ -166,6 +169,50 @@ TEST(HttpClient, GoesThroughTheProxyTheUserSet) {
   ASSERT_EQ(proxy.Requests().size(), 1u);
   EXPECT_TRUE(proxy.Requests()[0].starts_with("GET http://musicbrainz.invalid/ws/2/discid/x HTTP/1.1\r\n"))
       << proxy.Requests()[0];
+}
+
+// An HTTPS server on loopback whose certificate no authority signed: Debian's
+// Python serves one request with a key openssl makes for the test.
+class UntrustedTlsServer {
+ public:
+  UntrustedTlsServer() {
+    RunCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+               ShellQuote(m_folder / "key.pem") + " -out " + ShellQuote(m_folder / "cert.pem") + " 2>/dev/null");
+    const std::string script =
+        "import http.server, ssl, sys\n"
+        "server = http.server.HTTPServer(('127.0.0.1', 0), http.server.SimpleHTTPRequestHandler)\n"
+        "context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+        "context.load_cert_chain(sys.argv[1], sys.argv[2])\n"
+        "server.socket = context.wrap_socket(server.socket, server_side=True)\n"
+        "print(server.server_address[1], flush=True)\n"
+        "server.timeout = 10\n"
+        "server.handle_request()\n";
+    m_pipe = ::popen(("/usr/bin/python3 -c " + ShellQuote(script) + " " + ShellQuote(m_folder / "cert.pem") + " " +
+                      ShellQuote(m_folder / "key.pem") + " 2>/dev/null")
+                         .c_str(),
+                     "r");
+    if (m_pipe == nullptr || std::fscanf(m_pipe, "%hu", &m_port) != 1) m_port = 0;
+  }
+  ~UntrustedTlsServer() {
+    if (m_pipe != nullptr) ::pclose(m_pipe);  // the server ends after its one request
+  }
+  UntrustedTlsServer(const UntrustedTlsServer&) = delete;
+  UntrustedTlsServer& operator=(const UntrustedTlsServer&) = delete;
+
+  std::uint16_t Port() const { return m_port; }
+
+ private:
+  ScratchFolder m_folder;
+  FILE* m_pipe = nullptr;
+  std::uint16_t m_port = 0;
+};
+
+TEST(HttpClient, RefusesAnHttpsPeerItCannotVerify) {
+  UntrustedTlsServer server;
+  ASSERT_NE(server.Port(), 0) << "openssl and python3 make the server";
+  const HttpResponse reply = kClient.Get(RequestFor("https://127.0.0.1:" + std::to_string(server.Port()) + "/"));
+  EXPECT_EQ(reply.failure, HttpFailure::NoConnection) << reply.reason;
+  EXPECT_NE(reply.reason.find("certificate"), std::string::npos) << reply.reason;
 }
 
 }  // namespace
