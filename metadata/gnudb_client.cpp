@@ -1,7 +1,6 @@
 #include "metadata/gnudb_client.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 
@@ -21,12 +20,15 @@ constexpr int kNoMatch = 202;
 // An inexact query may name many entries; the first few are choice enough.
 constexpr std::size_t kMostEntriesRead = 8;
 
+// ASCII letters and digits, whatever the locale says.
+bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 // Whatever an outside value holds, it stays one value of the request.
 std::string PercentEncoded(std::string_view text) {
   std::string encoded;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+    if (IsLetterOrDigit(c) || c == '-' || c == '.' || c == '_' || c == '~') {
       encoded += c;
     } else {
       char escape[4];
@@ -58,7 +60,7 @@ std::optional<std::pair<std::string, std::string>> UserAndHost(const std::string
 }
 
 bool IsPlainWord(const std::string& word) {
-  return !word.empty() && std::ranges::all_of(word, [](unsigned char c) { return std::isalnum(c) != 0; });
+  return !word.empty() && std::ranges::all_of(word, IsLetterOrDigit);
 }
 
 SourceAnswer Failed(std::string reason) { return SourceAnswer::Not(SourceAnswer::Outcome::Failed, std::move(reason)); }

@@ -53,8 +53,10 @@ std::optional<std::string> LookupCache::Read(std::string_view key) const {
 
 bool LookupCache::Write(std::string_view key, std::string_view bytes) const {
   const std::optional<std::string> path = PathOf(key);
+  if (!path) return false;
   std::error_code error;
-  if (!path || (std::filesystem::create_directories(m_folder, error), error)) return false;
+  std::filesystem::create_directories(m_folder, error);
+  if (error) return false;
   PendingFile file = PendingFile::Create(*path);
   return file.IsOpen() && WriteFile(file.Path(), bytes) && file.Commit();
 }

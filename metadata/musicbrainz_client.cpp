@@ -56,7 +56,7 @@ SourceAnswer Judged(const HttpResponse& reply, const MusicBrainzToc& toc, int au
 HttpResponse MusicBrainzClient::AskPaced(const std::string& url, const LookupContext& context) const {
   HttpResponse reply;
   for (int attempt = 0; attempt < kTries; ++attempt) {
-    if (!m_pacer.TakeTurn(context.stop)) return HttpResponse{HttpFailure::Stopped, {}, 0, {}, {}, {}};
+    if (!m_pacer.TakeTurn(context.stop)) return HttpResponse{HttpFailure::Stopped, {}, 0, {}, {}};
     reply = context.Get(url, kReplyLimit);
     if (!reply.Arrived() || reply.status != kHttpUnavailable) break;
     m_pacer.HoldUntil(RequestPacer::Clock::now() + RetryWait(reply));

@@ -1,7 +1,6 @@
 #include "metadata/xmcd_entry.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <utility>
 
@@ -38,9 +37,12 @@ std::map<std::string, std::string, std::less<>> Values(std::string_view entry) {
   return values;
 }
 
+// ASCII blanks only: a byte of a UTF-8 character is never one, whatever the locale.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::string Trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return std::string(text);
 }
 
@@ -52,9 +54,9 @@ std::pair<std::string, std::string> ArtistAndTitle(std::string_view text) {
 }
 
 bool IsVariousArtists(const std::string& artist) {
-  std::string lower = artist;
-  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower == "various" || lower == "various artists";
+  const auto sameLetters = [](char a, char b) { return a == b || (a >= 'A' && a <= 'Z' && a - 'A' + 'a' == b); };
+  return std::ranges::equal(artist, std::string_view("various"), sameLetters) ||
+         std::ranges::equal(artist, std::string_view("various artists"), sameLetters);
 }
 
 std::vector<std::string> TrackTitles(const std::map<std::string, std::string, std::less<>>& values) {

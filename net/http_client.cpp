@@ -15,7 +15,6 @@ constexpr long kHttpVersionOfCurl = CURL_HTTP_VERSION_1_1;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using MultiHandle = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
-using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 void StartCurlOnce() {
   static std::once_flag started;
@@ -84,26 +83,21 @@ HttpFailure FailureOf(CURLcode code, const Transfer& transfer) {
   }
 }
 
-HeaderList HeaderLines(const std::vector<std::string>& headers) {
-  curl_slist* list = nullptr;
-  for (const std::string& header : headers) list = curl_slist_append(list, header.c_str());
-  return HeaderList(list, curl_slist_free_all);
-}
-
 void SetOptions(CURL* easy, const HttpRequest& request, const std::string& userAgent, Transfer& transfer,
-                curl_slist* headers, char* errorText) {
+                char* errorText) {
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, request.maxRedirects);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  // 0 would be no deadline at all to libcurl.
+  const long timeout = std::max(1L, static_cast<long>(request.timeout.count()));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout);
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.bodyLimit));
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, kHttpVersionOfCurl);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   // Signals are the program's own (a rip stops on SIGINT); threads time out by polling.
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
@@ -147,10 +141,9 @@ HttpResponse HttpClient::Get(const HttpRequest& request) const {
   Transfer transfer{request.bodyLimit, false, &reply};
   const EasyHandle easy(curl_easy_init(), curl_easy_cleanup);
   const MultiHandle multi(curl_multi_init(), curl_multi_cleanup);
-  if (!easy || !multi) return {HttpFailure::Broken, "libcurl could not start", 0, {}, {}, {}};
-  const HeaderList headers = HeaderLines(request.headers);
+  if (!easy || !multi) return {HttpFailure::Broken, "libcurl could not start", 0, {}, {}};
   char errorText[CURL_ERROR_SIZE] = {};
-  SetOptions(easy.get(), request, m_userAgent, transfer, headers.get(), errorText);
+  SetOptions(easy.get(), request, m_userAgent, transfer, errorText);
 
   curl_multi_add_handle(multi.get(), easy.get());
   bool stopped = false;
@@ -159,10 +152,7 @@ HttpResponse HttpClient::Get(const HttpRequest& request) const {
 
   long status = 0;
   curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
-  const char* finalUrl = nullptr;
-  curl_easy_getinfo(easy.get(), CURLINFO_EFFECTIVE_URL, &finalUrl);
   reply.status = static_cast<int>(status);
-  reply.finalUrl = finalUrl != nullptr ? finalUrl : request.url;
   reply.failure = stopped ? HttpFailure::Stopped : FailureOf(code, transfer);
   if (!reply.Arrived()) {
     reply.reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);

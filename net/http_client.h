@@ -23,7 +23,6 @@ enum class HttpFailure {
 
 struct HttpRequest {
   std::string url;
-  std::vector<std::string> headers;  // extra "Name: value" lines
   // The whole exchange, redirects included, ends by then.
   std::chrono::milliseconds timeout{10000};
   std::size_t bodyLimit = std::size_t{1} << 20;
@@ -40,7 +39,6 @@ struct HttpResponse {
   // without surrounding blanks.
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
-  std::string finalUrl;  // where the redirects ended
 
   bool Arrived() const { return failure == HttpFailure::None; }
   // The first header of that name, compared without regard to case.
