@@ -92,6 +92,11 @@ TEST(DiscLookup, StopsAtOnceWhenAsked) {
 }
 
 TEST(DiscLookup, TakesItsAddressesFromTheEnvironment) {
+  // ctest points every service at a closed loopback port.
+  for (const std::string& url : {LookupSettings::Configured().musicBrainzUrl, LookupSettings::Configured().gnudbUrl,
+                                 LookupSettings::Configured().coverArtUrl}) {
+    EXPECT_EQ(url, "http://127.0.0.1:9");
+  }
   ScratchFolder cache;
   ASSERT_EQ(setenv("VELBRIN_MUSICBRAINZ_URL", "http://127.0.0.1:1/mb", 1), 0);
   ASSERT_EQ(setenv("VELBRIN_GNUDB_URL", "http://127.0.0.1:1/cddb.cgi", 1), 0);
