@@ -1,6 +1,6 @@
 #include "metadata/cddb_reply.h"
 
-#include <charconv>
+#include <algorithm>
 
 namespace {
 
@@ -22,10 +22,14 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// The three digits that start a status line.
 std::optional<int> CodeOf(std::string_view statusLine) {
+  if (statusLine.size() < 3) return std::nullopt;
   int code = 0;
-  const auto [end, error] = std::from_chars(statusLine.data(), statusLine.data() + std::min<std::size_t>(3, statusLine.size()), code);
-  if (error != std::errc() || end != statusLine.data() + 3) return std::nullopt;
+  for (const char digit : statusLine.substr(0, 3)) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    code = code * 10 + (digit - '0');
+  }
   return code;
 }
 
