@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "images/cue_line.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,8 +54,8 @@ std::optional<fs::path> FindByName(const std::vector<fs::path>& files, const std
   return std::nullopt;
 }
 
-std::optional<fs::path> FindByStem(const std::vector<fs::path>& files, const std::string& wanted) {
-  const std::string stem = AsciiLower(fs::path(wanted).stem().string());
+// stem: in lower case.
+std::optional<fs::path> FindByStem(const std::vector<fs::path>& files, const std::string& stem) {
   for (std::string_view extension : kAudioExtensions) {
     for (const fs::path& file : files) {
       if (AsciiLower(file.stem().string()) == stem && AsciiLower(file.extension().string()) == extension) return file;
@@ -66,6 +68,32 @@ std::string NotFoundMessage(const fs::path& cueFolder, const std::string& name) 
   return "找不到CUE所指的音频文件：" + (cueFolder / LastComponent(name)).string();
 }
 
+std::vector<fs::path> AudioFiles(const fs::path& folder) {
+  std::vector<fs::path> audio = RegularFiles(folder);
+  std::erase_if(audio, [](const fs::path& path) { return !IsAudioExtension(path); });
+  return audio;
+}
+
+// The audio file named like the sheet: "CD1.cue" and "CD1.flac", or
+// "CDImage.ape.cue" and "CDImage.ape".
+std::optional<fs::path> NamedLikeTheSheet(const std::vector<fs::path>& audio, const std::string& sheetName) {
+  const std::string stem = AsciiLower(fs::path(sheetName).stem().string());
+  if (stem.empty()) return std::nullopt;
+  for (const fs::path& file : audio) {
+    if (AsciiLower(file.filename().string()) == stem) return file;
+  }
+  return FindByStem(audio, stem);
+}
+
+// The file a sheet of one FILE means when its name is not found: the one
+// named like the sheet, else the only audio file of the folder.
+std::optional<fs::path> StandIn(const fs::path& cueFolder, const std::string& sheetName) {
+  const std::vector<fs::path> audio = AudioFiles(cueFolder);
+  if (auto named = NamedLikeTheSheet(audio, sheetName)) return named;
+  if (audio.size() == 1) return audio.front();
+  return std::nullopt;
+}
+
 }  // namespace
 
 ResolvedCueFile FindCueFile(const fs::path& cueFolder, const std::string& name) {
@@ -73,21 +101,25 @@ ResolvedCueFile FindCueFile(const fs::path& cueFolder, const std::string& name) 
   if (!wanted.empty()) {
     const std::vector<fs::path> files = RegularFiles(cueFolder);
     if (auto found = FindByName(files, wanted)) return {*found, {}};
-    if (auto found = FindByStem(files, wanted)) return {*found, {}};
+    if (auto found = FindByStem(files, AsciiLower(fs::path(wanted).stem().string()))) return {*found, {}};
   }
   return {{}, NotFoundMessage(cueFolder, name)};
 }
 
-ResolvedCueFiles ResolveCueFiles(const fs::path& cueFolder, const std::vector<CueFile>& files) {
+bool HasCueDataFile(const fs::path& cueFolder, const std::string& name) {
+  const std::string wanted = LastComponent(name);
+  return !wanted.empty() && FindByName(RegularFiles(cueFolder), wanted).has_value();
+}
+
+ResolvedCueFiles ResolveCueFiles(const fs::path& cueFolder, const std::string& sheetName,
+                                 const std::vector<CueFile>& files) {
   ResolvedCueFiles resolved;
   for (const CueFile& file : files) {
     ResolvedCueFile found = FindCueFile(cueFolder, file.name);
     if (!found.Ok() && files.size() == 1) {
-      std::vector<fs::path> audio = RegularFiles(cueFolder);
-      std::erase_if(audio, [](const fs::path& path) { return !IsAudioExtension(path); });
-      if (audio.size() == 1) found = {audio.front(), {}};
+      if (auto standIn = StandIn(cueFolder, sheetName)) found = {*standIn, {}};
     }
-    if (!found.Ok()) return {{}, found.error};
+    if (!found.Ok()) return {{}, file.sheetLine > 0 ? CueLineMessage(file.sheetLine, found.error) : found.error};
     resolved.paths.push_back(found.path);
   }
   return resolved;

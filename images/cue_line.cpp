@@ -102,3 +102,7 @@ std::optional<std::int64_t> ParseCueTime(std::string_view word) {
   if (!minutes || !seconds || !frames || *seconds >= 60 || *frames >= 75) return std::nullopt;
   return (static_cast<std::int64_t>(*minutes) * 60 + *seconds) * 75 + *frames;
 }
+
+std::string CueLineMessage(int line, const std::string& text) {
+  return "CUE 第 " + std::to_string(line) + " 行：" + text;
+}

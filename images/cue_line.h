@@ -38,3 +38,6 @@ std::optional<std::int64_t> ParseCueTime(std::string_view word);
 
 // A decimal number of at most `digits` digits; null when it is not one.
 std::optional<int> ParseCueNumber(std::string_view word, std::size_t digits);
+
+// A message about a line of the sheet, which it names: "CUE 第 3 行：…".
+std::string CueLineMessage(int line, const std::string& text);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "images/cue_sheet.h"
 
@@ -16,6 +17,7 @@ struct CueParseResult {
   CueSheet sheet;
   std::string encoding;  // iconv name ("UTF-8", "GB18030", "BIG5", "UTF-16LE"...)
   std::string error;     // empty on success, else a message that names the sheet's line
+  std::vector<std::string> notices;  // what was dropped rather than refused, each naming its line
 
   bool Ok() const { return error.empty(); }
 };
@@ -23,5 +25,7 @@ struct CueParseResult {
 // Reads a cue sheet from its bytes. The text is decoded as DecodeText does,
 // with the FILE names that exist in cueFolder deciding between decodings.
 // Checks the sheet on its own; whether its times fit the audio is for the
-// caller who knows the audio's length.
+// caller who knows the audio's length. A data track whose data is absent
+// (no FILE, an .iso file, or a file not in cueFolder) before the first audio
+// track or after the last is left out.
 CueParseResult ParseCueSheet(std::string_view bytes, const CueParseOptions& options = {});

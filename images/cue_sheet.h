@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 struct CueFile {
   std::string name;  // as the FILE line gives it
   std::string type;  // BINARY, WAVE, MP3, AIFF, MOTOROLA, FLAC...
+  int sheetLine = 0;  // of the FILE line, for messages
 };
 
 struct CueIndex {
@@ -26,7 +28,7 @@ struct CueText {
 };
 
 struct CueTrack {
-  int number = 1;
+  int number = 1;  // in sheet order from the first; numbers that restart in each FILE run on
   bool isAudio = true;  // TRACK nn AUDIO; any other mode is data
   CueText text;
   std::string isrc;
@@ -34,7 +36,18 @@ struct CueTrack {
   std::int64_t pregapFrames = 0;   // PREGAP: silence no file holds
   std::int64_t postgapFrames = 0;  // POSTGAP: likewise
   int sheetLine = 0;               // of the TRACK line, for messages
+  // Where the numbers restart in every FILE (sides of a record, discs of a
+  // set), the disc its FILE's name gives ("CD2", "Disk 1", "Side A"); else 0.
+  int discNumber = 0;
 };
+
+// The track's INDEX of that number, or null.
+inline const CueIndex* FindCueIndex(const CueTrack& track, int number) {
+  for (const CueIndex& index : track.indexes) {
+    if (index.number == number) return &index;
+  }
+  return nullptr;
+}
 
 struct CueSheet {
   std::vector<CueFile> files;
@@ -45,4 +58,7 @@ struct CueSheet {
   std::string date;     // REM DATE
   std::string comment;  // REM COMMENT
   std::string discId;   // REM DISCID
+  // A final data track whose data no FILE holds is not among the tracks;
+  // kept here with only its INDEX 00, which ends the audio before it.
+  std::optional<CueTrack> finalDataTrack;
 };

@@ -1,5 +1,6 @@
 #include "images/image_layout.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -27,13 +28,6 @@ std::string CheckIndexes(const CueSheet& sheet, const CueTrack& track, const std
   return {};
 }
 
-const CueIndex* FindIndex(const CueTrack& track, int number) {
-  for (const CueIndex& index : track.indexes) {
-    if (index.number == number) return &index;
-  }
-  return nullptr;
-}
-
 std::int64_t StreamSample(const ImageLayout& layout, const CueIndex& index) {
   return layout.fileStarts[index.file] + index.frame * kSectorFrames;
 }
@@ -41,10 +35,24 @@ std::int64_t StreamSample(const ImageLayout& layout, const CueIndex& index) {
 // A data track's pregap belongs to no audio track, so the drive object needs
 // its length; INDEX 00 may sit in the previous file.
 int PregapSectors(const ImageLayout& layout, const CueTrack& track, std::int64_t start) {
-  const CueIndex* pregap = FindIndex(track, 0);
+  const CueIndex* pregap = FindCueIndex(track, 0);
   if (pregap == nullptr) return 0;
   const std::int64_t frames = start - StreamSample(layout, *pregap);
   return frames > 0 ? static_cast<int>(frames / kSectorFrames) : 0;
+}
+
+int SectorNearest(const ImageLayout& layout, std::int64_t sample) {
+  return static_cast<int>((sample - layout.origin + kSectorFrames / 2) / kSectorFrames);
+}
+
+// The audio ends where a final data track's pregap begins, as it does on a
+// drive, when the files hold that point; else where the files end.
+int LeadOutSector(const CueSheet& sheet, const ImageLayout& layout, const std::vector<std::int64_t>& fileFrames) {
+  const auto end = static_cast<int>((layout.totalFrames - layout.origin + kSectorFrames - 1) / kSectorFrames);
+  const CueIndex* pregap = sheet.finalDataTrack ? FindCueIndex(*sheet.finalDataTrack, 0) : nullptr;
+  if (pregap == nullptr || pregap->file >= fileFrames.size()) return end;
+  const std::int64_t inFile = std::min(pregap->frame * kSectorFrames, fileFrames[pregap->file]);
+  return std::min(end, SectorNearest(layout, layout.fileStarts[pregap->file] + inFile));
 }
 
 }  // namespace
@@ -66,14 +74,14 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
   }
   for (const CueTrack& track : sheet.tracks) {
     if (std::string error = CheckIndexes(sheet, track, fileFrames); !error.empty()) return {{}, error};
-    const CueIndex* start = FindIndex(track, 1);
+    const CueIndex* start = FindCueIndex(track, 1);
     if (start == nullptr) return {{}, TrackAt(track) + "没有INDEX 01"};
     const std::int64_t sample = StreamSample(layout, *start);
     if (layout.trackSectors.empty()) {
       layout.hiddenFrames = sample;
       layout.origin = sample % kSectorFrames;
     }
-    const auto sector = static_cast<int>((sample - layout.origin + kSectorFrames / 2) / kSectorFrames);
+    const int sector = SectorNearest(layout, sample);
     if (!layout.trackSectors.empty() && sector <= layout.trackSectors.back()) {
       return {{}, TrackAt(track) + "与前一音轨相距不到一个扇区"};
     }
@@ -81,8 +89,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
     layout.trackIsAudio.push_back(track.isAudio);
     layout.trackPregapSectors.push_back(PregapSectors(layout, track, sample));
   }
-  layout.leadOutSector =
-      static_cast<int>((layout.totalFrames - layout.origin + kSectorFrames - 1) / kSectorFrames);
+  layout.leadOutSector = LeadOutSector(sheet, layout, fileFrames);
   if (layout.leadOutSector <= layout.trackSectors.back()) {
     return {{}, TrackAt(sheet.tracks.back()) + "没有音频：它从最后一个文件的末尾开始"};
   }

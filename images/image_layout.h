@@ -13,7 +13,8 @@
 // boundary nearest its INDEX 01 (the same place unless a file before it is
 // not a whole number of sectors long), so no sample is lost or doubled at a
 // seam. The last sector is completed with silence. PREGAP and POSTGAP hold
-// no audio and take no room.
+// no audio and take no room. A final data track left out of the sheet ends
+// the audio at its INDEX 00.
 struct ImageLayout {
   static constexpr int kSectorFrames = 588;
 

@@ -39,6 +39,7 @@ struct ImageSheet {
   std::vector<ImageFile> files;
   ImageText text;
   std::string error;
+  std::vector<std::string> notices;  // what the sheet's parser dropped
 };
 
 ImageFile::Kind KindOf(const CueFile& file, const fs::path& found) {
@@ -52,8 +53,9 @@ ImageFile::Kind KindOf(const CueFile& file, const fs::path& found) {
 ImageSheet FromCueFile(const fs::path& path, const std::string& forcedEncoding) {
   ImageSheet image;
   std::error_code error;
-  if (fs::file_size(path, error) > kMaxCueBytes || error) {
-    image.error = "无法读取CUE文件：" + path.string();
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error || size > kMaxCueBytes) {
+    image.error = (error ? "无法读取CUE文件：" : "CUE文件太大（超过1 MiB），不是CUE：") + path.string();
     return image;
   }
   std::ifstream in(path, std::ios::binary);
@@ -64,7 +66,8 @@ ImageSheet FromCueFile(const fs::path& path, const std::string& forcedEncoding) 
     image.error = path.filename().string() + "：" + parsed.error;
     return image;
   }
-  const ResolvedCueFiles resolved = ResolveCueFiles(image.text.cueFolder, parsed.sheet.files);
+  const ResolvedCueFiles resolved =
+      ResolveCueFiles(image.text.cueFolder, path.filename().string(), parsed.sheet.files);
   if (!resolved.Ok()) {
     image.error = resolved.error;
     return image;
@@ -74,6 +77,7 @@ ImageSheet FromCueFile(const fs::path& path, const std::string& forcedEncoding) 
   }
   image.text.sheet = std::move(parsed.sheet);
   image.text.encoding = parsed.encoding;
+  image.notices = std::move(parsed.notices);
   return image;
 }
 
@@ -92,6 +96,7 @@ ImageSheet FromAudioFile(const fs::path& path, const std::string& forcedEncoding
       image.error = path.filename().string() + "中的CUE有多个FILE，无法对应这一个文件";
     }
     image.text = {std::move(embedded.text), {}, std::move(parsed.sheet), parsed.encoding};
+    image.notices = std::move(parsed.notices);
   } else if (embedded.kind == EmbeddedCueSheet::Kind::Block) {
     image.text.sheet = std::move(embedded.sheet);
   } else {
@@ -157,6 +162,8 @@ OpenedImage OpenImage(const fs::path& path, const std::string& forcedEncoding) {
 
   MeasuredFiles measured = MeasureFiles(image.files);
   if (!measured.error.empty()) return {nullptr, measured.error};
+  std::vector<std::string> notices = std::move(image.notices);
+  notices.insert(notices.end(), measured.notices.begin(), measured.notices.end());
   std::vector<std::int64_t> fileFrames;
   bool everyFileSeeks = true;
   for (std::size_t f = 0; f < measured.files.size(); ++f) {
@@ -173,7 +180,7 @@ OpenedImage OpenImage(const fs::path& path, const std::string& forcedEncoding) {
     if (!measured.files[f].problem.empty()) stream.MarkBadFrom(f, measured.files[f].frames, measured.files[f].problem);
   }
   auto device = std::make_unique<ImageDevice>(std::move(stream), std::move(laidOut.layout), std::move(image.text),
-                                              std::move(measured.notices));
+                                              std::move(notices));
   device->CheckForHiddenTrack();
   return {std::move(device), {}};
 }

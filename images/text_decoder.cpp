@@ -21,8 +21,11 @@ struct ByteOrderMark {
   std::string_view bytes;
   const char* encoding;
 };
-constexpr std::array<ByteOrderMark, 3> kByteOrderMarks = {{
+// UTF-32LE's mark begins with UTF-16LE's, so it is tried first.
+constexpr std::array<ByteOrderMark, 5> kByteOrderMarks = {{
     {kUtf8ByteOrderMark, "UTF-8"},
+    {std::string_view("\xFF\xFE\0\0", 4), "UTF-32LE"},
+    {std::string_view("\0\0\xFE\xFF", 4), "UTF-32BE"},
     {"\xFF\xFE", "UTF-16LE"},
     {"\xFE\xFF", "UTF-16BE"},
 }};
@@ -147,6 +150,22 @@ DecodedText CommonestOf(std::vector<DecodedText>& candidates, std::string_view b
   return candidates[first];
 }
 
+// Text in UTF-16 without a mark: a sheet's keywords, digits and line ends
+// are ASCII, whose every other byte is zero. Null for text that is not so.
+const char* Utf16ByItsZeros(std::string_view bytes) {
+  std::size_t zerosAt[2] = {0, 0};
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\0') ++zerosAt[i % 2];
+  }
+  const std::size_t units = bytes.size() / 2;
+  for (std::size_t high : {1u, 0u}) {
+    const std::size_t zeros = zerosAt[high];
+    const std::size_t others = zerosAt[1 - high];
+    if (units > 0 && zeros * 4 >= units && others * 4 < zeros) return high == 1 ? "UTF-16LE" : "UTF-16BE";
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 DecodedText DecodeText(std::string_view bytes, const TextDecodeOptions& options) {
@@ -156,6 +175,7 @@ DecodedText DecodeText(std::string_view bytes, const TextDecodeOptions& options)
   for (const ByteOrderMark& mark : kByteOrderMarks) {
     if (bytes.starts_with(mark.bytes)) return {DecodeReplacing(bytes.substr(mark.bytes.size()), mark.encoding), mark.encoding};
   }
+  if (const char* utf16 = Utf16ByItsZeros(bytes)) return {DecodeReplacing(bytes, utf16), utf16};
   std::vector<DecodedText> candidates;
   for (const char* encoding : kCandidateEncodings) {
     if (auto text = Decode(bytes, encoding, OnInvalid::Fail)) candidates.push_back({std::move(*text), encoding});

@@ -17,7 +17,8 @@ struct TextDecodeOptions {
   std::function<int(std::string_view utf8)> countExistingFiles;
 };
 
-// A byte-order mark decides; else strictly valid UTF-8 is UTF-8; else
+// A byte-order mark decides (UTF-8, UTF-16 or UTF-32); else text whose
+// every other byte is mostly zero is UTF-16; else strictly valid UTF-8 is UTF-8; else
 // GB18030 and Big5 are each decoded strictly and the one whose characters
 // are commonest wins, unless the file names say otherwise; uchardet only
 // breaks ties. A forced encoding overrides all that; bytes invalid in it

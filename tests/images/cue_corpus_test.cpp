@@ -39,6 +39,8 @@ const std::map<std::string, const char*> kAcceptedDespiteTheirName = {
     {"bad.031.FLAGS_wrong_place_1.cue", "FLAGS are ignored"},
     {"bad.032.FLAGS_wrong_place_2.cue", "FLAGS are ignored"},
     {"bad.069.nonzero_first_INDEX.cue", "audio before track 1 is a hidden track, not an error"},
+    {"bad.070.INDEX_offset_not_ascending_1.cue", "a sub-index out of order is dropped with a notice"},
+    {"bad.071.INDEX_offset_not_ascending_2.cue", "a sub-index past the next track's start is dropped"},
     {"bad.110.ISRC_multiple.cue", "a repeated ISRC: the first is kept"},
     {"bad.111.ISRC_wrong_place_1.cue", "an ISRC outside a track is dropped"},
     {"bad.112.ISRC_wrong_place_2.cue", "an ISRC after the track's INDEX is dropped"},

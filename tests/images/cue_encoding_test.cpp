@@ -40,6 +40,12 @@ TEST(CueEncoding, TheSheetsOfChineseAlbumsReadRight) {
       {"UTF-16LE BOM", "十一月的萧邦", "周杰伦", "夜曲", "发如雪", Encoded(mixed, "UTF-16LE", "\xFF\xFE"), "UTF-16LE"},
       {"UTF-16BE BOM", "淚的小雨", "鄧麗君", "月亮代表我的心", "甜蜜蜜", Encoded(big5, "UTF-16BE", "\xFE\xFF"),
        "UTF-16BE"},
+      {"UTF-16LE", "十一月的萧邦", "周杰伦", "夜曲", "发如雪", Encoded(mixed, "UTF-16LE"), "UTF-16LE"},
+      {"UTF-16BE", "淚的小雨", "鄧麗君", "月亮代表我的心", "甜蜜蜜", Encoded(big5, "UTF-16BE"), "UTF-16BE"},
+      {"UTF-32LE BOM", "十一月的萧邦", "周杰伦", "夜曲", "发如雪",
+       Encoded(mixed, "UTF-32LE", std::string_view("\xFF\xFE\0\0", 4)), "UTF-32LE"},
+      {"UTF-32BE BOM", "淚的小雨", "鄧麗君", "月亮代表我的心", "甜蜜蜜",
+       Encoded(big5, "UTF-32BE", std::string_view("\0\0\xFE\xFF", 4)), "UTF-32BE"},
   };
   for (const Case& c : cases) {
     const CueParseResult result = ParseCueSheet(c.bytes);

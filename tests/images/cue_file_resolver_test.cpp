@@ -9,6 +9,7 @@
 
 namespace {
 
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 
 void Touch(const ScratchFolder& folder, const char* name) { std::ofstream(folder / name) << "x"; }
@@ -42,11 +43,34 @@ TEST(CueFileResolver, TheOnlyAudioFileServesASheetOfOneFile) {
   Touch(folder, "CDImage.ape");
   Touch(folder, "CDImage.cue");
   Touch(folder, "scans.txt");
-  const ResolvedCueFiles one = ResolveCueFiles(folder.Path(), {{"Range.wav", "WAVE"}});
+  const ResolvedCueFiles one = ResolveCueFiles(folder.Path(), "CDImage.cue", {{"Range.wav", "WAVE"}});
   ASSERT_TRUE(one.Ok()) << one.error;
   EXPECT_EQ(one.paths.at(0).filename(), "CDImage.ape");
-  const ResolvedCueFiles two = ResolveCueFiles(folder.Path(), {{"1.wav", "WAVE"}, {"2.wav", "WAVE"}});
-  EXPECT_THAT(two.error, HasSubstr("1.wav"));
+  const ResolvedCueFiles two =
+      ResolveCueFiles(folder.Path(), "CDImage.cue", {{"1.wav", "WAVE", 3}, {"2.wav", "WAVE", 6}});
+  EXPECT_THAT(two.error, AllOf(HasSubstr("第 3 行"), HasSubstr("1.wav")));
+}
+
+// Among several audio files, the one named like the sheet is the one a
+// sheet of one FILE means when its own name is not found.
+TEST(CueFileResolver, TheAudioNamedLikeTheSheetServesASheetOfOneFile) {
+  ScratchFolder folder;
+  for (const char* name : {"source_file_01.wav", "source_file_02.wav", "CDImage.ape", "CDImage.flac"}) {
+    Touch(folder, name);
+  }
+  const struct {
+    const char* sheet;
+    const char* found;
+  } cases[] = {{"source_file_01.cue", "source_file_01.wav"},
+               {"source_file_02.cue", "source_file_02.wav"},
+               {"CDImage.ape.cue", "CDImage.ape"},
+               {"CDImage.cue", "CDImage.flac"}};
+  for (const auto& c : cases) {
+    const ResolvedCueFiles resolved = ResolveCueFiles(folder.Path(), c.sheet, {{"en.wav", "WAVE", 1}});
+    ASSERT_TRUE(resolved.Ok()) << c.sheet << ": " << resolved.error;
+    EXPECT_EQ(resolved.paths.at(0).filename(), c.found) << c.sheet;
+  }
+  EXPECT_FALSE(ResolveCueFiles(folder.Path(), "other.cue", {{"en.wav", "WAVE", 1}}).Ok());
 }
 
 }  // namespace

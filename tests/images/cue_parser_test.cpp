@@ -5,6 +5,8 @@
 
 namespace {
 
+using ::testing::AllOf;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 CueSheet Parsed(std::string_view text) {
@@ -142,6 +144,9 @@ TEST(CueParser, RefusalsNameTheirLine) {
       {"FILE a.wav WAVE\nTRACK 100 AUDIO\n", "第 2 行：TRACK 的音轨号无效：100"},
       {"FILE a.wav WAVE\nTRACK 01\n", "第 2 行：TRACK 缺少类型"},
       {"FILE \"\" WAVE\n", "第 1 行：FILE 缺少文件名"},
+      {"FILE a.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 01 AUDIO\nINDEX 01 01:00:00\n",
+       "第 4 行：音轨号应为 02，却是 01"},
+      {"FILE a.wav WAVE\nTRACK 01 MODE1/2352\n", "第 2 行：音轨 01 没有 INDEX 01"},
   };
   for (const Case& c : cases) {
     const CueParseResult result = ParseCueSheet(c.sheet);
@@ -156,6 +161,125 @@ TEST(CueParser, IndexTimesRestartInEachFile) {
       "FILE 2.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
   ASSERT_EQ(sheet.tracks.size(), 2u);
   EXPECT_EQ(sheet.tracks[1].indexes[0].file, 1u);
+}
+
+std::vector<int> TrackNumbers(const CueSheet& sheet) {
+  std::vector<int> numbers;
+  for (const CueTrack& track : sheet.tracks) numbers.push_back(track.number);
+  return numbers;
+}
+
+// An Enhanced CD ripped with its data track first: the data is in no file
+// here, so the track is left out and the audio starts with track 02.
+TEST(CueParser, ADataTrackFirstWithoutItsDataIsLeftOut) {
+  const std::string audio =
+      "FILE \"album.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n"
+      "  TRACK 03 AUDIO\n    INDEX 01 01:00:00\n";
+  for (const char* data : {"  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
+                           "FILE \"<Filename>.iso\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
+                           "FILE \"Data.ISO\" BINARY\n  TRACK 01 MODE2/2352\n"}) {
+    const CueParseResult result = ParseCueSheet(data + audio);
+    ASSERT_TRUE(result.Ok()) << data << result.error;
+    EXPECT_THAT(TrackNumbers(result.sheet), ElementsAre(2, 3)) << data;
+    ASSERT_EQ(result.sheet.files.size(), 1u) << data;
+    EXPECT_EQ(result.sheet.files[0].name, "album.wav");
+    EXPECT_EQ(result.sheet.tracks[0].indexes.at(1).frame, Frames(0, 2, 0));
+    EXPECT_THAT(result.notices, ElementsAre(AllOf(HasSubstr("行：音轨 01"), HasSubstr("数据轨")))) << data;
+  }
+}
+
+// The same disc's data track last, its INDEX 01 in a data file: only its
+// INDEX 00 is kept, where the audio before it ends.
+TEST(CueParser, AFinalDataTrackInADataFileKeepsOnlyItsPregap) {
+  const CueParseResult result = ParseCueSheet(
+      "FILE a.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 MODE1/2352\nINDEX 00 03:00:00\n"
+      "FILE \"<Filename>.iso\" BINARY\nINDEX 01 00:00:00\n");
+  ASSERT_TRUE(result.Ok()) << result.error;
+  EXPECT_EQ(result.sheet.tracks.size(), 1u);
+  EXPECT_EQ(result.sheet.files.size(), 1u);
+  ASSERT_TRUE(result.sheet.finalDataTrack.has_value());
+  ASSERT_EQ(result.sheet.finalDataTrack->indexes.size(), 1u);
+  EXPECT_EQ(result.sheet.finalDataTrack->indexes[0].number, 0);
+  EXPECT_EQ(result.sheet.finalDataTrack->indexes[0].frame, Frames(3, 0, 0));
+}
+
+// Only INDEX 00 and 01 place tracks: a later index out of order is dropped
+// with a notice naming its line, one in order is kept.
+TEST(CueParser, SubIndexesOutOfOrderAreDroppedAndTold) {
+  struct Case {
+    const char* sheet;
+    std::vector<int> firstTrackIndexes;
+    const char* notice;
+  } cases[] = {
+      {"FILE a.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nINDEX 02 00:02:00\nINDEX 03 00:01:74\n"
+       "TRACK 02 AUDIO\nINDEX 01 00:03:00\n",
+       {1, 2}, "第 5 行：INDEX 03 早于"},
+      {"FILE a.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nINDEX 02 00:02:00\n"
+       "TRACK 02 AUDIO\nINDEX 00 00:01:00\nINDEX 01 00:01:74\n",
+       {1}, "第 4 行：INDEX 02 晚于下一音轨的开始"},
+      {"FILE a.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nINDEX 02 00:01:00\nINDEX 03 00:01:00\n"
+       "TRACK 02 AUDIO\nINDEX 01 00:02:00\n",
+       {1, 2, 3}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const CueParseResult result = ParseCueSheet(c.sheet);
+    ASSERT_TRUE(result.Ok()) << c.sheet << result.error;
+    std::vector<int> numbers;
+    for (const CueIndex& index : result.sheet.tracks[0].indexes) numbers.push_back(index.number);
+    EXPECT_EQ(numbers, c.firstTrackIndexes) << c.sheet;
+    EXPECT_EQ(result.sheet.tracks[1].indexes.back().number, 1) << c.sheet;
+    if (c.notice == nullptr) {
+      EXPECT_TRUE(result.notices.empty()) << c.sheet;
+    } else {
+      EXPECT_THAT(result.notices, ElementsAre(HasSubstr(c.notice))) << c.sheet;
+    }
+  }
+}
+
+// Sides of a record or discs of a set in one sheet, numbered from 01 in each
+// FILE: numbered on in order, each with the disc its file's name gives.
+TEST(CueParser, TrackNumbersThatRestartInEachFileRunOn) {
+  struct Case {
+    const char* first;
+    const char* second;
+    std::vector<int> discs;
+  } cases[] = {
+      {"Album CD1.flac", "Album CD2.flac", {1, 1, 2, 2}},
+      {"Disk 1.wav", "Disk 2.wav", {1, 1, 2, 2}},
+      {"LP - Side A.flac", "LP - Side B.flac", {1, 1, 2, 2}},
+      {"first.flac", "second.flac", {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const char* file : {c.first, c.second}) {
+      text += std::string("FILE \"") + file + "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n" +
+              "  TRACK 02 AUDIO\n    INDEX 01 02:00:00\n";
+    }
+    const CueSheet sheet = Parsed(text);
+    EXPECT_THAT(TrackNumbers(sheet), ElementsAre(1, 2, 3, 4)) << c.first;
+    std::vector<int> discs;
+    for (const CueTrack& track : sheet.tracks) discs.push_back(track.discNumber);
+    EXPECT_EQ(discs, c.discs) << c.first;
+    EXPECT_EQ(sheet.tracks[2].indexes[0].file, 1u);
+  }
+}
+
+// A disc holds at most 99 tracks: more FILE lines, or numbers that run on
+// past 99, are refused at the line that passes the bound.
+TEST(CueParser, NoMoreFilesOrTracksThanADiscHolds) {
+  std::string files;
+  for (int f = 0; f < 100; ++f) files += "FILE a.mp3 MP3\n";
+  EXPECT_THAT(ParseCueSheet(files + "TRACK 01 AUDIO\nINDEX 01 00:00:00\n").error, HasSubstr("第 100 行：FILE 超过 99 个"));
+
+  std::string sides;
+  for (int side = 0; side < 2; ++side) {
+    sides += "FILE side.wav WAVE\n";
+    for (int t = 1; t <= 50; ++t) {
+      sides += "TRACK " + std::to_string(t) + " AUDIO\nINDEX 01 " + std::to_string(t) + ":00:00\n";
+    }
+  }
+  const CueParseResult result = ParseCueSheet(sides);
+  EXPECT_THAT(result.error, HasSubstr("第 201 行：音轨超过 99 个"));
 }
 
 }  // namespace

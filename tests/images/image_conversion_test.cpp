@@ -25,6 +25,7 @@ struct ImageCase {
   // Writes the image into the folder from each file's PCM; the name to open.
   std::function<std::string(const ScratchFolder&, const std::vector<Bytes>&)> write;
   std::vector<std::size_t> trackStarts;  // in samples of the image's audio
+  std::size_t audioEnd = 0;  // where the last track ends; 0: at the files' end, its last sector completed
 };
 
 void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.name; }
@@ -78,6 +79,56 @@ const ImageCase kCases[] = {
        return folder / "album.cue";
      },
      {0, 75 * S}},
+    // An Enhanced CD ripped with its data track first and no data file.
+    {"DataTrackFirstWithoutItsFile",
+     {200 * S},
+     [](const ScratchFolder& folder, const std::vector<Bytes>& files) {
+       WriteCdWavFile(folder / "Range.wav", files[0]);
+       WriteText(folder / "Range.cue",
+                 "FILE \"Range.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+                 "FILE \"Range.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:00:30\n"
+                 "  TRACK 03 AUDIO\n    INDEX 01 00:01:00\n");
+       return folder / "Range.cue";
+     },
+     {30 * S, 75 * S}},
+    // The same disc's data track last: its pregap in the audio file is not audio.
+    {"FinalDataTrackPregapEndsTheAudio",
+     {300 * S + 11},
+     [](const ScratchFolder& folder, const std::vector<Bytes>& files) {
+       WriteFlacFile(folder / "album.flac", files[0]);
+       WriteText(folder / "album.cue",
+                 "FILE \"album.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n  TRACK 03 MODE1/2352\n    INDEX 00 00:03:00\n");
+       return folder / "album.cue";
+     },
+     {0, 75 * S},
+     225 * S},
+    {"AudioNamedLikeTheSheet",
+     {150 * S, 90 * S},
+     [](const ScratchFolder& folder, const std::vector<Bytes>& files) {
+       WriteCdWavFile(folder / "source_file_01.wav", files[0]);
+       WriteCdWavFile(folder / "source_file_02.wav", files[1]);
+       WriteText(folder / "source_file_01.cue",
+                 "FILE \"en.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n");
+       return folder / "source_file_01.cue";
+     },
+     {0, 75 * S},
+     150 * S},
+    // Two sides of a record, numbered from 01 in each file.
+    {"TrackNumbersRestartInEachFile",
+     {150 * S, 120 * S},
+     [](const ScratchFolder& folder, const std::vector<Bytes>& files) {
+       WriteFlacFile(folder / "Side A.flac", files[0]);
+       WriteFlacFile(folder / "Side B.flac", files[1]);
+       WriteText(folder / "record.cue",
+                 "FILE \"Side A.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n"
+                 "FILE \"Side B.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "  TRACK 02 AUDIO\n    INDEX 01 00:00:40\n");
+       return folder / "record.cue";
+     },
+     {0, 75 * S, 150 * S, 190 * S}},
     {"FlacWithCueSheetBlock",
      {300 * S},
      [](const ScratchFolder& folder, const std::vector<Bytes>& files) {
@@ -185,7 +236,8 @@ TEST_P(ImageConversionTest, EveryTrackIsExactlyItsStretchOfTheImage) {
   ASSERT_EQ(run.status, 0) << run.out << run.err;
 
   const std::size_t frames = audio.size() / kFrameBytes;
-  const std::size_t padded = (frames - c.trackStarts.front() + S - 1) / S * S + c.trackStarts.front();
+  const std::size_t padded =
+      c.audioEnd > 0 ? c.audioEnd : (frames - c.trackStarts.front() + S - 1) / S * S + c.trackStarts.front();
   audio.resize(padded * kFrameBytes, 0);
   Bytes joined;
   for (std::size_t t = 0; t < c.trackStarts.size(); ++t) {

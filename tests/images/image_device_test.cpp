@@ -70,9 +70,12 @@ TEST_F(ImageDeviceTest, RefusesWhatIsNotACdImageAndSaysWhy) {
          WriteText(f / "x.cue", "FILE \"a.wav\" WAVE\n" + twoTracks);
        },
        {"音轨2没有音频"}},
+      {"sheet over the size limit",
+       [&](const ScratchFolder& f) { WriteText(f / "x.cue", "REM " + std::string(1 << 20, 'x') + "\n" + twoTracks); },
+       {"x.cue", "太大"}},
       {"missing audio",
        [&](const ScratchFolder& f) { WriteText(f / "x.cue", "FILE \"gone.wav\" WAVE\n" + twoTracks); },
-       {"gone.wav"}},
+       {"第 1 行", "gone.wav"}},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;

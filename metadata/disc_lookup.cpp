@@ -1,0 +1,47 @@
+#include "metadata/disc_lookup.h"
+
+#include "metadata/gnudb_client.h"
+#include "metadata/musicbrainz_client.h"
+
+namespace {
+
+std::string AnswerText(const char* service, const SourceAnswer& answer, const char* unit) {
+  if (answer.outcome == SourceAnswer::Outcome::Found) {
+    return std::string(service) + "：找到 " + std::to_string(answer.releases.size()) + " 个" + unit +
+           (answer.fromCache ? "（缓存）" : "");
+  }
+  return answer.reason;
+}
+
+}  // namespace
+
+std::string DiscLookupResult::StatusText() const {
+  std::string text = AnswerText("MusicBrainz", musicBrainz, "版本");
+  if (musicBrainz.outcome != SourceAnswer::Outcome::Found) text += "；" + AnswerText("GnuDB", gnudb, "条目");
+  return text;
+}
+
+DiscLookup::DiscLookup(LookupSettings settings) : m_settings(std::move(settings)), m_http(VelbrinUserAgent()) {}
+
+LookupContext DiscLookup::ContextFor(std::stop_token stop) const {
+  return LookupContext{m_http, LookupCache(m_settings.cacheFolder), m_settings.refresh, m_settings.timeout,
+                       std::move(stop)};
+}
+
+DiscLookupResult DiscLookup::Run(const DiscToc& toc, std::stop_token stop) const {
+  const LookupContext context = ContextFor(std::move(stop));
+  DiscLookupResult result;
+  result.musicBrainz = MusicBrainzClient(m_settings.musicBrainzUrl, MusicBrainzPacer()).LookUp(toc, context);
+  if (result.musicBrainz.outcome == SourceAnswer::Outcome::Found) {
+    result.releases = result.musicBrainz.releases;
+    return result;
+  }
+  if (context.stop.stop_requested()) return result;
+  result.gnudb = GnuDbClient(m_settings.gnudbUrl, m_settings.gnudbEmail, m_settings.textEncoding).LookUp(toc, context);
+  result.releases = result.gnudb.releases;
+  return result;
+}
+
+CoverArtAnswer DiscLookup::FetchFrontCover(const Release& release, std::stop_token stop) const {
+  return CoverArtClient(m_settings.coverArtUrl).FetchFront(release, ContextFor(std::move(stop)));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "metadata/lookup_context.h"
+#include "metadata/request_pacer.h"
+#include "metadata/source_answer.h"
+#include "verify/disc_toc.h"
+
+// Asks MusicBrainz for the releases of a disc, by its disc id with its table
+// of contents, so that an id it does not know falls back to a fuzzy match.
+// A 503 (the service's rate limit) is asked again after the wait it names,
+// a few times at most.
+class MusicBrainzClient {
+ public:
+  // baseUrl: "https://musicbrainz.org", no trailing "/".
+  MusicBrainzClient(std::string baseUrl, RequestPacer& pacer) : m_baseUrl(std::move(baseUrl)), m_pacer(pacer) {}
+
+  SourceAnswer LookUp(const DiscToc& toc, const LookupContext& context) const;
+
+ private:
+  HttpResponse AskPaced(const std::string& url, const LookupContext& context) const;
+
+  std::string m_baseUrl;
+  RequestPacer& m_pacer;
+};
+
+// One request a second at most, as the service asks of each client machine:
+// every lookup in this process takes its turns here.
+RequestPacer& MusicBrainzPacer();
+
+// $VELBRIN_MUSICBRAINZ_URL, else the public service.
+std::string ConfiguredMusicBrainzUrl();
