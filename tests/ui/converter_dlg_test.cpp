@@ -90,15 +90,45 @@ class ConverterDlgTest : public ConversionFixture {
   // sample value off.
   void ServeRecordOf(const DiscImage& image, int changedTrack = 0) {
     DiscToc toc;
-    for (int track = 1; track <= image.TrackCount(); ++track) toc.tracks.push_back({image.FirstSector(track), true});
+    std::vector<Bytes> tracks;
+    for (int track = 1; track <= image.TrackCount(); ++track) {
+      toc.tracks.push_back({image.FirstSector(track), true});
+      tracks.push_back(image.TrackAudio(track));
+    }
     toc.leadOutSector = image.FirstSector(image.TrackCount()) +
                         static_cast<int>(image.TrackAudio(image.TrackCount()).size() / CdDevice::kSectorBytes);
+    ServeRecord(toc, std::move(tracks), changedTrack);
+  }
+
+  // The record of a fake disc of these track lengths as read at offset 0.
+  void ServeRecordOfFakeDisc(const std::vector<int>& trackSectors) {
+    auto layer = std::make_unique<FakeCdDeviceLayer>();
+    layer->AddDrive("/record")->toc = FakeToc(trackSectors);
+    CCdDrive reader;
+    reader.UseDeviceLayer(std::move(layer));
+    int count = 0;
+    reader.Open("/record", count);
+    std::vector<Bytes> tracks;
+    for (int track = 1; track <= count; ++track) {
+      const int first = reader.GetTrackFirstSector(track);
+      const int sectors = reader.GetTrackLastSector(track) - first + 1;
+      Bytes pcm(static_cast<std::size_t>(sectors) * CdDevice::kSectorBytes);
+      reader.ReadSectors(first, pcm.data(), sectors);
+      tracks.push_back(std::move(pcm));
+    }
+    ServeRecord(DiscToc::FromCdToc(reader.GetToc()), std::move(tracks), 0);
+  }
+
+  // The database's record of these tracks, each track's confidence its
+  // number plus 3; changedTrack's entry is that of a rip one sample value off.
+  void ServeRecord(const DiscToc& toc, std::vector<Bytes> tracks, int changedTrack) {
     const AccurateRipDiscId id = *AccurateRipDiscId::Of(toc);
     std::vector<DbarEntry> entries;
-    for (int track = 1; track <= image.TrackCount(); ++track) {
-      Bytes pcm = image.TrackAudio(track);
+    const int count = static_cast<int>(tracks.size());
+    for (int track = 1; track <= count; ++track) {
+      Bytes& pcm = tracks[static_cast<std::size_t>(track - 1)];
       if (track == changedTrack) pcm[5000] ^= 1;
-      entries.push_back({track + 3, NaiveAccurateRipOf(pcm, track == 1, track == image.TrackCount()).v1});
+      entries.push_back({track + 3, NaiveAccurateRipOf(pcm, track == 1, track == count).v1});
     }
     const std::string record = DbarRecord(id.id1, id.id2, id.cddbId, {entries});
     const std::lock_guard lock(m_recordLock);
@@ -782,22 +812,20 @@ TEST_F(ConverterDlgTest, TheAccurateRipItemsTurnTheLookupOffAndVerifyWithoutConv
 // the image is read at offset 0, as every image is, so its checksums match
 // the database's record.
 TEST_F(ConverterDlgTest, AnImageVerifiedAfterADriveConversionIsReadAtOffsetZero) {
-  auto layer = std::make_unique<FakeCdDeviceLayer>();
-  const std::shared_ptr<FakeDrive> drive = layer->AddDrive("/dev/sr0");
-  drive->toc = FakeToc({20, 20});
+  const std::shared_ptr<FakeDrive> drive = AddDisc("/dev/sr0", 2);
   drive->identity = DriveIdentity{"FAKE", "DRIVE"};
-  TestDrive().UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::move(layer)));
   SettingsStore settings;
   settings.SetDriveOffset(QString::fromStdString(drive->identity->Name()), 30);
   ASSERT_TRUE(settings.Save());
-  const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30}, {25}});
-  ServeRecordOf(image);
+  const std::vector<int> imageTracks = {40, 30, 25};
+  FakeDrives().AddDrive("/images/disc.cue", false)->toc = FakeToc(imageTracks);
+  ServeRecordOfFakeDisc(imageTracks);
   OpenDialog();
   FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
   PressStart();
   ASSERT_TRUE(WaitForEnd());
 
-  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  m_dialog->OpenDiscImage(QStringLiteral("/images/disc.cue"));
   Find<QAction>("actionVerifyDisc")->trigger();
   ASSERT_TRUE(WaitForEnd());
   for (int track = 1; track <= 3; ++track) {
