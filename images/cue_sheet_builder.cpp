@@ -19,6 +19,11 @@ bool NamesAnIsoFile(std::string name) {
   return name.ends_with(".iso");
 }
 
+std::string MissingStart(const CueTrack& track) {
+  if (FindCueIndex(track, 1) != nullptr) return {};
+  return CueLineMessage(track.sheetLine, "音轨 " + TwoDigits(track.number) + " 没有 INDEX 01");
+}
+
 }  // namespace
 
 std::string CueSheetBuilder::Read(const CueLine& line) {
@@ -33,7 +38,7 @@ std::string CueSheetBuilder::Finish(int lastLine) {
   if (m_sheet.tracks.empty()) return CueLineMessage(lastLine, "整个CUE中没有音轨（TRACK）");
   LeaveOutLeadingDataTracks();
   LeaveOutFinalDataTrack();
-  if (std::string missing = MissingStartOfLastTrack(); !missing.empty()) return missing;
+  if (std::string missing = MissingStartOfAnyTrack(); !missing.empty()) return missing;
   RemoveDataFiles();
   if (m_numbersRestart) NumberDiscs();
   return {};
@@ -256,7 +261,8 @@ void CueSheetBuilder::LeaveOutLeadingDataTracks() {
 // with its INDEX 01 in a data file that is absent: it is left out rather
 // than refused, and its INDEX 00 ends the audio before it.
 void CueSheetBuilder::LeaveOutFinalDataTrack() {
-  if (m_sheet.tracks.size() < 2 || m_sheet.tracks.back().isAudio) return;
+  const auto isAudio = [](const CueTrack& track) { return track.isAudio; };
+  if (m_sheet.tracks.back().isAudio || std::none_of(m_sheet.tracks.begin(), m_sheet.tracks.end(), isAudio)) return;
   CueTrack track = m_sheet.tracks.back();
   const CueIndex* start = FindCueIndex(track, 1);
   if (start != nullptr && !HoldsNoAudio(start->file)) return;
@@ -302,7 +308,14 @@ void CueSheetBuilder::NumberDiscs() {
 
 std::string CueSheetBuilder::MissingStartOfLastTrack() const {
   if (m_sheet.tracks.empty() || InLeadingDataTrack()) return {};
-  const CueTrack& track = m_sheet.tracks.back();
-  if (FindCueIndex(track, 1) != nullptr) return {};
-  return CueLineMessage(track.sheetLine, "音轨 " + TwoDigits(track.number) + " 没有 INDEX 01");
+  return MissingStart(m_sheet.tracks.back());
+}
+
+// Leading data tracks were not held to their start while they might be left
+// out; a sheet of data tracks alone keeps them, so each is checked at its end.
+std::string CueSheetBuilder::MissingStartOfAnyTrack() const {
+  for (const CueTrack& track : m_sheet.tracks) {
+    if (std::string missing = MissingStart(track); !missing.empty()) return missing;
+  }
+  return {};
 }

@@ -61,6 +61,7 @@ class CueSheetBuilder {
   void RemoveDataFiles();
   void NumberDiscs();
   std::string MissingStartOfLastTrack() const;
+  std::string MissingStartOfAnyTrack() const;
 
   std::filesystem::path m_cueFolder;
   CueSheet m_sheet;

@@ -147,6 +147,9 @@ TEST(CueParser, RefusalsNameTheirLine) {
       {"FILE a.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 01 AUDIO\nINDEX 01 01:00:00\n",
        "第 4 行：音轨号应为 02，却是 01"},
       {"FILE a.wav WAVE\nTRACK 01 MODE1/2352\n", "第 2 行：音轨 01 没有 INDEX 01"},
+      // Data tracks alone are kept, so each must start somewhere.
+      {"TRACK 01 MODE1/2352\nTRACK 02 MODE1/2352\nINDEX 01 00:00:02\nTRACK 03 MODE1/2352\nINDEX 01 00:00:06\n",
+       "第 1 行：音轨 01 没有 INDEX 01"},
   };
   for (const Case& c : cases) {
     const CueParseResult result = ParseCueSheet(c.sheet);
