@@ -17,6 +17,9 @@ class CdTextDevice : public CdDevice {
   }
   DiscMetadata ReadDiscText(const std::string& forcedEncoding) override;
   RawCdText ReadRawCdText() override { return m_device->ReadRawCdText(); }
+  std::optional<DriveIdentity> Identify() override { return m_device->Identify(); }
+  std::unique_ptr<SectorReader> OpenSecureReader() override { return m_device->OpenSecureReader(); }
+  bool ReadsAnyOrderAsFast() override { return m_device->ReadsAnyOrderAsFast(); }
 
  private:
   std::unique_ptr<CdDevice> m_device;

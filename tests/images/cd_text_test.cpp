@@ -7,6 +7,7 @@
 #include "platform/cdio_device_layer.h"
 #include "platform/code_page.h"
 #include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/fake_cd_device_layer.h"
 #include "tests/fixtures/scratch_folder.h"
 
 namespace {
@@ -74,6 +75,20 @@ TEST(CdText, ADiscWithoutTextHasNone) {
   const DiscMetadata metadata = device.ReadDiscText("");
   EXPECT_EQ(metadata.textEncoding, "");
   EXPECT_TRUE(metadata.tracks.empty());
+}
+
+// The wrapper adds the disc's text and nothing else: a drive keeps its maker
+// (which its stored offset and secure reading go by) and its read order.
+TEST(CdText, ADriveBehindItIsStillThatDrive) {
+  FakeCdDeviceLayer layer;
+  const std::shared_ptr<FakeDrive> drive = layer.AddDrive("/dev/sr0");
+  drive->identity = DriveIdentity{"PLEXTOR", "PX-716A"};
+  drive->readsAnyOrderAsFast = true;
+  CdTextDevice device(layer.OpenDevice("/dev/sr0"));
+  const std::optional<DriveIdentity> identity = device.Identify();
+  ASSERT_TRUE(identity.has_value());
+  EXPECT_EQ(identity->Name(), "PLEXTOR PX-716A");
+  EXPECT_TRUE(device.ReadsAnyOrderAsFast());
 }
 
 }  // namespace
