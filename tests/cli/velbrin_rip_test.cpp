@@ -432,6 +432,25 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
   }
 }
 
+// A stop while the lyrics server keeps a request unanswered ends the wait
+// at once instead of after the exchange's time-out.
+TEST_F(VelbrinRipTest, AStopEndsTheWaitForASilentLyricsServer) {
+  const std::string asked = m_scratch / "asked";
+  LoopbackHttpServer silent([&asked](const std::string&) {
+    std::ofstream{asked};
+    return LoopbackHttpServer::Reply{{}, true};
+  });
+  const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + m_database +
+                             " VELBRIN_LYRICS_URL=http://127.0.0.1:" + std::to_string(silent.Port()) + " " +
+                             VELBRIN_RIP + " " + RipArguments("flac") + " --lyrics 2>/dev/null >/dev/null & pid=$!; " +
+                             "n=0; until [ -e " + ShellQuote(asked) + " ] || [ $n -ge 1000 ]; do sleep 0.01; " +
+                             "n=$((n+1)); done; kill -INT $pid; wait $pid; echo \"exit $?\"";
+  const std::string out = RunCommand("sh -c " + ShellQuote(script));
+  EXPECT_TRUE(std::filesystem::exists(asked)) << "the lyrics went to the server VELBRIN_LYRICS_URL names";
+  EXPECT_EQ(out, "exit 130\n");
+  EXPECT_EQ(silent.HeldToTheEnd(), 0) << "the wait ended before the server gave up";
+}
+
 // An album image's cue sheet names the album and the tracks; what the
 // command line gives still wins.
 TEST_F(VelbrinRipTest, AnAlbumImageNamesItsOwnTracks) {
