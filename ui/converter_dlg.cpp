@@ -582,6 +582,7 @@ ConversionInput CConverterDlg::ReadConversionInput() const {
   input.jobs = m_nJobs;
   input.albumTags = TagsOfAlbum();
   input.trackCount = m_nTrackCount;
+  if (m_nTrackCount == 0) input.noTracksReason = m_pDrive->GetOpenError();
   for (int row = 1; row <= m_nTrackCount; ++row) {
     input.tracks.push_back({m_grid->GetCellText(row, 1).toStdString(), m_grid->GetCellText(row, 2).toStdString()});
   }
