@@ -16,6 +16,7 @@
 #include "core/cd_drive.h"
 #include "core/disc_text_prefill.h"
 #include "core/drive_messages.h"
+#include "core/rip_hooks.h"
 #include "core/rip_worker.h"
 #include "core/start_conversion.h"
 #include "cover/cover_choice.h"
@@ -52,6 +53,13 @@ ConversionInput InputOf(const RipOptions& options, int trackCount, std::vector<C
   return input;
 }
 
+// Most reasons for a refusal quote the path or begin with the sheet's name;
+// only the others need the device in front.
+bool NamesDevice(const std::string& why, const std::string& device) {
+  return why.find(device) != std::string::npos ||
+         why.starts_with(std::filesystem::path(device).filename().string() + "：");
+}
+
 // Opens the drive or image; its track count, 0 after saying why nothing can
 // be ripped.
 int OpenDisc(const std::string& device) {
@@ -59,7 +67,7 @@ int OpenDisc(const std::string& device) {
   int trackCount = 0;
   if (drive.Open(device, trackCount) == CCdDrive::OPEN_FAILED || trackCount == 0) {
     const std::string why = drive.GetOpenError();
-    Say(device + ": " + (why.empty() ? std::string(kNoDiscMessage) : why));
+    Say(NamesDevice(why, device) ? why : device + ": " + (why.empty() ? std::string(kNoDiscMessage) : why));
   }
   return trackCount;
 }
@@ -123,6 +131,23 @@ void PrintLyricsFile(const LyricsBlock& lyrics, int track) {
   std::printf("    lyrics  %s\n", IsFile(path) ? path.c_str() : "none found");
 }
 
+// Per track, whether a damaged copy was at its name before the run: a run
+// never replaces one, so such a copy is an earlier run's.
+std::vector<bool> DamagedCopiesThere(const CTrackJob& job, int trackCount) {
+  std::vector<bool> there;
+  for (int track = 1; track <= trackCount; ++track) {
+    const std::string copy = job.GetPath(track).empty() ? std::string() : DamagedCopyPath(job.GetPath(track));
+    there.push_back(!copy.empty() && IsFile(copy));
+  }
+  return there;
+}
+
+// The file a track's run left, as the summary and the log name it.
+std::string WrittenFileOf(const CTrackJob& job, int track, const std::vector<bool>& copiesThere) {
+  return WrittenTrackFile(job.GetPath(track), TrackHasSilencedSectors(track),
+                          copiesThere.at(static_cast<std::size_t>(track - 1)));
+}
+
 // How a track ended as the summary tells it: a track reported done whose
 // file is not there failed on its output file.
 TrackStatus OutcomeOf(const CTrackJob& job, int track) {
@@ -143,12 +168,13 @@ std::string ReasonText(TrackFailure reason) {
 // One line per track on standard output: done with its file, skipped (a
 // data track), or failed with its reason; an audio track's AccurateRip
 // verdict ends its line. The number of failed tracks.
-int PrintSummary(const CTrackJob& job, int trackCount, const LyricsBlock& lyrics,
+int PrintSummary(const CTrackJob& job, int trackCount, const std::vector<bool>& copiesThere, const LyricsBlock& lyrics,
                  const std::vector<TrackVerdict>& verdicts) {
   int failed = 0;
   for (int track = 1; track <= trackCount; ++track) {
     const TrackStatus outcome = OutcomeOf(job, track);
-    const std::string path = job.GetPath(track).empty() ? "-" : job.GetPath(track);
+    const std::string written = WrittenFileOf(job, track, copiesThere);
+    const std::string path = written.empty() ? "-" : written;
     const std::string verdict = VerdictText(verdicts.at(static_cast<std::size_t>(track - 1)));
     if (outcome.state == TrackState::Done) {
       std::printf("%2d  done     %s  %s\n", track, path.c_str(), verdict.c_str());
@@ -261,11 +287,11 @@ void ArmLeftoverCleaner(const StartResult& result, const RipOptions& options, in
 // The rip log in the album folder. One that cannot be written is said; it
 // fails no track.
 void WriteConversionLog(const RipOptions& options, const CTrackJob& job, int trackCount,
-                        RipVerification& verification) {
+                        const std::vector<bool>& copiesThere, RipVerification& verification) {
   std::vector<std::string> files;
   std::vector<TrackStatus> outcomes;
   for (int track = 1; track <= trackCount; ++track) {
-    files.push_back(job.GetPath(track));
+    files.push_back(WrittenFileOf(job, track, copiesThere));
     outcomes.push_back(OutcomeOf(job, track));
   }
   const std::string path = RipLogPath(options.savePath, options.albumName);
@@ -354,6 +380,8 @@ int Convert(RipOptions options) {
   }
   // A signal before the worker started is passed on now.
   if (g_stop.first != 0) RequestRipStop();
+  // Taken before any track can be written: a track is read whole first.
+  const std::vector<bool> copiesThere = DamagedCopiesThere(*result.job, trackCount);
   ArmLeftoverCleaner(result, options, trackCount);
   verification.StartLookup();
   // The dialog lets its lyrics threads run on; a process that ends here
@@ -369,13 +397,13 @@ int Convert(RipOptions options) {
   // An interrupted rip ends at once with what it has written.
   if (g_stop.first == 0) FinishTags(result, loudness, options.jobs);
   SetRipObservers({});
-  const int failed = PrintSummary(*result.job, trackCount, result.lyrics, verification.Verdicts());
+  const int failed = PrintSummary(*result.job, trackCount, copiesThere, result.lyrics, verification.Verdicts());
   if (g_stop.first != 0) {
     Say(std::string("stopped by SIG") + sigabbrev_np(g_stop.first) +
         ": the tracks done are kept, nothing partial or temporary is left");
     return 128 + g_stop.first;
   }
-  WriteConversionLog(options, *result.job, trackCount, verification);
+  WriteConversionLog(options, *result.job, trackCount, copiesThere, verification);
   return failed == 0 ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;
 }
 

@@ -214,8 +214,16 @@ std::string DamagedCopyPath(const std::string& outputPath) {
   return path.insert(dot, kMark);
 }
 
+std::string WrittenTrackFile(const std::string& outputPath, bool silenced, bool copyWasThere) {
+  const std::string copy = silenced && !outputPath.empty() ? DamagedCopyPath(outputPath) : std::string();
+  if (copy.empty()) return outputPath;
+  if (copyWasThere) return copy + "（先前的副本，保留未动，本次未写入新文件）";
+  struct stat status {};
+  return ::stat(copy.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? copy : outputPath;
+}
+
 StartResult StartConversion(const ConversionInput& input, FormatTable formats) {
-  if (input.trackCount <= 0) return Refused(kNotACdMessage);
+  if (input.trackCount <= 0) return Refused(input.noTracksReason.empty() ? kNotACdMessage : input.noTracksReason);
   const OutputFormatRow* format = FirstTickedFormat(input, formats);
   if (format == nullptr) return Refused(kNoFormatMessage);
   if (input.savePath.empty() || input.albumName.empty()) return Refused(kNoFolderMessage);

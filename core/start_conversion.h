@@ -30,6 +30,13 @@ TrackFailure OutputPathFailure(const std::string& savePath, const std::string& a
 // "<title> (有错误)<extension>"; empty when that name does not fit.
 std::string DamagedCopyPath(const std::string& outputPath);
 
+// The file a run left of a track, as the summary and the log name it: its
+// output path, or the damaged copy that a track read with silenced sectors
+// went to (a drive's; an image's writes none). A damaged copy already there
+// before the run is never replaced: then the text says that copy is an
+// earlier one and nothing new was written.
+std::string WrittenTrackFile(const std::string& outputPath, bool silenced, bool copyWasThere);
+
 // The Start button's work short of the widgets: checks the input, prepares
 // the first ticked format of the table, creates the album folder, fills the
 // job list and starts the rip worker.
