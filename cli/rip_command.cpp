@@ -36,13 +36,20 @@ int ListDrives(CCdDrive& drive) {
   return EXIT_ALL_WRITTEN;
 }
 
+// Most reasons for a refusal quote the path or begin with the sheet's name;
+// only the others need the device in front.
+bool NamesDevice(const std::string& why, const std::string& device) {
+  return why.find(device) != std::string::npos ||
+         why.starts_with(std::filesystem::path(device).filename().string() + "：");
+}
+
 // Opens the drive or image; its track count, 0 after saying why nothing can
 // be ripped.
 int OpenDisc(CCdDrive& drive, const std::string& device) {
   int trackCount = 0;
   if (drive.Open(device, trackCount) == CCdDrive::OPEN_FAILED || trackCount == 0) {
     const std::string why = drive.GetOpenError();
-    Say(device + ": " + (why.empty() ? std::string(kNoDiscMessage) : why));
+    Say(NamesDevice(why, device) ? why : device + ": " + (why.empty() ? std::string(kNoDiscMessage) : why));
   }
   return trackCount;
 }

@@ -44,6 +44,18 @@ ConversionInput InputOf(const ConversionRequest& request, int trackCount) {
   return input;
 }
 
+// Per track, whether a damaged copy is at its name: taken before any track
+// is written (a track is read whole first), so such a copy is an earlier
+// run's, which this run never replaces.
+std::vector<bool> DamagedCopiesThere(const CTrackJob& job) {
+  std::vector<bool> there;
+  for (int track = 1; track <= job.GetCount(); ++track) {
+    const std::string path = job.GetPath(track);
+    there.push_back(!path.empty() && IsFile(DamagedCopyPath(path)));
+  }
+  return there;
+}
+
 }  // namespace
 
 Conversion::Conversion(CCdDrive& drive, FormatTable formats, ConversionRequest request, ConversionListener& listener)
@@ -60,6 +72,7 @@ std::string Conversion::Start() {
   // A stop asked for before now holds for the run.
   if (m_stopRequested) m_rip->RequestStop();
   m_listener.OnPhase(ConversionPhase::Ripping);
+  m_damagedCopiesThere = DamagedCopiesThere(m_plan.job);
   m_rip->Start(m_plan.knownFailures, m_request.jobs);
   m_verification->StartLookup();
   // The downloads run beside the rip; the run waits for them at its end.
@@ -79,6 +92,8 @@ std::string Conversion::Refusal() {
   // A picture the user chose must serve; one found beside an image is only mentioned.
   if (!m_cover.error.empty() && !m_request.coverFile.empty()) return m_cover.error;
   ConversionInput input = InputOf(m_request, m_drive.GetTrackCount());
+  // An image that did not open says why; a drive keeps the CD wording.
+  input.noTracksReason = m_drive.GetOpenError();
   input.albumTags.cover = m_cover.image;
   m_plan = PlanConversion(input, m_formats);
   return m_plan.refusal;
@@ -171,9 +186,12 @@ ConversionReport Conversion::MakeReport() const {
   for (int track = 1; track <= m_drive.GetTrackCount(); ++track) {
     const auto index = static_cast<std::size_t>(track - 1);
     ConversionReport::Track facts;
-    facts.file = m_plan.job.GetPath(track);
+    const std::string path = m_plan.job.GetPath(track);
     const TrackStatus status = m_rip->GetTrackStatus(track);
-    facts.outcome = m_request.verifyOnly ? status : OutcomeOf(status, facts.file);
+    facts.outcome = m_request.verifyOnly ? status : OutcomeOf(status, path);
+    facts.file = index < m_damagedCopiesThere.size()
+                     ? WrittenTrackFile(path, m_rip->TrackHasSilencedSectors(track), m_damagedCopiesThere[index])
+                     : path;
     if (index < m_tagFailureTexts.size()) facts.failureText = m_tagFailureTexts[index];
     if (index < verdicts.size()) facts.verdict = verdicts[index];
     facts.checksums = m_verification->Checksums().Of(track);

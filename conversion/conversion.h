@@ -79,5 +79,6 @@ class Conversion {
   std::atomic<RipRun*> m_startedRip{nullptr};  // for RequestStop
   std::shared_ptr<LyricsBatch> m_lyrics;
   std::vector<std::string> m_tagFailureTexts;  // index track - 1
+  std::vector<bool> m_damagedCopiesThere;     // index track - 1; as the run started
   std::thread m_finisher;
 };

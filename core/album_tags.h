@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The picture of tags/modern_tag_fields.h: core only carries it to the
 // encoders, which embed it.
@@ -22,4 +23,7 @@ struct AlbumTags {
   std::string date;
   std::string genre;
   std::shared_ptr<const CoverImage> cover;  // none: no picture is embedded
+  // Per track (index track - 1), the disc of a set it is on, where a sheet
+  // holding several gives it; 0 or absent: none is written.
+  std::vector<int> discNumbers;
 };

@@ -20,6 +20,9 @@ struct ConversionInput {
   // the album from albumName.
   AlbumTags albumTags;
   int trackCount = 0;
+  // Why the drive or image gave no tracks, as its layer says (a refused
+  // image's fault); empty: the CD wording.
+  std::string noTracksReason;
   struct Track {
     std::string title;
     std::string singer;

@@ -36,5 +36,6 @@ AlbumTags PrefilledAlbumTags(const DiscMetadata& text) {
   tags.performer = text.performer;
   tags.date = text.date;
   tags.genre = text.genre;
+  for (const TrackMetadata& track : text.tracks) tags.discNumbers.push_back(track.discNumber);
   return tags;
 }

@@ -174,7 +174,7 @@ AlbumTags JobAlbumTags(const ConversionInput& input) {
 // Why the input cannot be converted, checked in the order the user meets
 // the controls; empty when it can.
 std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
-  if (input.trackCount <= 0) return kNotACdMessage;
+  if (input.trackCount <= 0) return input.noTracksReason.empty() ? kNotACdMessage : input.noTracksReason;
   const OutputFormatRow* format = FormatRow(input, formats);
   if (format == nullptr) return kNoFormatMessage;
   if (input.savePath.empty() || input.albumName.empty()) return kNoFolderMessage;
@@ -218,6 +218,14 @@ std::string DamagedCopyPath(const std::string& outputPath) {
   }
   std::string path = outputPath;
   return path.insert(dot, kMark);
+}
+
+std::string WrittenTrackFile(const std::string& outputPath, bool silenced, bool copyWasThere) {
+  const std::string copy = silenced && !outputPath.empty() ? DamagedCopyPath(outputPath) : std::string();
+  if (copy.empty()) return outputPath;
+  if (copyWasThere) return copy + "（先前的副本，保留未动，本次未写入新文件）";
+  struct stat status {};
+  return ::stat(copy.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? copy : outputPath;
 }
 
 ConversionPlan PlanConversion(const ConversionInput& input, FormatTable formats) {

@@ -44,3 +44,10 @@ ConversionPlan PlanConversion(const ConversionInput& input, FormatTable formats)
 // The album folder of the input, one level, when it is not there; a failure
 // is left to each track's encoder to meet.
 void CreateAlbumFolder(const ConversionInput& input);
+
+// The file a run left of a track, as the summary and the log name it: its
+// output path, or the damaged copy that a track read with silenced sectors
+// went to (a drive's; an image's writes none). A damaged copy already there
+// before the run is never replaced: then the text says that copy is an
+// earlier one and nothing new was written.
+std::string WrittenTrackFile(const std::string& outputPath, bool silenced, bool copyWasThere);

@@ -15,6 +15,9 @@ ModernTagFields TrackTagFields(const CTrackJob& job, int track) {
   fields.genre = album.genre;
   fields.trackNumber = track;
   fields.trackTotal = job.GetCount();
+  if (static_cast<std::size_t>(track - 1) < album.discNumbers.size()) {
+    fields.discNumber = album.discNumbers[static_cast<std::size_t>(track - 1)];
+  }
   fields.cover = album.cover;
   return fields;
 }

@@ -9,7 +9,7 @@
 namespace {
 
 TrackMetadata TrackOfSheet(const CueTrack& track) {
-  return {track.text.title, track.text.performer, track.text.songwriter, track.isrc};
+  return {track.text.title, track.text.performer, track.text.songwriter, track.isrc, track.discNumber};
 }
 
 // Every text field of the metadata with its raw counterpart, in one order.

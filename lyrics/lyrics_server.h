@@ -18,5 +18,7 @@ struct LyricsServer {
   std::function<bool()> stopped;
 };
 
-// The server the build names (VELBRIN_LYRICS_HOST, VELBRIN_LYRICS_PORT).
+// The server VELBRIN_LYRICS_URL ("http://host[:port]") names, else the one
+// the build names (VELBRIN_LYRICS_HOST, VELBRIN_LYRICS_PORT). An override
+// that is no such address leaves the host empty: nothing is asked.
 LyricsServer ConfiguredLyricsServer();

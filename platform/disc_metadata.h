@@ -9,6 +9,7 @@ struct TrackMetadata {
   std::string performer;
   std::string songwriter;
   std::string isrc;
+  int discNumber = 0;  // the disc of a set that an album image's sheet gives; 0: none
 };
 
 // The text a disc or an album image carries, in UTF-8: what prefills the

@@ -215,6 +215,8 @@ TEST_F(VelbrinRipTest, ADeviceThatIsNoDriveIsNamedForWhatItIs) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   WriteTracksFile("junk.wav", "no audio");
   const std::string sheet = WriteTracksFile("bad.cue", "FILE \"junk.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  const std::string badTime =
+      WriteTracksFile("many.cue", "FILE \"junk.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:99:00\n");
   const struct {
     std::string device;
     std::string message;
@@ -223,12 +225,15 @@ TEST_F(VelbrinRipTest, ADeviceThatIsNoDriveIsNamedForWhatItIs) {
       {m_scratch.Path().string(), "“" + m_scratch.Path().string() + "”是文件夹"},
       {fifo, "“" + fifo + "”既不是光驱，也不是CD映像文件"},
       {"/dev/zero", "“/dev/zero”既不是光驱，也不是CD映像文件"},
-      {sheet, "junk.wav："},
+      {sheet, sheet + ": junk.wav："},
+      {badTime, "velbrin-rip: many.cue：CUE 第 3 行："},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(RipArguments("flac", c.device));
     EXPECT_EQ(run.status, 2) << c.device;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    const std::string name = std::filesystem::path(c.device).filename().string();
+    EXPECT_EQ(run.err.find(name, run.err.find(name) + 1), std::string::npos) << "named once: " << run.err;
     EXPECT_EQ(run.err.find("请把CD碟插入光驱"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("请确保光驱中的是CD碟"), std::string::npos) << run.err;
   }
@@ -302,6 +307,24 @@ std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase>& format) {
   std::string name = format.param.name;
   std::erase(name, '-');
   return name;
+}
+
+// A sheet of two discs, the track numbers restarting in each FILE: each
+// track's modern tag gives the disc its file's name says.
+TEST_P(VelbrinRipFormatTest, TheDiscOfASetGoesIntoEachTracksTag) {
+  const FormatCase& c = GetParam();
+  const DiscImage first(m_scratch.Path().string(), "CD1", {{75}});
+  const DiscImage second(m_scratch.Path().string(), "CD2", {{75}});
+  const std::string sheet = WriteTracksFile("set.cue", "FILE \"CD1.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                                       "FILE \"CD2.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  const CliRun run = Run(RipArguments(c.name, sheet));
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (int track = 1; track <= 2; ++track) {
+    const std::string path = m_save + "/Album/单击此处输入歌曲名" + std::to_string(track) + c.extension;
+    const TagValues tags = ReadModernTags(path);
+    EXPECT_EQ(TagValue(tags, "disc"), std::to_string(track)) << path;
+    EXPECT_EQ(TagValue(tags, "track"), std::to_string(track) + "/2") << path;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, VelbrinRipFormatTest, ::testing::ValuesIn(kFormats), FormatCaseName);
@@ -430,6 +453,25 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
           << name;
     }
   }
+}
+
+// A stop while the lyrics server keeps a request unanswered ends the wait
+// at once instead of after the exchange's time-out.
+TEST_F(VelbrinRipTest, AStopEndsTheWaitForASilentLyricsServer) {
+  const std::string asked = m_scratch / "asked";
+  LoopbackHttpServer silent([&asked](const std::string&) {
+    std::ofstream{asked};
+    return LoopbackHttpServer::Reply{{}, true};
+  });
+  const std::string script = "TMPDIR=" + ShellQuote(m_childTemp) + m_database +
+                             " VELBRIN_LYRICS_URL=http://127.0.0.1:" + std::to_string(silent.Port()) + " " +
+                             VELBRIN_RIP + " " + RipArguments("flac") + " --lyrics 2>/dev/null >/dev/null & pid=$!; " +
+                             "n=0; until [ -e " + ShellQuote(asked) + " ] || [ $n -ge 1000 ]; do sleep 0.01; " +
+                             "n=$((n+1)); done; kill -INT $pid; wait $pid; echo \"exit $?\"";
+  const std::string out = RunCommand("sh -c " + ShellQuote(script));
+  EXPECT_TRUE(std::filesystem::exists(asked)) << "the lyrics went to the server VELBRIN_LYRICS_URL names";
+  EXPECT_EQ(out, "exit 130\n");
+  EXPECT_EQ(silent.HeldToTheEnd(), 0) << "the wait ended before the server gave up";
 }
 
 // An album image's cue sheet names the album and the tracks; what the

@@ -152,6 +152,8 @@ TEST_P(OutputFileTest, AFailedTrackNeverReplacesAFile) {
     std::set<std::string> names = {"One" + extension, "Two" + extension};
     if (fromDrive) names.insert("Two (有错误)" + extension);
     EXPECT_EQ(NamesInAlbum(), names);
+    EXPECT_EQ(WrittenTrackFile(OutputOf(2), TrackHasSilencedSectors(2), false), fromDrive ? damaged : OutputOf(2))
+        << "the summary and the log name the file written";
     std::filesystem::remove(OutputOf(2));
   }
   const Bytes copy = ReadFileBytes(damaged);
@@ -161,6 +163,8 @@ TEST_P(OutputFileTest, AFailedTrackNeverReplacesAFile) {
   WriteFileBytes(damaged, earlier);
   Convert(PrepareFormat);
   EXPECT_EQ(ReadFileBytes(damaged), earlier) << "nor does a damaged copy replace an earlier one";
+  EXPECT_EQ(WrittenTrackFile(OutputOf(2), TrackHasSilencedSectors(2), true),
+            damaged + "（先前的副本，保留未动，本次未写入新文件）");
   EXPECT_EQ(NamesInAlbum(), (std::set<std::string>{"One" + extension, "Two (有错误)" + extension}))
       << "a track with no copy at its name gets none";
 }

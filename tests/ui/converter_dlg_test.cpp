@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "core/cd_drive.h"
@@ -271,6 +272,20 @@ TEST_F(ConverterDlgTest, AnAlbumImageFillsTheAlbumAndRowsInItsEncoding) {
   EXPECT_TRUE(Status().endsWith(QStringLiteral("文本编码：BIG5"))) << Status().toStdString();
   DialogAction(*m_dialog, QStringLiteral("encoding:"))->trigger();
   EXPECT_EQ(Grid().GetCellText(1, 1), QStringLiteral("海阔天空"));
+}
+
+// Start on a refused album image says what is wrong with the image, not
+// that the drive holds no CD.
+TEST_F(ConverterDlgTest, StartOnARefusedImageGivesTheImagesFault) {
+  UseAlbumImages();
+  const std::filesystem::path cue = m_temp.Path() / "refused.cue";
+  std::ofstream(cue) << "FILE \"missing.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  OpenDialog(RipOnly, QString::fromStdString(cue.string()));
+  const QString fault = Status();
+  EXPECT_TRUE(fault.contains(QStringLiteral("missing.wav"))) << fault.toStdString();
+  FillInput("checkMp3", m_save.Path().c_str(), QStringLiteral("A"));
+  PressStart();
+  EXPECT_EQ(m_boxes.Texts(), QStringList{fault});
 }
 
 // A newcomer drops the album's cue sheet on the dialog and gets its tracks
