@@ -82,4 +82,4 @@ RequestPacer& MusicBrainzPacer() {
   return pacer;
 }
 
-std::string ConfiguredMusicBrainzUrl() { return ConfiguredServiceUrl("VELBRIN_MUSICBRAINZ_URL", "https://musicbrainz.org"); }
+std::string ConfiguredMusicBrainzUrl() { return ConfiguredServiceUrl("VELBRIN_MUSICBRAINZ_URL", kMusicBrainzDefaultUrl); }

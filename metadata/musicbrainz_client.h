@@ -30,4 +30,6 @@ class MusicBrainzClient {
 RequestPacer& MusicBrainzPacer();
 
 // $VELBRIN_MUSICBRAINZ_URL, else the public service.
+// The service itself, where VELBRIN_MUSICBRAINZ_URL names no other.
+inline constexpr const char* kMusicBrainzDefaultUrl = "https://musicbrainz.org";
 std::string ConfiguredMusicBrainzUrl();

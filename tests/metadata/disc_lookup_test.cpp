@@ -1,4 +1,5 @@
 #include "metadata/disc_lookup.h"
+#include "metadata/musicbrainz_client.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ TEST(DiscLookup, TakesItsAddressesFromTheEnvironment) {
   EXPECT_EQ(settings.cacheFolder, cache.Path().string());
   EXPECT_TRUE(settings.gnudbEmail.empty());
   unsetenv("VELBRIN_MUSICBRAINZ_URL");
-  EXPECT_EQ(LookupSettings::Configured().musicBrainzUrl, "https://musicbrainz.org");
+  EXPECT_EQ(LookupSettings::Configured().musicBrainzUrl, kMusicBrainzDefaultUrl);
 }
 
 }  // namespace

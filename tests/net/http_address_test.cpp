@@ -9,11 +9,11 @@ TEST(HttpAddress, ParsesPlainHttpAddressesOnly) {
     const char* address;
     std::optional<HttpAddress> parsed;
   } cases[] = {
-      {"http://www.accuraterip.com", HttpAddress{"www.accuraterip.com", 80, ""}},
+      {"http://records.example", HttpAddress{"records.example", 80, ""}},
       {"http://127.0.0.1:8080/", HttpAddress{"127.0.0.1", 8080, ""}},
       {"http://host:1/a/b//", HttpAddress{"host", 1, "/a/b"}},
-      {"https://www.accuraterip.com", std::nullopt},
-      {"www.accuraterip.com", std::nullopt},
+      {"https://records.example", std::nullopt},
+      {"records.example", std::nullopt},
       {"http://", std::nullopt},
       {"http://:80/", std::nullopt},
       {"http://host:0", std::nullopt},
