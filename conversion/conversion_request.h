@@ -9,6 +9,7 @@
 #include "core/output_format.h"
 #include "core/read_settings.h"
 #include "lyrics/lyrics_server.h"
+#include "metadata/release.h"
 
 class CCdDrive;
 
@@ -27,6 +28,9 @@ struct ConversionRequest {
   bool lookUp = true;         // ask the AccurateRip database
   std::string accurateRipUrl;
   std::string coverFile;  // the user's choice; empty: the picture found beside an album image
+  // The looked-up release the user chose or the lookup found alone; its
+  // ids, codes and front cover go into the tags. None: the disc's own text only.
+  std::optional<Release> release;
   bool lyrics = false;
   LyricsServer lyricsServer;
   bool verifyOnly = false;  // the disc is read for its checksums alone; nothing is written
