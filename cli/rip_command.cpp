@@ -12,6 +12,7 @@
 #include "cli/drive_offset.h"
 #include "cli/leftover_cleaner.h"
 #include "cli/progress_printer.h"
+#include "cli/release_lookup.h"
 #include "cli/track_list.h"
 #include "cli/verdict_report.h"
 #include "core/cd_drive.h"
@@ -66,6 +67,30 @@ bool ReadDiscText(const CCdDrive& drive, const RipOptions& options, DiscMetadata
   return true;
 }
 
+// The disc's text in the script asked for; false when OpenCC cannot convert.
+bool ConvertScript(const RipOptions& options, DiscMetadata& text) {
+  if (!options.convertText) return true;
+  const ChineseScriptConverter converter = ChineseScriptConverter::Open(*options.convertText);
+  if (!converter.IsOpen()) {
+    Say(converter.Problem());
+    return false;
+  }
+  converter.ConvertDiscText(text);
+  return true;
+}
+
+// The text a rip starts from: the disc's, with what a lookup found, in the
+// script asked for. The release used, if any; false when the options
+// cannot be served (said why).
+bool ReadRipText(const CCdDrive& drive, const RipOptions& options, DiscMetadata& text,
+                 std::optional<Release>& release) {
+  if (!ReadDiscText(drive, options, text)) return false;
+  LookedUpText looked = LookUpDiscText(drive, options, text);
+  if (looked.refused) return false;
+  release = std::move(looked.release);
+  return ConvertScript(options, text);
+}
+
 std::string Hex(std::uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%08X", value);
@@ -83,7 +108,8 @@ std::string Duration(int sectors) {
 int ListTracks(CCdDrive& drive, const RipOptions& options) {
   const int trackCount = OpenDisc(drive, options.device);
   DiscMetadata text;
-  if (trackCount == 0 || !ReadDiscText(drive, options, text)) return EXIT_REFUSED;
+  std::optional<Release> release;
+  if (trackCount == 0 || !ReadRipText(drive, options, text, release)) return EXIT_REFUSED;
   std::printf("encoding\t%s\n", text.textEncoding.empty() ? "-" : text.textEncoding.c_str());
   std::printf("album\t%s\n", PrefilledAlbumName(text).c_str());
   const std::vector<ConversionInput::Track> rows = PrefilledTracks(text, trackCount);
@@ -286,7 +312,7 @@ int VerifyDisc(CCdDrive& drive, const RipOptions& options) {
 
 // The request the options and the disc's text make.
 ConversionRequest RequestOf(const CCdDrive& drive, const RipOptions& options, const DiscMetadata& text,
-                            std::vector<ConversionInput::Track> tracks) {
+                            std::vector<ConversionInput::Track> tracks, std::optional<Release> release) {
   ConversionRequest request;
   request.format = options.format;
   request.savePath = options.savePath;
@@ -298,6 +324,7 @@ ConversionRequest RequestOf(const CCdDrive& drive, const RipOptions& options, co
   request.lookUp = options.accurateRip;
   request.accurateRipUrl = ConfiguredAccurateRipUrl();
   request.coverFile = options.coverFile;
+  request.release = std::move(release);
   request.lyrics = options.lyrics;
   request.lyricsServer = ConfiguredLyricsServer();
   request.tempFolderBase = TempFolderBase();
@@ -309,7 +336,8 @@ int Convert(CCdDrive& drive, RipOptions options) {
   // OpenDisc has said what is wrong with the device or image.
   if (trackCount == 0) return EXIT_REFUSED;
   DiscMetadata text;
-  if (!ReadDiscText(drive, options, text)) return EXIT_REFUSED;
+  std::optional<Release> release;
+  if (!ReadRipText(drive, options, text, release)) return EXIT_REFUSED;
   // What the command line gives wins over the disc's text.
   if (options.albumName.empty()) options.albumName = PrefilledAlbumName(text);
   TrackList list = ReadTrackList(options.tracksFile, PrefilledTracks(text, trackCount));
@@ -321,7 +349,8 @@ int Convert(CCdDrive& drive, RipOptions options) {
 
   ConversionReport report;
   const std::string refusal =
-      RunToTheEnd(drive, RequestOf(drive, options, text, std::move(list.tracks)), AlbumFolderOf(options), report);
+      RunToTheEnd(drive, RequestOf(drive, options, text, std::move(list.tracks), std::move(release)),
+                  AlbumFolderOf(options), report);
   if (!refusal.empty()) {
     Say(refusal);
     return g_stop.first != 0 ? 128 + g_stop.first : EXIT_REFUSED;
@@ -350,6 +379,8 @@ int RunRipCommand(const RipOptions& options, CCdDrive& drive) {
       return EXIT_ALL_WRITTEN;
     case RipOptions::Action::ListTracks:
       return ListTracks(drive, options);
+    case RipOptions::Action::ListReleases:
+      return OpenDisc(drive, options.device) == 0 ? EXIT_REFUSED : ListReleases(drive, options);
     case RipOptions::Action::Verify:
       CatchStopSignals();
       return VerifyDisc(drive, options);

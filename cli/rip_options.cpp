@@ -33,6 +33,8 @@ std::string* ValueTarget(RipOptions& options, const std::string& name) {
   if (name == "--tracks") return &options.tracksFile;
   if (name == "--cue-encoding") return &options.cueEncoding;
   if (name == "--cover") return &options.coverFile;
+  if (name == "--release-id") return &options.releaseId;
+  if (name == "--gnudb-email") return &options.gnudbEmail;
   return nullptr;
 }
 
@@ -51,7 +53,7 @@ std::optional<RipOptions::Action> ActionOf(const std::string& name) {
 
 bool NeedsDevice(RipOptions::Action action) {
   return action == RipOptions::Action::Rip || action == RipOptions::Action::ListTracks ||
-         action == RipOptions::Action::Verify || action == RipOptions::Action::FindOffset;
+         action == RipOptions::Action::ListReleases || action == RipOptions::Action::Verify || action == RipOptions::Action::FindOffset;
 }
 
 // A whole number of samples within the offsets a drive can have.
@@ -94,6 +96,8 @@ class ArgumentReader {
       Fail("--list-drives takes no other option");
     } else if (NeedsDevice(m_result.options.action) && m_result.options.device.empty()) {
       Fail("--device is required");
+    } else {
+      CheckLookupChoice();
     }
     return m_result;
   }
@@ -109,6 +113,9 @@ class ArgumentReader {
         {"--test-and-copy", [](RipOptions& o) { o.testAndCopy = true; }},
         {"--verify", [](RipOptions& o) { o.action = RipOptions::Action::Verify; }},
         {"--no-accuraterip", [](RipOptions& o) { o.accurateRip = false; }},
+        {"--lookup", [](RipOptions& o) { o.discLookup = true; }},
+        {"--no-lookup", [](RipOptions& o) { o.discLookup = false; }},
+        {"--list-releases", [](RipOptions& o) { o.action = RipOptions::Action::ListReleases; }},
     };
     for (const auto& [flag, set] : kFlags) {
       if (name == flag) {
@@ -123,7 +130,7 @@ class ArgumentReader {
     RipOptions& options = m_result.options;
     if (!inlineValue && SetFlag(name, options)) return;
     const bool takesValue = name == "--format" || name == "--offset" || name == "--jobs" || name == "--tags" ||
-                            ValueTarget(options, name) != nullptr;
+                            name == "--release" || name == "--convert-text" || ValueTarget(options, name) != nullptr;
     if (!takesValue) return Fail("unknown option '" + name + "'");
     std::optional<std::string> value = inlineValue;
     if (!value && m_next < m_args.size()) value = m_args[m_next++];
@@ -136,6 +143,8 @@ class ArgumentReader {
     }
     if (name == "--jobs") return ReadJobs(*value);
     if (name == "--tags") return ReadTagMode(*value);
+    if (name == "--release") return ReadReleaseNumber(*value);
+    if (name == "--convert-text") return ReadConvertText(*value);
     if (name != "--format") {
       *ValueTarget(options, name) = *value;
       return;
@@ -158,6 +167,29 @@ class ArgumentReader {
     m_result.options.tagMode = *mode;
   }
 
+  void ReadReleaseNumber(const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 4 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const int number = digits ? std::stoi(value) : 0;
+    if (number < 1) return Fail("--release needs the number --list-releases gives a release");
+    m_result.options.releaseNumber = number;
+  }
+
+  void ReadConvertText(const std::string& value) {
+    m_result.options.convertText = ParseScriptConversion(value);
+    if (!m_result.options.convertText) Fail("unknown text conversion '" + value + "' (t2s, s2t, s2tw, s2hk)");
+  }
+
+  // Choosing a release, or listing them, asks for the lookup.
+  void CheckLookupChoice() {
+    const RipOptions& options = m_result.options;
+    const bool choosing = options.releaseNumber || !options.releaseId.empty();
+    if (options.releaseNumber && !options.releaseId.empty()) return Fail("--release and --release-id exclude each other");
+    if (options.discLookup == false && (choosing || options.action == RipOptions::Action::ListReleases)) {
+      Fail("--no-lookup leaves no release to list or choose");
+    }
+  }
+
   void Fail(std::string message) { m_result.error = std::move(message); }
 
   const std::vector<std::string>& m_args;
@@ -173,8 +205,11 @@ std::string RipUsage() {
   return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
          "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [--jobs N]\n"
          "                   [--no-accuraterip] [--offset SAMPLES] [--test-and-copy]\n"
-         "                   [--cover FILE] [--tags id3v1|full]\n"
+         "                   [--cover FILE] [--tags id3v1|full] [--lookup|--no-lookup]\n"
+         "                   [--release N|--release-id MBID] [--convert-text t2s|s2t|s2tw|s2hk]\n"
+         "                   [--gnudb-email ADDRESS]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
+         "       velbrin-rip --device DEVICE_OR_IMAGE --list-releases [--gnudb-email ADDRESS]\n"
          "       velbrin-rip --device IMAGE --verify [--no-accuraterip]\n"
          "       velbrin-rip --device DRIVE --find-offset\n"
          "       velbrin-rip --list-drives\n"
@@ -214,6 +249,22 @@ std::string RipUsage() {
          "                   APEv2) with the full texts, track numbers, cover, lyrics\n"
          "                   and ReplayGain, followed by the GBK ID3v1 block\n"
          "  --tags id3v1     the GBK ID3v1 block alone, for old players\n"
+         "  --lookup, --no-lookup  look the disc up in MusicBrainz, then GnuDB, or not\n"
+         "                   (default: for a drive, and for an image whose text\n"
+         "                   names no track). One release found fills what the\n"
+         "                   disc's text leaves empty; of several, none is used\n"
+         "                   unless chosen with --release\n"
+         "  --list-releases  print the releases found, one numbered line each; exit\n"
+         "                   status 2 when none was found\n"
+         "  --release N      use the Nth release of --list-releases: its text\n"
+         "                   replaces the disc's, its label, codes, MusicBrainz ids\n"
+         "                   and front cover go into the tags\n"
+         "  --release-id MBID  the same for the release of that MusicBrainz id\n"
+         "  --convert-text NAME  convert the disc's and the lookup's album, titles\n"
+         "                   and singers between Chinese scripts (OpenCC): t2s,\n"
+         "                   s2t, s2tw, s2hk; --album and --tracks stay as typed\n"
+         "  --gnudb-email ADDRESS  the address GnuDB is greeted with, kept for later\n"
+         "                   runs; without one GnuDB is not asked\n"
          "  --list-tracks    print each track's number, length, title and singer,\n"
          "                   and the text encoding; rips nothing\n"
          "  --list-drives    print the CD drives, one per line\n"

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "core/start_conversion.h"
+#include "metadata/chinese_script_converter.h"
 
 // What the command line asked for. Options the dialog would leave empty
 // (format, save folder, album) may be missing here too: the Start checks
 // refuse them with the dialog's own messages.
 struct RipOptions {
-  enum class Action { Rip, ListTracks, Verify, ListDrives, FindOffset, Help, Version };
+  enum class Action { Rip, ListTracks, ListReleases, Verify, ListDrives, FindOffset, Help, Version };
   Action action = Action::Rip;
   std::string device;
   std::optional<OutputFormat> format;
@@ -25,6 +26,13 @@ struct RipOptions {
   int jobs = 0;  // tracks encoded at once; 0: one per processor core
   std::string coverFile;  // empty: a cover picture found beside an album image, if any
   TagMode tagMode = TagMode::Full;
+  // Look the disc up (MusicBrainz, then GnuDB); none: for a drive, and for an
+  // image whose text names no track.
+  std::optional<bool> discLookup;
+  std::optional<int> releaseNumber;  // --release N: the Nth of --list-releases
+  std::string releaseId;             // --release-id: the release of that id
+  std::optional<ScriptConversion> convertText;
+  std::string gnudbEmail;  // empty: the one kept in the settings
 };
 
 struct ParsedOptions {

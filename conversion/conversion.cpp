@@ -8,9 +8,11 @@
 #include "cover/cover_choice.h"
 #include "cover/cover_image_saver.h"
 #include "encoders/final_tag_pass.h"
+#include "conversion/release_album_tags.h"
 #include "loudness/loudness_meter.h"
 #include "lyrics/lyrics_batch.h"
 #include "lyrics/lyrics_thread.h"
+#include "metadata/disc_lookup.h"
 #include "verify/rip_log.h"
 #include "verify/rip_verification.h"
 
@@ -38,7 +40,7 @@ ConversionInput InputOf(const ConversionRequest& request, int trackCount) {
   input.lyricsChecked = request.lyrics;
   input.jobs = request.jobs;
   input.tempFolderBase = request.tempFolderBase;
-  input.albumTags = request.albumTags;
+  input.albumTags = request.release ? WithReleaseTags(request.albumTags, *request.release) : request.albumTags;
   input.trackCount = trackCount;
   input.tracks = request.tracks;
   return input;
@@ -80,6 +82,11 @@ std::string Conversion::Start() {
     LyricsServer server = m_request.lyricsServer;
     server.stopped = [this] { return m_stopRequested.load(); };
     m_lyrics = StartLyricsDownloads(m_plan.lyrics, server);
+  }
+  if (WantsReleaseCover()) {
+    m_coverFetch = std::jthread([this](std::stop_token stop) {
+      m_releaseCover = DiscLookup(LookupSettings::Configured()).FetchFrontCover(*m_request.release, stop);
+    });
   }
   m_finisher = std::thread(&Conversion::Finish, this);
   return {};
@@ -124,6 +131,29 @@ std::string Conversion::PrepareRip() {
   return {};
 }
 
+// The looked-up release's front cover, only where the user chose no picture
+// and none lies beside the image.
+bool Conversion::WantsReleaseCover() const {
+  return !m_request.verifyOnly && m_request.release && m_request.release->hasFrontCover &&
+         m_request.coverFile.empty() && !m_cover.image && m_cover.error.empty();
+}
+
+// The downloaded cover becomes the album's; a failed download is only
+// mentioned and costs nothing else.
+void Conversion::AwaitReleaseCover(bool stopped) {
+  if (!m_coverFetch.joinable()) return;
+  if (stopped) m_coverFetch.request_stop();
+  m_coverFetch.join();
+  if (stopped || m_releaseCover.outcome == CoverArtAnswer::Outcome::None) return;
+  if (m_releaseCover.outcome == CoverArtAnswer::Outcome::Failed) {
+    m_cover.error = "未能下载封面：" + m_releaseCover.reason;
+    return;
+  }
+  const std::string& bytes = m_releaseCover.bytes;
+  m_cover = CoverImageOfBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "（Cover Art Archive）");
+  m_lateCover = m_cover.image;
+}
+
 void Conversion::RequestStop() {
   m_stopRequested = true;
   if (RipRun* rip = m_startedRip.load()) rip->RequestStop();
@@ -144,6 +174,7 @@ void Conversion::Finish() {
   m_rip->Wait();
   if (m_lyrics) m_lyrics->Wait();
   const bool stopped = m_rip->StopRequested();
+  AwaitReleaseCover(stopped);
   if (!stopped && !m_request.verifyOnly && m_request.albumTags.mode != TagMode::Id3v1Only) RunFinalTagPass();
   ConversionReport report = MakeReport();
   report.stopped = stopped;
@@ -160,7 +191,7 @@ void Conversion::RunFinalTagPass() {
   for (int track = 1; track <= m_plan.job.GetCount(); ++track) statuses.push_back(m_rip->GetTrackStatus(track));
   const LoudnessMeter& loudness = *m_loudness;
   const LateTagSources sources{m_plan.lyrics, [&loudness](int track) { return loudness.TrackGain(track); },
-                               loudness.AlbumGain()};
+                               loudness.AlbumGain(), m_lateCover};
   m_tagFailureTexts.assign(statuses.size(), {});
   for (const TagPassFailure& failure : ::RunFinalTagPass(m_plan.job, statuses, sources, m_request.jobs)) {
     m_rip->ReportTrackFailedAfterRun(failure.track, failure.reason);
@@ -216,6 +247,7 @@ void Conversion::WriteLog(ConversionReport& report) const {
     report.logProblem = "its name would be too long";
     return;
   }
-  report.logProblem = WriteRipLog(
-      report.logPath, FormatRipLog(ConversionLogFacts(m_drive, *m_verification, files, outcomes, RunReadFacts(*m_rip))));
+  RipLogFacts facts = ConversionLogFacts(m_drive, *m_verification, files, outcomes, RunReadFacts(*m_rip));
+  if (m_request.release) facts.release = ReleaseLogText(*m_request.release);
+  report.logProblem = WriteRipLog(report.logPath, FormatRipLog(facts));
 }

@@ -12,6 +12,7 @@
 #include "core/start_conversion.h"
 #include "core/track_status.h"
 #include "cover/cover_image_loader.h"
+#include "metadata/cover_art_client.h"
 
 class CCdDrive;
 class LoudnessMeter;
@@ -24,8 +25,9 @@ class RipVerification;
 // and a listener; it holds every step of the run's sequence. Before the
 // rip: the cover, the album's tags, the checksums, peaks and loudness that
 // listen to the audio, the plan. Then the rip, the AccurateRip lookup and
-// the lyrics downloads at once. After the rip: the lyrics awaited, the final
-// tag pass (unless stopped or ID3v1 only), the cover saved, the verdicts,
+// the lyrics downloads and the download of the looked-up release's front cover
+// (for an album without one) at once. After the rip: the lyrics and the cover
+// awaited, the final tag pass (unless stopped or ID3v1 only), the cover saved, the verdicts,
 // each track's outcome, the log (unless stopped or a verification), and the
 // listener's OnFinished, once, last. Two conversions share nothing.
 class Conversion {
@@ -58,6 +60,8 @@ class Conversion {
  private:
   std::string Refusal();
   std::string PrepareRip();
+  bool WantsReleaseCover() const;
+  void AwaitReleaseCover(bool stopped);
   void Finish();
   void RunFinalTagPass();
   std::string SaveCover() const;
@@ -78,6 +82,9 @@ class Conversion {
   std::unique_ptr<RipRun> m_rip;
   std::atomic<RipRun*> m_startedRip{nullptr};  // for RequestStop
   std::shared_ptr<LyricsBatch> m_lyrics;
+  CoverArtAnswer m_releaseCover;  // written by m_coverFetch until it is joined
+  std::shared_ptr<const CoverImage> m_lateCover;  // the downloaded cover, for the final tag pass
+  std::jthread m_coverFetch;
   std::vector<std::string> m_tagFailureTexts;  // index track - 1
   std::vector<bool> m_damagedCopiesThere;     // index track - 1; as the run started
   std::thread m_finisher;

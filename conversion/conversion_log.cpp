@@ -18,12 +18,6 @@ T At(const std::vector<T>& items, int track) {
   return index < items.size() ? items[index] : T{};
 }
 
-// Anything but a drive's device: a disc image, a cue sheet, an audio file.
-bool IsImage(const std::string& device) {
-  struct stat status {};
-  return ::stat(device.c_str(), &status) != 0 || !S_ISBLK(status.st_mode);
-}
-
 RipLogTrack TrackFacts(const CCdDrive& drive, RipVerification& verification, const TrackVerdict& verdict, int track,
                        const std::vector<std::string>& files, const TrackStatus& outcome, const RipReadFacts& read) {
   RipLogTrack facts;
@@ -43,6 +37,11 @@ RipLogTrack TrackFacts(const CCdDrive& drive, RipVerification& verification, con
 }
 
 }  // namespace
+
+bool IsImageDevice(const std::string& device) {
+  struct stat status {};
+  return ::stat(device.c_str(), &status) != 0 || !S_ISBLK(status.st_mode);
+}
 
 DiscToc OpenDiscToc(const CCdDrive& drive) { return DiscToc::FromCdToc(drive.GetToc()); }
 
@@ -90,7 +89,7 @@ RipLogFacts ConversionLogFacts(const CCdDrive& drive, RipVerification& verificat
   facts.programVersion = VELBRIN_VERSION;
   facts.date = Today();
   facts.device = drive.GetDeviceName();
-  facts.isImage = IsImage(facts.device);
+  facts.isImage = IsImageDevice(facts.device);
   std::error_code ignored;
   if (facts.isImage) facts.device = std::filesystem::absolute(facts.device, ignored).string();
   facts.vendor = read.vendor;

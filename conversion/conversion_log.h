@@ -17,6 +17,9 @@ class RipRun;
 // The drive's or image's table of contents, as the disc ids need it.
 DiscToc OpenDiscToc(const CCdDrive& drive);
 
+// Anything but a drive's device: a disc image, a cue sheet, an audio file.
+bool IsImageDevice(const std::string& device);
+
 // The log of a conversion: "<save>/<album>/<album>.log"; empty when that
 // path cannot be built (the album names no folder, or it does not fit).
 std::string RipLogPath(const std::string& savePath, const std::string& albumName);

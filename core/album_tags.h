@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/release_tags.h"
+
 // The picture of tags/modern_tag_fields.h: core only carries it to the
 // encoders, which embed it.
 struct CoverImage;
@@ -26,4 +28,5 @@ struct AlbumTags {
   // Per track (index track - 1), the disc of a set it is on, where a sheet
   // holding several gives it; 0 or absent: none is written.
   std::vector<int> discNumbers;
+  ReleaseTags release;  // all empty when no release was looked up
 };

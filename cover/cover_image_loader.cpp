@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr const char* kTooLargeText = "图片太大（最多16000000字节）";
+
 constexpr std::array<std::uint8_t, 3> kJpegMagic = {0xFF, 0xD8, 0xFF};
 constexpr std::array<std::uint8_t, 8> kPngMagic = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -34,7 +36,7 @@ std::string ReadPicture(int fd, std::vector<std::uint8_t>& bytes) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return std::string("无法读取：") + std::strerror(errno);
   if (!S_ISREG(info.st_mode)) return "不是普通文件";
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxCoverImageBytes) return "图片太大（最多16000000字节）";
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxCoverImageBytes) return kTooLargeText;
   // One byte more than the limit shows a file that grew while it was read.
   bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t filled = 0;
@@ -45,7 +47,7 @@ std::string ReadPicture(int fd, std::vector<std::uint8_t>& bytes) {
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
-  if (filled > kMaxCoverImageBytes) return "图片太大（最多16000000字节）";
+  if (filled > kMaxCoverImageBytes) return kTooLargeText;
   bytes.resize(filled);
   return {};
 }
@@ -66,6 +68,16 @@ LoadedCoverImage LoadCoverImage(const std::filesystem::path& path) {
   ::close(fd);
   if (!failure.empty()) {
     loaded.error = prefix + failure;
+    return loaded;
+  }
+  return CoverImageOfBytes(std::move(bytes), path.string());
+}
+
+LoadedCoverImage CoverImageOfBytes(std::vector<std::uint8_t> bytes, const std::string& origin) {
+  LoadedCoverImage loaded;
+  const std::string prefix = "封面图片" + origin + "：";
+  if (bytes.size() > kMaxCoverImageBytes) {
+    loaded.error = prefix + kTooLargeText;
     return loaded;
   }
   std::optional<std::string> mimeType = MimeTypeOf(bytes);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tags/modern_tag_fields.h"
 
@@ -19,3 +21,7 @@ struct LoadedCoverImage {
 // Reads a picture to embed: a regular file of at most kMaxCoverImageBytes
 // that is a JPEG or a PNG by its first bytes, whatever its name says.
 LoadedCoverImage LoadCoverImage(const std::filesystem::path& path);
+
+// The same checks on a picture already read, such as a download; origin
+// names it in the error.
+LoadedCoverImage CoverImageOfBytes(std::vector<std::uint8_t> bytes, const std::string& origin);

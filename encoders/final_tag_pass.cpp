@@ -115,11 +115,12 @@ ModernTagFields LateFields(const LateTagSources& sources, int track) {
   fields.lyrics = LyricsOf(sources.lyrics, track);
   if (sources.trackGain) fields.trackGain = sources.trackGain(track);
   fields.albumGain = sources.albumGain;
+  fields.cover = sources.cover;
   return fields;
 }
 
 bool HoldsAnything(const ModernTagFields& fields) {
-  return !fields.lyrics.empty() || fields.trackGain || fields.albumGain;
+  return !fields.lyrics.empty() || fields.trackGain || fields.albumGain || fields.cover;
 }
 
 struct Retag {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct LateTagSources {
   LyricsBlock lyrics;  // the lyrics files of a conversion that downloaded them
   std::function<std::optional<ReplayGain>(int track)> trackGain;  // may be empty
   std::optional<ReplayGain> albumGain;
+  std::shared_ptr<const CoverImage> cover;  // a cover that arrived after the tracks were encoded
 };
 
 // A track whose file the final tag pass could not finish.

@@ -4,6 +4,32 @@
 
 #include "tags/modern_tag_writer.h"
 
+namespace {
+
+// The release's codes and ids, the track's among them; a disc number the
+// sheet gave wins over the release's.
+void AddReleaseFields(const ReleaseTags& release, int track, ModernTagFields& fields) {
+  fields.label = release.label;
+  fields.catalogNumber = release.catalogNumber;
+  fields.barcode = release.barcode;
+  if (fields.discNumber == 0) {
+    fields.discNumber = release.discNumber;
+    fields.discTotal = release.discTotal;
+  }
+  fields.musicBrainz.releaseId = release.releaseId;
+  fields.musicBrainz.releaseGroupId = release.releaseGroupId;
+  fields.musicBrainz.albumArtistIds = release.albumArtistIds;
+  const auto index = static_cast<std::size_t>(track - 1);
+  if (index >= release.tracks.size()) return;
+  const ReleaseTags::Track& own = release.tracks[index];
+  fields.isrc = own.isrc;
+  fields.musicBrainz.releaseTrackId = own.releaseTrackId;
+  fields.musicBrainz.recordingId = own.recordingId;
+  fields.musicBrainz.artistIds = own.artistIds;
+}
+
+}  // namespace
+
 ModernTagFields TrackTagFields(const CTrackJob& job, int track) {
   const AlbumTags& album = job.GetAlbumTags();
   ModernTagFields fields;
@@ -18,6 +44,7 @@ ModernTagFields TrackTagFields(const CTrackJob& job, int track) {
   if (static_cast<std::size_t>(track - 1) < album.discNumbers.size()) {
     fields.discNumber = album.discNumbers[static_cast<std::size_t>(track - 1)];
   }
+  AddReleaseFields(album.release, track, fields);
   fields.cover = album.cover;
   return fields;
 }

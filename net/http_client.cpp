@@ -11,6 +11,8 @@ namespace {
 
 // A stop wakes the wait at once; this only bounds a wait that nothing wakes.
 constexpr int kLongestWaitMilliseconds = 1000;
+// How soon a polled stop is seen.
+constexpr int kPolledStopMilliseconds = 50;
 constexpr long kHttpVersionOfCurl = CURL_HTTP_VERSION_1_1;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
@@ -107,19 +109,20 @@ void SetOptions(CURL* easy, const HttpRequest& request, const std::string& userA
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
 }
 
-// Runs the one transfer of the multi handle to its end, or until the stop
-// token asks; a stop from another thread wakes the wait.
-CURLcode RunTransfer(CURLM* multi, const std::stop_token& stop, bool& stopped) {
-  const std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
+// Runs the one transfer of the multi handle to its end, or until the
+// request's stop asks; a stop from another thread wakes the wait.
+CURLcode RunTransfer(CURLM* multi, const HttpRequest& request, bool& stopped) {
+  const std::stop_callback wake(request.stop, [multi] { curl_multi_wakeup(multi); });
+  const int longestWait = request.stopped ? kPolledStopMilliseconds : kLongestWaitMilliseconds;
   for (;;) {
     int running = 0;
     if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
     if (running == 0) break;
-    if (stop.stop_requested()) {
+    if (request.stop.stop_requested() || (request.stopped && request.stopped())) {
       stopped = true;
       return CURLE_ABORTED_BY_CALLBACK;
     }
-    curl_multi_poll(multi, nullptr, 0, kLongestWaitMilliseconds, nullptr);
+    curl_multi_poll(multi, nullptr, 0, longestWait, nullptr);
   }
   int left = 0;
   const CURLMsg* message = curl_multi_info_read(multi, &left);
@@ -147,7 +150,7 @@ HttpResponse HttpClient::Get(const HttpRequest& request) const {
 
   curl_multi_add_handle(multi.get(), easy.get());
   bool stopped = false;
-  const CURLcode code = RunTransfer(multi.get(), request.stop, stopped);
+  const CURLcode code = RunTransfer(multi.get(), request, stopped);
   curl_multi_remove_handle(multi.get(), easy.get());
 
   long status = 0;

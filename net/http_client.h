@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -29,6 +30,9 @@ struct HttpRequest {
   long maxRedirects = 5;  // 0: a redirect is the reply
   // Asking it to stop ends the request at once, from any thread.
   std::stop_token stop;
+  // A stop nothing can wake the wait for, such as a flag a signal handler
+  // sets: asked several times a second, true ends the request as stop does.
+  std::function<bool()> stopped;
 };
 
 struct HttpResponse {

@@ -18,6 +18,7 @@ constexpr char kLyricsKey[] = "conversion/lyrics";
 constexpr char kAccurateRipKey[] = "verify/accurateRip";
 constexpr char kJobsKey[] = "conversion/jobs";
 constexpr char kDriveOffsetsGroup[] = "driveOffsets/";
+constexpr char kGnuDbEmailKey[] = "lookup/gnudbEmail";
 
 // More encoders than this would only share the same cores.
 constexpr int kMostJobs = 64;
@@ -139,6 +140,10 @@ bool SettingsStore::Id3v1TagsOnly() const {
 void SettingsStore::SetId3v1TagsOnly(bool only) {
   m_settings.setValue(kTagModeKey, QLatin1String(only ? kId3v1Tags : kFullTags));
 }
+
+QString SettingsStore::GnuDbEmail() const { return Value(kGnuDbEmailKey).toString(); }
+
+void SettingsStore::SetGnuDbEmail(const QString& address) { m_settings.setValue(kGnuDbEmailKey, address); }
 
 bool SettingsStore::Save() {
   m_settings.sync();

@@ -53,6 +53,11 @@ class SettingsStore {
   std::optional<int> DriveOffset(const QString& drive) const;
   void SetDriveOffset(const QString& drive, int samples);
 
+  // The e-mail address GnuDB is greeted with; empty (the default): GnuDB is
+  // not asked.
+  QString GnuDbEmail() const;
+  void SetGnuDbEmail(const QString& address);
+
   // Writes what was set to the file: false, with a warning, when it cannot.
   bool Save();
 

@@ -21,6 +21,19 @@ struct CoverImage {
   std::vector<std::uint8_t> bytes;
 };
 
+// The MusicBrainz identifiers of a track and its release. A release track
+// is the track on this release; a recording is the performance it holds.
+struct MusicBrainzIds {
+  std::string releaseId;
+  std::string releaseGroupId;
+  std::string releaseTrackId;
+  std::string recordingId;
+  std::vector<std::string> artistIds;       // of the track's credited artists
+  std::vector<std::string> albumArtistIds;  // of the release's
+
+  bool operator==(const MusicBrainzIds&) const = default;
+};
+
 // What the modern tag of one output file says (ID3v2.3, Vorbis comments or
 // APEv2 by format), in UTF-8. Empty texts, zero numbers and absent values
 // are left out of the tag.
@@ -35,6 +48,12 @@ struct ModernTagFields {
   int trackTotal = 0;
   int discNumber = 0;
   int discTotal = 0;
+  // From a looked-up release.
+  std::string label;
+  std::string catalogNumber;
+  std::string barcode;
+  std::string isrc;
+  MusicBrainzIds musicBrainz;
   std::string lyrics;  // the .lrc text
   std::optional<ReplayGain> trackGain;
   std::optional<ReplayGain> albumGain;

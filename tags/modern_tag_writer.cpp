@@ -9,16 +9,19 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
+#include <taglib/uniquefileidentifierframe.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/xiphcomment.h>
 
 #include <charconv>
+#include <set>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// A tag's name for a field and the field's text; an empty text is not written.
+// A tag's name for a field and the field's text; an empty text is not
+// written. A name listed more than once holds each of its texts.
 using TagTexts = std::vector<std::pair<const char*, std::string>>;
 
 constexpr const char* kApeCoverKey = "Cover Art (Front)";
@@ -61,6 +64,21 @@ TagTexts ReplayGainTexts(const ModernTagFields& fields) {
   return texts;
 }
 
+// One entry per id, for the tags that hold several values under one name.
+void AddEach(TagTexts& texts, const char* name, const std::vector<std::string>& values) {
+  for (const std::string& value : values) texts.emplace_back(name, value);
+}
+
+// Adds each non-empty text, a name's first text replacing what the tag held
+// under it and its further texts added beside.
+template <typename Put>
+void PutTexts(const TagTexts& texts, Put put) {
+  std::set<std::string> seen;
+  for (const auto& [name, value] : texts) {
+    if (!value.empty()) put(name, Text(value), seen.insert(name).second);
+  }
+}
+
 TagWriteResult Failed(std::string reason) { return {false, std::move(reason)}; }
 
 TagWriteResult Saved(bool saved) { return saved ? TagWriteResult{true, {}} : Failed("TagLib could not save the tag"); }
@@ -73,7 +91,29 @@ TagTexts Id3v2Texts(const ModernTagFields& fields) {
           {"TALB", fields.album},       {"TPE2", fields.albumArtist},
           {"TDRC", fields.date},        {"TCON", fields.genre},
           {"TRCK", NumberOfTotal(fields.trackNumber, fields.trackTotal)},
-          {"TPOS", NumberOfTotal(fields.discNumber, fields.discTotal)}};
+          {"TPOS", NumberOfTotal(fields.discNumber, fields.discTotal)},
+          {"TPUB", fields.label},       {"TSRC", fields.isrc}};
+}
+
+// Several ids in one ID3v2.3 text, as v2.3 has no list: "id1/id2".
+std::string Joined(const std::vector<std::string>& values) {
+  std::string joined;
+  for (const std::string& value : values) joined += (joined.empty() ? "" : "/") + value;
+  return joined;
+}
+
+// The TXXX frames by their descriptions, as MusicBrainz Picard names them.
+TagTexts Id3v2UserTexts(const ModernTagFields& fields) {
+  const MusicBrainzIds& ids = fields.musicBrainz;
+  TagTexts texts = {{"CATALOGNUMBER", fields.catalogNumber},
+                    {"BARCODE", fields.barcode},
+                    {"MusicBrainz Album Id", ids.releaseId},
+                    {"MusicBrainz Release Group Id", ids.releaseGroupId},
+                    {"MusicBrainz Release Track Id", ids.releaseTrackId},
+                    {"MusicBrainz Artist Id", Joined(ids.artistIds)},
+                    {"MusicBrainz Album Artist Id", Joined(ids.albumArtistIds)}};
+  for (auto& gain : ReplayGainTexts(fields)) texts.push_back(std::move(gain));
+  return texts;
 }
 
 void PutId3v2Text(TagLib::ID3v2::Tag& tag, const char* frameId, const std::string& value) {
@@ -87,6 +127,16 @@ void PutId3v2UserText(TagLib::ID3v2::Tag& tag, const char* description, const st
   while (auto* old = TagLib::ID3v2::UserTextIdentificationFrame::find(&tag, description)) tag.removeFrame(old);
   tag.addFrame(new TagLib::ID3v2::UserTextIdentificationFrame(description, TagLib::StringList(Text(value)),
                                                               TagLib::String::UTF16));
+}
+
+// The recording's id, in the UFID frame MusicBrainz owns.
+void PutId3v2RecordingId(TagLib::ID3v2::Tag& tag, const std::string& recordingId) {
+  constexpr const char* kOwner = "http://musicbrainz.org";
+  for (auto* frame : tag.frameList("UFID")) {
+    auto* ufid = dynamic_cast<TagLib::ID3v2::UniqueFileIdentifierFrame*>(frame);
+    if (ufid != nullptr && ufid->owner() == kOwner) tag.removeFrame(ufid);
+  }
+  tag.addFrame(new TagLib::ID3v2::UniqueFileIdentifierFrame(kOwner, TagLib::ByteVector(recordingId.c_str())));
 }
 
 void PutId3v2Lyrics(TagLib::ID3v2::Tag& tag, const std::string& lyrics) {
@@ -114,7 +164,10 @@ TagWriteResult WriteId3v2(const std::string& path, const ModernTagFields& fields
   for (const auto& [frameId, value] : Id3v2Texts(fields)) {
     if (!value.empty()) PutId3v2Text(tag, frameId, value);
   }
-  for (const auto& [description, value] : ReplayGainTexts(fields)) PutId3v2UserText(tag, description, value);
+  for (const auto& [description, value] : Id3v2UserTexts(fields)) {
+    if (!value.empty()) PutId3v2UserText(tag, description, value);
+  }
+  if (!fields.musicBrainz.recordingId.empty()) PutId3v2RecordingId(tag, fields.musicBrainz.recordingId);
   if (!fields.lyrics.empty()) PutId3v2Lyrics(tag, fields.lyrics);
   if (fields.cover) PutId3v2Cover(tag, *fields.cover);
   // Only the ID3v2 tag, as v2.3: older Windows and car players read no v2.4.
@@ -138,6 +191,24 @@ TagTexts VorbisTexts(const ModernTagFields& fields) {
           {"LYRICS", fields.lyrics}};
 }
 
+// The release's codes and MusicBrainz ids under the names Picard gives them
+// in Vorbis comments and APEv2 alike (APE keys ignore case).
+TagTexts ReleaseTexts(const ModernTagFields& fields, const char* label, const char* catalogNumber,
+                      const char* barcode) {
+  const MusicBrainzIds& ids = fields.musicBrainz;
+  TagTexts texts = {{label, fields.label},
+                    {catalogNumber, fields.catalogNumber},
+                    {barcode, fields.barcode},
+                    {"ISRC", fields.isrc},
+                    {"MUSICBRAINZ_ALBUMID", ids.releaseId},
+                    {"MUSICBRAINZ_RELEASEGROUPID", ids.releaseGroupId},
+                    {"MUSICBRAINZ_RELEASETRACKID", ids.releaseTrackId},
+                    {"MUSICBRAINZ_TRACKID", ids.recordingId}};
+  AddEach(texts, "MUSICBRAINZ_ARTISTID", ids.artistIds);
+  AddEach(texts, "MUSICBRAINZ_ALBUMARTISTID", ids.albumArtistIds);
+  return texts;
+}
+
 void PutFlacCover(TagLib::FLAC::File& file, const CoverImage& cover) {
   file.removePictures();
   auto* picture = new TagLib::FLAC::Picture;
@@ -152,10 +223,11 @@ TagWriteResult WriteVorbisComments(const std::string& path, const ModernTagField
   if (!file.isValid()) return Failed("TagLib cannot open the file as FLAC");
   TagLib::Ogg::XiphComment& comment = *file.xiphComment(true);
   TagTexts texts = VorbisTexts(fields);
+  for (auto& text : ReleaseTexts(fields, "LABEL", "CATALOGNUMBER", "BARCODE")) texts.push_back(std::move(text));
   for (auto& gain : ReplayGainTexts(fields)) texts.push_back(std::move(gain));
-  for (const auto& [name, value] : texts) {
-    if (!value.empty()) comment.addField(name, Text(value), true);
-  }
+  PutTexts(texts, [&comment](const char* name, const TagLib::String& value, bool first) {
+    comment.addField(name, value, first);
+  });
   if (fields.cover) PutFlacCover(file, *fields.cover);
   return Saved(file.save());
 }
@@ -187,10 +259,9 @@ TagWriteResult WriteApeItems(const std::string& path, const ModernTagFields& fie
   if (!file.isValid()) return Failed("TagLib cannot open the file as APE");
   TagLib::APE::Tag& tag = *file.APETag(true);
   TagTexts texts = ApeTexts(fields);
+  for (auto& text : ReleaseTexts(fields, "Label", "CatalogNumber", "Barcode")) texts.push_back(std::move(text));
   for (auto& gain : ReplayGainTexts(fields)) texts.push_back(std::move(gain));
-  for (const auto& [key, value] : texts) {
-    if (!value.empty()) tag.addValue(key, Text(value), true);
-  }
+  PutTexts(texts, [&tag](const char* key, const TagLib::String& value, bool first) { tag.addValue(key, value, first); });
   if (fields.cover) PutApeCover(tag, *fields.cover);
   return Saved(file.save());
 }

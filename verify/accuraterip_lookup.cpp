@@ -4,9 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "net/http_address.h"
-#include "net/http_reply_reader.h"
-#include "net/tcp_connection.h"
+#include "net/http_client.h"
 
 namespace {
 
@@ -19,13 +17,15 @@ AccurateRipLookup NotChecked(LookupFailure failure, int httpStatus = 0) {
   return AccurateRipLookup{AccurateRipLookup::Outcome::NotChecked, failure, httpStatus, {}};
 }
 
-// HTTP/1.0, so that the server sends the body plainly and then closes.
-std::string RequestFor(const HttpAddress& address, const AccurateRipDiscId& disc) {
-  return "GET " + address.path + "/accuraterip/" + disc.RecordPath() + " HTTP/1.0\r\nHost: " +
-         address.HostHeader() + "\r\nUser-Agent: Velbrin\r\nConnection: close\r\n\r\n";
+LookupFailure FailureOf(HttpFailure failure) {
+  switch (failure) {
+    case HttpFailure::BadAddress: return LookupFailure::BadAddress;
+    case HttpFailure::NoConnection: return LookupFailure::NoConnection;
+    default: return LookupFailure::NoWholeReply;
+  }
 }
 
-AccurateRipLookup Judged(const WholeReply& reply, const AccurateRipDiscId& disc) {
+AccurateRipLookup Judged(const HttpResponse& reply, const AccurateRipDiscId& disc) {
   if (reply.status == kHttpNotFound) {
     return AccurateRipLookup{AccurateRipLookup::Outcome::NotInDatabase, LookupFailure::None, reply.status, {}};
   }
@@ -42,16 +42,16 @@ AccurateRipLookup Judged(const WholeReply& reply, const AccurateRipDiscId& disc)
 
 AccurateRipLookup Fetch(std::string_view baseUrl, const AccurateRipDiscId& disc, std::chrono::milliseconds timeout,
                         const std::function<bool()>& stopped) {
-  const std::optional<HttpAddress> address = HttpAddress::Parse(baseUrl);
-  if (!address) return NotChecked(LookupFailure::BadAddress);
-  std::optional<TcpConnection> connection =
-      TcpConnection::Open(address->host, address->port, TcpConnection::Clock::now() + timeout, stopped);
-  if (!connection) return NotChecked(LookupFailure::NoConnection);
-  if (!connection->SendAll(RequestFor(*address, disc))) return NotChecked(LookupFailure::NoWholeReply);
-  const std::optional<WholeReply> reply = ReceiveWholeReply(
-      [&connection](char* buffer, std::size_t room) { return connection->Receive(buffer, room); }, kRecordLimit);
-  if (!reply) return NotChecked(LookupFailure::NoWholeReply);
-  return Judged(*reply, disc);
+  static const HttpClient client(VelbrinUserAgent());
+  HttpRequest request;
+  request.url = std::string(baseUrl) + "/accuraterip/" + disc.RecordPath();
+  request.timeout = timeout;
+  request.bodyLimit = kRecordLimit;
+  request.maxRedirects = 0;  // the database answers where it is asked
+  request.stopped = stopped;
+  const HttpResponse reply = client.Get(request);
+  if (!reply.Arrived()) return NotChecked(FailureOf(reply.failure));
+  return Judged(reply, disc);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 enum class LookupFailure {
   None,
   Off,             // verification was turned off
-  BadAddress,      // the base address is not an http:// address
+  BadAddress,      // the base address is not an http:// or https:// address
   NoConnection,    // no connection to the server before the deadline
   NoWholeReply,    // the reply was cut short, too long, or never came
   ServerError,     // a status other than 200 or 404
@@ -36,9 +36,9 @@ const char* LookupFailureText(LookupFailure failure);
 // empty, else the build's VELBRIN_ACCURATERIP_URL.
 std::string ConfiguredAccurateRipUrl();
 
-// Fetches <baseUrl>/accuraterip/<the disc's record path> over plain HTTP.
-// Connecting, sending and receiving end by one deadline, timeout from now
-// (the name lookup by the resolver's own time-outs). A 404 is a disc the
+// Fetches <baseUrl>/accuraterip/<the disc's record path> over HTTP or HTTPS
+// (net/'s client). Connecting, sending and receiving end by one deadline,
+// timeout from now; a redirect is not followed. A 404 is a disc the
 // database does not know; every other failure leaves the disc not checked.
 // A true stopped() ends every wait at once. Never throws.
 AccurateRipLookup FetchAccurateRipRecord(std::string_view baseUrl, const AccurateRipDiscId& disc,

@@ -109,6 +109,7 @@ std::string VerdictLogText(const TrackVerdict& verdict) {
 std::string FormatRipLog(const RipLogFacts& facts) {
   std::string text = "Velbrin " + facts.programVersion + " 抓轨日志\n日期: " + facts.date + "\n\n";
   text += Source(facts);
+  if (!facts.release.empty()) text += "元数据: " + facts.release + "\n";
   text += "读取模式: " + facts.readMode + Printed("\n读取偏移: %d\n\n", facts.offset);
   text += TocTable(facts.toc);
   text += LookupLine(facts);

@@ -48,6 +48,7 @@ struct RipLogFacts {
   std::string programVersion;
   std::string date;  // YYYY-MM-DD: the day only, so a log does not change with how the run was scheduled
   std::string device;  // the drive's device path or the image's path
+  std::string release;  // the looked-up release whose text and ids were used; empty: none
   bool isImage = false;
   std::string vendor;  // of a drive, when known
   std::string model;

@@ -106,7 +106,7 @@ std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
 std::string OursCommand(const fs::path& folder, const std::string& name, const fs::path& out) {
   return std::string(VELBRIN_RIP) + " --device " + Quote(folder / (name + ".cue")) + " --format flac --save " +
-         Quote(out) + " --album A --no-accuraterip >/dev/null 2>&1";
+         Quote(out) + " --album A --no-accuraterip --no-lookup >/dev/null 2>&1";
 }
 
 std::string ReferenceCommand(const fs::path& folder, const std::string& name, const fs::path& out) {

@@ -128,7 +128,7 @@ TEST(AccurateRipLookup, ADiscTheDatabaseDoesNotKnowOrThatCannotBeCheckedNeverFai
 
   EXPECT_EQ(FetchAccurateRipRecord("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()), kDisc, 1s).failure,
             LookupFailure::NoConnection);
-  EXPECT_EQ(FetchAccurateRipRecord("https://127.0.0.1/", kDisc, 1s).failure, LookupFailure::BadAddress);
+  EXPECT_EQ(FetchAccurateRipRecord("ftp://127.0.0.1/", kDisc, 1s).failure, LookupFailure::BadAddress);
 }
 
 // A stopped conversion does not wait out the lookup's deadline.
