@@ -67,10 +67,16 @@ std::size_t TakeHeaderLine(char* data, std::size_t size, std::size_t count, void
   return size * count;
 }
 
-HttpFailure FailureOf(CURLcode code, const Transfer& transfer) {
+bool NamesHttp(std::string_view url) {
+  const auto startsWith = [url](std::string_view scheme) { return SameLetters(url.substr(0, scheme.size()), scheme); };
+  return startsWith("http://") || startsWith("https://");
+}
+
+HttpFailure FailureOf(CURLcode code, const Transfer& transfer, std::string_view url) {
   switch (code) {
     case CURLE_OK: return HttpFailure::None;
-    case CURLE_UNSUPPORTED_PROTOCOL:
+    // Also what a server that answers in no HTTP at all gets.
+    case CURLE_UNSUPPORTED_PROTOCOL: return NamesHttp(url) ? HttpFailure::Broken : HttpFailure::BadAddress;
     case CURLE_URL_MALFORMAT: return HttpFailure::BadAddress;
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -156,7 +162,7 @@ HttpResponse HttpClient::Get(const HttpRequest& request) const {
   long status = 0;
   curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
   reply.status = static_cast<int>(status);
-  reply.failure = stopped ? HttpFailure::Stopped : FailureOf(code, transfer);
+  reply.failure = stopped ? HttpFailure::Stopped : FailureOf(code, transfer, request.url);
   if (!reply.Arrived()) {
     reply.reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
     reply.body.clear();

@@ -44,6 +44,8 @@ AccurateRipLookup Fetch(std::string_view baseUrl, const AccurateRipDiscId& disc,
                         const std::function<bool()>& stopped) {
   static const HttpClient client(VelbrinUserAgent());
   HttpRequest request;
+  // A base given with its final "/" is the same address.
+  if (baseUrl.ends_with('/')) baseUrl.remove_suffix(1);
   request.url = std::string(baseUrl) + "/accuraterip/" + disc.RecordPath();
   request.timeout = timeout;
   request.bodyLimit = kRecordLimit;

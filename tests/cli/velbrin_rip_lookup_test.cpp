@@ -42,6 +42,11 @@ std::string TwoReleasesReply() {
   return Json{{"release-count", 2}, {"releases", {zu, fuzzy["releases"][0]}}}.dump();
 }
 
+std::string Created(const std::string& folder) {
+  std::filesystem::create_directory(folder);
+  return folder;
+}
+
 class VelbrinRipLookupTest : public ::testing::Test {
  protected:
   struct CliRun {
@@ -81,8 +86,8 @@ class VelbrinRipLookupTest : public ::testing::Test {
   }
 
   ScratchFolder m_scratch;
-  std::string m_temp = m_scratch / "temp";
-  std::string m_save = m_scratch / "save";
+  std::string m_temp = Created(m_scratch / "temp");
+  std::string m_save = Created(m_scratch / "save");
   // Nine tracks, as the Zu release's medium has: its sheet names none.
   DiscImage m_disc{m_scratch.Path().string(), "disc", std::vector<DiscImage::Track>(9, {75})};
   Reply m_musicBrainzReply = ServedJson("200 OK", TwoReleasesReply());

@@ -84,7 +84,7 @@ TEST(AccurateRipLookup, GivesEachTrackItsVerdictFromTheServedRecord) {
   }
   unsetenv("VELBRIN_ACCURATERIP_URL");
   const std::string request = server.Requests().at(0);
-  EXPECT_TRUE(request.starts_with("GET /db/accuraterip/" + kDisc.RecordPath() + " HTTP/1.0\r\n")) << request;
+  EXPECT_TRUE(request.starts_with("GET /db/accuraterip/" + kDisc.RecordPath() + " HTTP/1.1\r\n")) << request;
   EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n"), std::string::npos);
 }
 
