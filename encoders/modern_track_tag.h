@@ -8,7 +8,8 @@
 
 // What a track's modern tag says from the start: its title and singer, the
 // album, the disc's performer as album artist where the singer is another,
-// date, genre, the track's number of the job's count and the cover.
+// date, genre, the track's number of the job's count, the cover, and a
+// looked-up release's codes, disc of the set and MusicBrainz ids.
 ModernTagFields TrackTagFields(const CTrackJob& job, int track);
 
 // Writes the track's fields into the modern tag of its new file, in the
