@@ -181,6 +181,40 @@ TEST_P(ModernTagsTest, EveryFieldReadsBackWholeInAModernReader) {
   }
 }
 
+// A looked-up release's part: a track credited to two artists keeps both
+// ids (ID3v2.3 has no list: "a/b"), through the final pass that rewrites
+// the tag, and every new ID3v2 text is UTF-16 like the others.
+TEST_P(ModernTagsTest, AReleasesIdsAndCodesSurviveTheFinalPass) {
+  const std::vector<std::string> artists = {"a0000000-0000-4000-8000-000000000001", "a0000000-0000-4000-8000-000000000002"};
+  ReleaseTags& release = m_input.albumTags.release;
+  release.label = "滚石唱片";
+  release.discNumber = 2;
+  release.discTotal = 3;
+  release.releaseId = "r0000000-0000-4000-8000-000000000003";
+  release.tracks = {{"TWK970500101", "t0000000-0000-4000-8000-000000000004", "c0000000-0000-4000-8000-000000000005",
+                     artists}};
+  ConvertWithFullTags();
+  const bool mp3 = std::string(GetParam().name) == "mp3";
+  const TagValues tags = ReadModernTags(OutputOf(1));
+  EXPECT_EQ(TagValue(tags, "label"), "滚石唱片");
+  EXPECT_EQ(TagValue(tags, "disc"), "2/3");
+  EXPECT_EQ(TagValue(tags, "isrc"), "TWK970500101");
+  EXPECT_EQ(TagValue(tags, mp3 ? "musicbrainz album id" : "musicbrainz_albumid"), release.releaseId);
+  EXPECT_EQ(TagValue(tags, "lyrics"), kLyricsUtf8) << "the final pass ran";
+  if (mp3) {
+    EXPECT_EQ(TagValue(tags, "musicbrainz artist id"), artists[0] + "/" + artists[1]);
+    for (auto [it, end] = tags.equal_range("encoding"); it != end; ++it) {
+      EXPECT_TRUE(it->second.ends_with(" 1") || it->second == "TYER 0") << it->second;
+    }
+  } else {
+    const auto [first, end] = tags.equal_range("musicbrainz_artistid");
+    std::vector<std::string> ids;
+    for (auto it = first; it != end; ++it) ids.push_back(it->second);
+    EXPECT_EQ(ids, artists);
+  }
+  EXPECT_EQ(TagValue(ReadModernTags(OutputOf(2)), "isrc"), "") << "a track the release does not list";
+}
+
 Bytes LameDecoding(const std::string& mp3, const std::string& wav) {
   int status = -1;
   RunCommand("lame --quiet --decode " + ShellQuote(mp3) + " " + ShellQuote(wav), &status);
