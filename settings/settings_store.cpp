@@ -18,6 +18,8 @@ constexpr char kLyricsKey[] = "conversion/lyrics";
 constexpr char kAccurateRipKey[] = "verify/accurateRip";
 constexpr char kJobsKey[] = "conversion/jobs";
 constexpr char kDriveOffsetsGroup[] = "driveOffsets/";
+constexpr char kLookUpOnOpenKey[] = "lookup/onOpen";
+constexpr char kGnuDbEmailKey[] = "lookup/gnudbEmail";
 
 // More encoders than this would only share the same cores.
 constexpr int kMostJobs = 64;
@@ -114,6 +116,13 @@ void SettingsStore::SetDriveOffset(const QString& drive, int samples) {
 bool SettingsStore::AccurateRip() const { return Flag(kAccurateRipKey, true); }
 
 void SettingsStore::SetAccurateRip(bool lookUp) { m_settings.setValue(kAccurateRipKey, lookUp); }
+
+bool SettingsStore::LookUpOnOpen() const { return Flag(kLookUpOnOpenKey, true); }
+
+void SettingsStore::SetLookUpOnOpen(bool lookUp) { m_settings.setValue(kLookUpOnOpenKey, lookUp); }
+
+QString SettingsStore::GnuDbEmail() const { return Value(kGnuDbEmailKey).toString(); }
+
 int SettingsStore::Jobs() const {
   const QString text = Value(kJobsKey).toString();
   if (text.isEmpty()) return 0;
