@@ -2,7 +2,6 @@
 // hand, its release chosen when it found several, and the grid's text
 // turned between Traditional and Simplified script.
 #include <QAction>
-#include <QActionGroup>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -63,8 +62,11 @@ void CConverterDlg::StartLookup(bool refresh) {
 // A release found alone fills only what the disc left empty; one the user
 // picks among several replaces the disc's text. Typed text stays either way.
 void CConverterDlg::OnLookupFinished(const DiscLookupResult& result) {
-  // The task is still sending this: it goes once the signal has returned.
-  m_lookup.release()->deleteLater();
+  // The task is still sending this: it goes once the signal has returned,
+  // or with the dialog.
+  DiscLookupTask* finished = m_lookup.release();
+  finished->setParent(this);
+  finished->deleteLater();
   SetStatus(m_strDiscStatus + QStringLiteral(" ") + QString::fromStdString(result.StatusText()));
   if (result.releases.size() == 1) return UseRelease(result.releases.front(), ReleaseFill::FillEmpty);
   if (result.releases.empty()) return;
