@@ -18,6 +18,7 @@ constexpr char kLyricsKey[] = "conversion/lyrics";
 constexpr char kAccurateRipKey[] = "verify/accurateRip";
 constexpr char kJobsKey[] = "conversion/jobs";
 constexpr char kDriveOffsetsGroup[] = "driveOffsets/";
+constexpr char kLookUpOnOpenKey[] = "lookup/onOpen";
 constexpr char kGnuDbEmailKey[] = "lookup/gnudbEmail";
 
 // More encoders than this would only share the same cores.
@@ -115,6 +116,11 @@ void SettingsStore::SetDriveOffset(const QString& drive, int samples) {
 bool SettingsStore::AccurateRip() const { return Flag(kAccurateRipKey, true); }
 
 void SettingsStore::SetAccurateRip(bool lookUp) { m_settings.setValue(kAccurateRipKey, lookUp); }
+
+bool SettingsStore::LookUpOnOpen() const { return Flag(kLookUpOnOpenKey, true); }
+
+void SettingsStore::SetLookUpOnOpen(bool lookUp) { m_settings.setValue(kLookUpOnOpenKey, lookUp); }
+
 int SettingsStore::Jobs() const {
   const QString text = Value(kJobsKey).toString();
   if (text.isEmpty()) return 0;

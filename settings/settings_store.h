@@ -47,6 +47,11 @@ class SettingsStore {
   // modern tag before it (tags/mode "id3v1" or "full"); false by default.
   bool Id3v1TagsOnly() const;
   void SetId3v1TagsOnly(bool only);
+  // Whether the dialog looks a disc or an image up as it opens it; true by
+  // default.
+  bool LookUpOnOpen() const;
+  void SetLookUpOnOpen(bool lookUp);
+
   // The read offset stored for a drive, named "vendor model", in samples
   // with AccurateRip's sign; none when none was stored or the stored one is
   // not a whole number (then with a warning), and for a drive without a name.

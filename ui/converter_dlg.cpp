@@ -33,6 +33,7 @@
 #include "settings/settings_store.h"
 #include "ui/about_dlg.h"
 #include "ui/app_icon.h"
+#include "ui/disc_lookup_task.h"
 #include "ui/link_label.h"
 #include "ui/ms_flex_grid.h"
 #include "ui/ui_font.h"
@@ -212,6 +213,8 @@ void CConverterDlg::OnInitDialog() {
   CreateVerificationActions();
   CreateTagModeAction();
   CreateCoverAction();
+  CreateLookupActions();
+  CreateScriptConversionMenu();
   setContextMenuPolicy(Qt::ActionsContextMenu);
   setWindowIcon(AppIcon());
 
@@ -369,5 +372,6 @@ void CConverterDlg::closeEvent(QCloseEvent* event) {
     ShowMessage(QStringLiteral("程序正在运行中!"));
     return;
   }
+  m_lookup.reset();
   QDialog::closeEvent(event);
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -10,11 +11,16 @@
 #include "conversion/conversion_listener.h"
 #include "core/output_format.h"
 #include "lyrics/lyrics_server.h"
+#include "metadata/chinese_script_converter.h"
+#include "metadata/release_text.h"
+#include "platform/disc_metadata.h"
 #include "ui/dialog_units.h"
 
 class CCdDrive;
 class CLinkLabel;
 class CMSFlexGrid;
+class DiscLookupTask;
+struct DiscLookupResult;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -69,6 +75,9 @@ class CConverterDlg : public QDialog {
   // The run's report, on the dialog's thread.
   void OnConversionFinished(const ConversionReport& report);
   void OnConversionPhase(ConversionPhase phase);
+  // The looked-up release a conversion started now would carry: the one the
+  // user picked, or the only one found; none before a lookup found one.
+  const std::optional<Release>& ChosenRelease() const { return m_release; }
 
  protected:
   bool event(QEvent* event) override;
@@ -113,6 +122,23 @@ class CConverterDlg : public QDialog {
   // Reads the open disc's text in the chosen encoding into the album name,
   // the rows and the status line.
   void ShowDiscText();
+  // Shows the text in the album name and the rows. Kept typing: a cell the
+  // user changed since the dialog last filled it keeps what was typed.
+  void ShowText(const DiscMetadata& text, bool keepTyped);
+  void ShowCell(int row, int col, const QString& text, bool keepTyped);
+  // What the dialog last put in a title (col 1) or singer (col 2) cell.
+  std::string& ShownCellText(int row, int col);
+  // The disc's own text with the chosen release's over it.
+  DiscMetadata DisplayedText() const;
+  // The lookup of the open disc: by itself as it opens (when the menu item
+  // says so), or by hand past the cache; one at a time.
+  void CreateLookupActions();
+  void StartLookup(bool refresh);
+  void OnLookupFinished(const DiscLookupResult& result);
+  void UseRelease(const Release& release, ReleaseFill fill);
+  // "繁简转换": the grid's album, titles and singers, as they are shown.
+  void CreateScriptConversionMenu();
+  void OnConvertScript(ScriptConversion conversion);
   void CreateTextEncodingMenu();
   // "同时编码": how many tracks a conversion encodes at once.
   void CreateJobsMenu();
@@ -178,6 +204,16 @@ class CConverterDlg : public QDialog {
   int m_nJobs = 0;  // tracks encoded at once; 0: one per core
   QAction* m_actionId3v1Only = nullptr;
   AlbumTags m_discAlbumTags;  // of the open disc's text
+  DiscMetadata m_discText;    // the open disc's own, in the chosen encoding
+  // What the dialog last put in the album name and the rows (row n at n-1):
+  // a cell that still shows it is not the user's.
+  QString m_strShownAlbum;
+  std::vector<ConversionInput::Track> m_shownRows;
+  QString m_strDiscStatus;  // what the status line says of the open disc
+  std::optional<Release> m_release;
+  ReleaseFill m_releaseFill = ReleaseFill::FillEmpty;
+  QAction* m_actionLookUpOnOpen = nullptr;
+  std::unique_ptr<DiscLookupTask> m_lookup;  // the running one
   QString m_strCoverFile;  // chosen for the open disc or image; empty: the one found beside an image
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion

@@ -13,6 +13,7 @@
 #include "core/track_placeholders.h"
 #include "cover/cover_image_loader.h"
 #include "ui/converter_dlg.h"
+#include "ui/disc_lookup_task.h"
 #include "ui/ms_flex_grid.h"
 
 AlbumTags CConverterDlg::TagsOfAlbum() const {
@@ -64,6 +65,9 @@ void CConverterDlg::OnSelchangeDrive() {
 void CConverterDlg::OpenSelectedDrive() {
   // The rip worker reads the open drive: no reopening while it runs.
   if (m_bRunning) return;
+  // A lookup of the disc shown until now must not fill this one's rows.
+  m_lookup.reset();
+  m_release.reset();
   m_comboDrive->setToolTip(SelectedDevice());
   int n = 0;
   m_pDrive->Open(SelectedDevice().toStdString(), n);
@@ -82,22 +86,54 @@ void CConverterDlg::OpenSelectedDrive() {
   m_strTextEncoding.clear();
   m_textEncodings->actions().first()->setChecked(true);
   ShowDiscText();
+  if (m_actionLookUpOnOpen->isChecked()) StartLookup(false);
 }
 
 void CConverterDlg::ShowDiscText() {
-  const DiscMetadata text = m_pDrive->GetDiscMetadata(m_strTextEncoding.toStdString());
-  m_discAlbumTags = PrefilledAlbumTags(text);
-  const std::vector<ConversionInput::Track> rows = PrefilledTracks(text, m_nTrackCount);
-  for (int row = 1; row <= m_nTrackCount; ++row) {
-    m_grid->SetCellText(row, 1, QString::fromStdString(rows[static_cast<std::size_t>(row - 1)].title));
-    m_grid->SetCellText(row, 2, QString::fromStdString(rows[static_cast<std::size_t>(row - 1)].singer));
-  }
-  if (!text.albumTitle.empty()) m_editAlbum->setText(QString::fromStdString(PrefilledAlbumName(text)));
+  m_discText = m_pDrive->GetDiscMetadata(m_strTextEncoding.toStdString());
+  ShowText(DisplayedText(), false);
   const QFileInfo image(SelectedDevice());
   QString status = image.isFile() ? QStringLiteral("已打开映像 %1.").arg(image.fileName()) : QStringLiteral("光驱准备就绪.");
-  if (!text.textEncoding.empty()) status += QStringLiteral(" 文本编码：%1").arg(QString::fromStdString(text.textEncoding));
-  for (const std::string& notice : text.notices) status += QStringLiteral(" ") + QString::fromStdString(notice);
+  if (!m_discText.textEncoding.empty()) {
+    status += QStringLiteral(" 文本编码：%1").arg(QString::fromStdString(m_discText.textEncoding));
+  }
+  for (const std::string& notice : m_discText.notices) status += QStringLiteral(" ") + QString::fromStdString(notice);
+  m_strDiscStatus = status;
   SetStatus(status);
+}
+
+DiscMetadata CConverterDlg::DisplayedText() const {
+  DiscMetadata text = m_discText;
+  if (m_release) ApplyRelease(*m_release, text, m_releaseFill);
+  return text;
+}
+
+void CConverterDlg::ShowText(const DiscMetadata& text, bool keepTyped) {
+  m_discAlbumTags = PrefilledAlbumTags(text);
+  const std::vector<ConversionInput::Track> rows = PrefilledTracks(text, m_nTrackCount);
+  m_shownRows.resize(rows.size());
+  for (int row = 1; row <= m_nTrackCount; ++row) {
+    const ConversionInput::Track& track = rows[static_cast<std::size_t>(row - 1)];
+    ShowCell(row, 1, QString::fromStdString(track.title), keepTyped);
+    ShowCell(row, 2, QString::fromStdString(track.singer), keepTyped);
+  }
+  if (text.albumTitle.empty()) return;
+  if (!keepTyped || m_editAlbum->text().isEmpty() || m_editAlbum->text() == m_strShownAlbum) {
+    m_strShownAlbum = QString::fromStdString(PrefilledAlbumName(text));
+    m_editAlbum->setText(m_strShownAlbum);
+  }
+}
+
+std::string& CConverterDlg::ShownCellText(int row, int col) {
+  ConversionInput::Track& shown = m_shownRows[static_cast<std::size_t>(row - 1)];
+  return col == 1 ? shown.title : shown.singer;
+}
+
+void CConverterDlg::ShowCell(int row, int col, const QString& text, bool keepTyped) {
+  std::string& shownText = ShownCellText(row, col);
+  if (keepTyped && m_grid->GetCellText(row, col).toStdString() != shownText) return;
+  shownText = text.toStdString();
+  m_grid->SetCellText(row, col, text);
 }
 
 void CConverterDlg::OnChooseTextEncoding(const QString& encoding) {

@@ -12,6 +12,7 @@
 #include "core/rip_run.h"
 #include "settings/settings_store.h"
 #include "ui/converter_dlg.h"
+#include "ui/disc_lookup_task.h"
 #include "ui/ms_flex_grid.h"
 #include "verify/accuraterip_lookup.h"
 
@@ -148,6 +149,8 @@ bool CConverterDlg::StartRun(ConversionRequest request) {
     ShowMessage(QString::fromStdString(refusal));
     return false;
   }
+  // The run takes the rows as they are: a lookup still going would change them.
+  m_lookup.reset();
   m_failedTracks.clear();
   m_progress->setValue(0);
   EnableControlsForRun(true);

@@ -36,6 +36,8 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
     EXPECT_TRUE(fresh.AccurateRip());
     EXPECT_EQ(fresh.Jobs(), 0);
     EXPECT_FALSE(fresh.Id3v1TagsOnly());
+    EXPECT_TRUE(fresh.LookUpOnOpen());
+    EXPECT_EQ(fresh.GnuDbEmail(), QString());
   }
   EXPECT_FALSE(std::filesystem::exists(m_file)) << "reading writes nothing";
 
@@ -46,6 +48,7 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
   store.SetAccurateRip(false);
   store.SetJobs(3);
   store.SetId3v1TagsOnly(true);
+  store.SetLookUpOnOpen(false);
   ASSERT_TRUE(store.Save());
 
   const std::string text = FileText(m_file);
@@ -55,6 +58,7 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
   EXPECT_NE(text.find("[verify]\naccurateRip=false\n"), std::string::npos) << text;
   EXPECT_NE(text.find("jobs=3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[tags]\nmode=id3v1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[lookup]\nonOpen=false\n"), std::string::npos) << text;
   const SettingsStore again;
   EXPECT_EQ(again.SaveFolder(), QStringLiteral("/home/用户/音乐 new"));
   EXPECT_EQ(again.Format(), QStringLiteral("phone-mp3"));
@@ -62,6 +66,7 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
   EXPECT_FALSE(again.AccurateRip());
   EXPECT_EQ(again.Jobs(), 3);
   EXPECT_TRUE(again.Id3v1TagsOnly());
+  EXPECT_FALSE(again.LookUpOnOpen());
 }
 
 TEST_F(SettingsStoreTest, LivesUnderTheUsersConfigurationFolderUnlessMoved) {

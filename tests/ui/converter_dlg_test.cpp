@@ -37,6 +37,7 @@
 #include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/loopback_http_server.h"
 #include "tests/fixtures/modern_tag_reader.h"
+#include "tests/fixtures/scoped_environment.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 #include "settings/settings_store.h"
@@ -71,6 +72,11 @@ class ConverterDlgTest : public ConversionFixture {
     if (const char* old = std::getenv("VELBRIN_ACCURATERIP_URL")) m_oldAccurateRipUrl = old;
     const std::string url = "http://127.0.0.1:" + std::to_string(m_accurateRip.Port());
     ::setenv("VELBRIN_ACCURATERIP_URL", url.c_str(), 1);
+    // The disc lookup has tests of its own; here its status would race
+    // with the one each test reads.
+    SettingsStore settings;
+    settings.SetLookUpOnOpen(false);
+    settings.Save();
   }
 
   void TearDown() override {
@@ -203,6 +209,8 @@ class ConverterDlgTest : public ConversionFixture {
   ModalCatcher m_boxes;
   ScratchFolder m_save;
   ScratchFolder m_config;
+  ScratchFolder m_cache;
+  ScopedEnvironment m_cacheDir{"VELBRIN_CACHE_DIR", m_cache.Path().string()};
   LoopbackHttpServer m_lyrics{ServeLyricsByTitle};
   std::mutex m_recordLock;
   LoopbackHttpServer::Reply m_record{{HttpReply("404 Not Found", {"Content-Length: 0"}, "")}};
