@@ -215,6 +215,8 @@ TEST_F(VelbrinRipTest, ADeviceThatIsNoDriveIsNamedForWhatItIs) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   WriteTracksFile("junk.wav", "no audio");
   const std::string sheet = WriteTracksFile("bad.cue", "FILE \"junk.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  const std::string missingAudio =
+      WriteTracksFile("gone.cue", "FILE \"gone.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
   const std::string badTime =
       WriteTracksFile("many.cue", "FILE \"junk.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:99:00\n");
   const struct {
@@ -226,6 +228,7 @@ TEST_F(VelbrinRipTest, ADeviceThatIsNoDriveIsNamedForWhatItIs) {
       {fifo, "“" + fifo + "”既不是光驱，也不是CD映像文件"},
       {"/dev/zero", "“/dev/zero”既不是光驱，也不是CD映像文件"},
       {sheet, sheet + ": junk.wav："},
+      {missingAudio, "找不到CUE所指的音频文件：" + (m_scratch / "gone.wav")},
       {badTime, "velbrin-rip: many.cue：CUE 第 3 行："},
   };
   for (const auto& c : cases) {
