@@ -214,6 +214,7 @@ ConversionReport Conversion::MakeReport() const {
   report.lyricsAsked = m_plan.lyrics != nullptr;
   report.lookedUp = m_verification->Lookup().failure != LookupFailure::Off;
   const std::vector<TrackVerdict> verdicts = m_verification->Verdicts();
+  const RipReadFacts read = RunReadFacts(*m_rip);
   for (int track = 1; track <= m_drive.GetTrackCount(); ++track) {
     const auto index = static_cast<std::size_t>(track - 1);
     ConversionReport::Track facts;
@@ -226,6 +227,8 @@ ConversionReport Conversion::MakeReport() const {
     if (index < m_tagFailureTexts.size()) facts.failureText = m_tagFailureTexts[index];
     if (index < verdicts.size()) facts.verdict = verdicts[index];
     facts.checksums = m_verification->Checksums().Of(track);
+    facts.peak = m_verification->Peaks().Of(track);
+    if (const auto known = read.tracks.find(track); known != read.tracks.end()) facts.read = known->second;
     if (m_plan.lyrics && index < m_plan.lyrics->size() && IsFile((*m_plan.lyrics)[index].path)) {
       facts.lyricsFile = (*m_plan.lyrics)[index].path;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/track_status.h"
+#include "verify/rip_log_facts.h"
 #include "verify/track_checksums.h"
 #include "verify/track_verdict.h"
 
@@ -19,6 +20,8 @@ struct ConversionReport {
     std::string failureText;  // the tag writer's own words, when it gave any
     TrackVerdict verdict;
     std::optional<TrackChecksums> checksums;
+    std::optional<int> peak;  // 0 to PeakLevels::kFullScale, when read whole
+    RipReadFacts::Track read;
     std::string lyricsFile;  // when lyrics were asked for and found
   };
 

@@ -13,9 +13,10 @@
 
 namespace {
 
-const char* const kNotACdMessage = "请确保光驱中的是CD碟!";
-const char* const kNoFormatMessage = "请至少选择一种转换方式!";
-const char* const kNoFolderMessage = "请确认已经选择保存目录或者已经填写专集名称";
+const char* const kNotACdMessage = "请确保光驱中的是CD碟！";
+const char* const kNoFormatMessage = "请选择一种转换方式。";
+const char* const kNoFolderMessage = "请选择保存目录。";
+const char* const kNoAlbumMessage = "请填写专辑名称。";
 
 const OutputFormatRow* FormatRow(const ConversionInput& input, FormatTable formats) {
   for (const OutputFormatRow& row : formats) {
@@ -68,11 +69,11 @@ std::string UnwritableFolderMessage(const ConversionInput& input) {
 std::string AlbumFolderMessage(const ConversionInput& input) {
   const std::string folder = AlbumFolder(input);
   if (input.albumName.size() > kMaxNameBytes || folder.size() >= kMaxPathBytes) {
-    return "专集目录“" + folder + "”的名称太长，请缩短专集名称";
+    return "专辑目录“" + folder + "”的名称太长，请缩短专辑名称";
   }
   struct stat status {};
   if (::lstat(folder.c_str(), &status) == 0 && !CanWriteIn(folder)) {
-    return "无法写入专集目录“" + folder + "”，请检查它是否是可写的目录并且还有空间";
+    return "无法写入专辑目录“" + folder + "”，请检查它是否是可写的目录并且还有空间";
   }
   return {};
 }
@@ -177,9 +178,10 @@ std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
   if (input.trackCount <= 0) return input.noTracksReason.empty() ? kNotACdMessage : input.noTracksReason;
   const OutputFormatRow* format = FormatRow(input, formats);
   if (format == nullptr) return kNoFormatMessage;
-  if (input.savePath.empty() || input.albumName.empty()) return kNoFolderMessage;
+  if (input.savePath.empty()) return kNoFolderMessage;
+  if (input.albumName.empty()) return kNoAlbumMessage;
   if (!NamesFileInFolder(input.albumName)) {
-    return "专集名称不能是“.”或“..”，也不能含有“/”或控制字符，请修改专集名称";
+    return "专辑名称不能是“.”或“..”，也不能含有“/”或控制字符，请修改专辑名称";
   }
   if (std::string unwritable = UnwritableFolderMessage(input); !unwritable.empty()) return unwritable;
   if (std::string album = AlbumFolderMessage(input); !album.empty()) return album;

@@ -30,7 +30,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   const QRect iconRect = units.Rect(11, 17, 20, 20);
   icon->setGeometry(iconRect);
   icon->setPixmap(AppIcon().pixmap(qMin(iconRect.width(), iconRect.height())));
-  AddText(this, units, QStringLiteral("Velbrin 1.0 版"), 10);
+  AddText(this, units, QStringLiteral("Velbrin %1 版").arg(QStringLiteral(VELBRIN_VERSION)), 10);
   AddText(this, units, QStringLiteral("CD音轨转换工具"), 25);
 
   auto* ok = new QPushButton(QStringLiteral("确定"), this);

@@ -28,16 +28,17 @@ void InstallQtChinese(QApplication& app, QTranslator& translator) {
 }  // namespace
 
 CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationVersion(QStringLiteral(VELBRIN_VERSION));
   InstallQtChinese(*this, m_qtChinese);
   m_drive.UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<CdioDeviceLayer>()));
 }
 
 int CConverterApp::InitInstance() {
   CConverterDlg dialog(m_drive, OutputFormats(), ConfiguredLyricsServer());
-  // A file the desktop hands over opens at start-up; a folder (an inserted
-  // CD's) leaves the dialog to choose the drive.
+  // A file the desktop hands over opens at start-up, or the status line says
+  // why it cannot; a folder (an inserted CD's) leaves the dialog to choose the drive.
   const QStringList args = arguments();
-  if (args.size() > 1 && QFileInfo(args.at(1)).isFile()) dialog.OpenAtStart(args.at(1));
+  if (args.size() > 1 && !QFileInfo(args.at(1)).isDir()) dialog.OpenAtStart(args.at(1));
   dialog.DoModal();
   dialog.WaitForLyrics();
   return 0;

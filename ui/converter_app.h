@@ -5,11 +5,11 @@
 
 #include "core/cd_drive.h"
 
-// The application: runs the main dialog and ends when it closes. Its name,
-// the caption of every message box, is the program file's base name. A file
+// The application: runs the main dialog and ends when it closes. A file
 // named on the command line (a disc image the desktop opens with Velbrin) is
-// selected in the dialog's drive list; anything else there, such as the
-// folder of an inserted CD, leaves the dialog to choose the drive.
+// selected in the dialog's drive list, or the status line says why it cannot
+// be; a folder there, such as an inserted CD's, leaves the dialog to choose
+// the drive.
 class CConverterApp : public QApplication {
   Q_OBJECT
 

@@ -18,9 +18,11 @@
 #include <QMimeData>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "core/cd_drive.h"
@@ -34,6 +36,7 @@
 #include "ui/about_dlg.h"
 #include "ui/app_icon.h"
 #include "ui/disc_lookup_task.h"
+#include "ui/grid_column_fitter.h"
 #include "ui/link_label.h"
 #include "ui/ms_flex_grid.h"
 #include "ui/ui_font.h"
@@ -44,13 +47,18 @@ namespace {
 // The menu offers at least this many encoders at once, and one per core.
 constexpr int kFewestJobChoices = 4;
 const char* const kWebAddress = VELBRIN_WEB_ADDRESS;
+// The caption of every message box.
+const char* const kProgramName = "Velbrin";
+// The track grid's designed column widths, in twips: number, title, singer, status.
+constexpr std::array<int, 4> kColumnTwips = {1000, 2800, 2820, 900};
+constexpr int kGridWidth = 300;  // dialog units
 
 // Texts of a machine without a drive, where opening an image is the way in.
 const char* const kOpenImageInvitation = "。可点击“映像...”打开专辑映像（CUE、APE、FLAC、WAV...），或把文件拖到此窗口";
 
 // The encodings the user may read a disc's text in, with their menu texts.
 const std::pair<const char*, const char*> kTextEncodings[] = {
-    {"", "自动检测"},           {"GB18030", "简体中文 (GBK)"}, {"BIG5", "繁体中文 (Big5)"},
+    {"", "自动检测"},           {"GB18030", "简体中文 (GBK/GB18030)"}, {"BIG5", "繁体中文 (Big5)"},
     {"UTF-8", "UTF-8"},         {"UTF-16LE", "UTF-16LE"},      {"UTF-16BE", "UTF-16BE"},
     {"SHIFT_JIS", "日文 (Shift-JIS)"}, {"EUC-KR", "韩文 (EUC-KR)"}, {"WINDOWS-1252", "西欧 (Windows-1252)"},
 };
@@ -87,10 +95,12 @@ CConverterDlg::CConverterDlg(CCdDrive& drive, FormatTable formats, LyricsServer 
       m_units(DialogFont(10)),
       m_pDrive(&drive) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Velbrin工具"));
   setFont(DialogFont(10));
-  setFixedSize(m_units.X(309), m_units.Y(357));
+  // The designed size is where the window opens and the least it takes.
+  setMinimumSize(m_units.X(309), m_units.Y(357));
+  resize(minimumSize());
   setAcceptDrops(true);
   CreateControls();
   qApp->installEventFilter(this);
@@ -126,6 +136,8 @@ void CConverterDlg::CreateControls() {
   CreateFormatBoxes();
   CreateDiscControls();
   CreateTrackControls();
+  CreateOptionsButton();
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
 }
 
 void CConverterDlg::CreateFormatBoxes() {
@@ -173,18 +185,22 @@ void CConverterDlg::CreateDiscControls() {
 }
 
 void CConverterDlg::CreateTrackControls() {
-  m_btnStart = Place(new QPushButton(QStringLiteral("开始转换"), this), 4, 339, 51, 14);
+  m_btnStart = new QPushButton(QStringLiteral("开始转换"), this);
   m_btnStart->setObjectName(QStringLiteral("btnStart"));
   connect(m_btnStart, &QPushButton::clicked, this, &CConverterDlg::OnStartConversion);
-  m_progress = Place(new QProgressBar(this), 57, 338, 243, 15);
+  m_progress = new QProgressBar(this);
   m_progress->setObjectName(QStringLiteral("progress"));
   m_progress->setRange(0, 100);
   m_progress->setValue(0);
   m_progress->setTextVisible(false);
-  m_grid = Place(new CMSFlexGrid(this), 4, 136, 300, 200);
+  m_grid = new CMSFlexGrid(this);
   m_grid->setObjectName(QStringLiteral("grid"));
   connect(m_grid, &CMSFlexGrid::Click, this, &CConverterDlg::OnClickGrid);
   connect(m_grid, &CMSFlexGrid::Scrolled, this, &CConverterDlg::OnScrollGrid);
+  m_columns = new GridColumnFitter(*m_grid, kColumnTwips, m_units.X(kGridWidth));
+  m_grid->SetRowHeight(0, m_grid->GetRowHeight(0) + 20);
+  FillTrackGrid(0);
+  LayOutGrowingControls();
   m_editCell = Place(new QLineEdit(this), 232, 7, 53, 12);
   m_editCell->setObjectName(QStringLiteral("editCell"));
   m_link = Place(new CLinkLabel(this), 166, 7, 58, 11);
@@ -192,7 +208,36 @@ void CConverterDlg::CreateTrackControls() {
   m_link->setText(QString::fromUtf8(kWebAddress));
   WidenToFitText(m_link);
   connect(m_link, &CLinkLabel::clicked, this, &CConverterDlg::OnLinkClicked);
-  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+}
+
+void CConverterDlg::LayOutGrowingControls() {
+  const int wider = width() - minimumWidth();
+  const int taller = height() - minimumHeight();
+  m_grid->setGeometry(m_units.Rect(4, 136, kGridWidth, 200).adjusted(0, 0, wider, taller));
+  m_btnStart->setGeometry(m_units.Rect(4, 339, 51, 14).translated(0, taller));
+  m_progress->setGeometry(m_units.Rect(57, 338, 243, 15).translated(0, taller).adjusted(0, 0, wider, 0));
+  if (m_nEditRow != -1 && m_nEditCol != -1) PlaceCellEditor();
+}
+
+void CConverterDlg::resizeEvent(QResizeEvent* event) {
+  LayOutGrowingControls();
+  QDialog::resizeEvent(event);
+}
+
+// Top left, where the template leaves room: no designed control moves. The
+// menu is filled as it opens, so it offers whatever the window menu offers.
+void CConverterDlg::CreateOptionsButton() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("menuOptions"));
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    menu->clear();
+    menu->addActions(actions());
+  });
+  m_btnOptions = Place(new QPushButton(QStringLiteral("选项(&O)"), this), 4, 5, 44, 12);
+  m_btnOptions->setObjectName(QStringLiteral("btnOptions"));
+  m_btnOptions->setToolTip(QStringLiteral("更多设置和操作（在窗口中单击右键也可打开）"));
+  m_btnOptions->setMenu(menu);
+  WidenToFitText(m_btnOptions);
 }
 
 int CConverterDlg::DoModal() {
@@ -227,7 +272,7 @@ void CConverterDlg::OnInitDialog() {
   m_editCell->hide();
   RestoreSettings();
   m_nTrackCount = 0;
-  SetStatus(QStringLiteral("正在检查系统中的光驱..."));
+  SetStatus(QStringLiteral("正在检查系统中的光驱……"));
   m_bRunning = false;
 
   const std::vector<std::string> drives = m_pDrive->EnumCdDrives();
@@ -263,6 +308,15 @@ void CConverterDlg::CreateTextEncodingMenu() {
   entry->setObjectName(QStringLiteral("actionTextEncoding"));
   entry->setMenu(menu);
   addAction(entry);
+}
+
+QString CConverterDlg::TextEncodingName(const std::string& encoding) {
+  for (const auto& [name, text] : kTextEncodings) {
+    if (QString::fromLatin1(name).compare(QString::fromStdString(encoding), Qt::CaseInsensitive) == 0) {
+      return QString::fromUtf8(text);
+    }
+  }
+  return QString::fromStdString(encoding);
 }
 
 void CConverterDlg::CreateJobsMenu() {
@@ -315,14 +369,14 @@ void CConverterDlg::CreateCoverAction() {
 }
 
 void CConverterDlg::ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProgramName), text, QMessageBox::Ok, this);
   box.exec();
 }
 
 void CConverterDlg::SetStatus(const QString& text) { m_editStatus->setText(text); }
 
 void CConverterDlg::OnBrowse() {
-  m_editSavePath->setText(QFileDialog::getExistingDirectory(this, QStringLiteral("选择")));
+  m_editSavePath->setText(QFileDialog::getExistingDirectory(this, QStringLiteral("选择"), m_editSavePath->text()));
 }
 
 void CConverterDlg::CreateVerificationActions() {
@@ -369,7 +423,7 @@ bool CConverterDlg::eventFilter(QObject* watched, QEvent* event) {
 void CConverterDlg::closeEvent(QCloseEvent* event) {
   if (m_bRunning) {
     event->ignore();
-    ShowMessage(QStringLiteral("程序正在运行中!"));
+    ShowMessage(QStringLiteral("程序正在运行中！"));
     return;
   }
   m_lookup.reset();

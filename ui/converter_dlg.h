@@ -17,6 +17,7 @@
 #include "ui/dialog_units.h"
 
 class CCdDrive;
+class GridColumnFitter;
 class CLinkLabel;
 class CMSFlexGrid;
 class DiscLookupTask;
@@ -83,6 +84,7 @@ class CConverterDlg : public QDialog {
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   static constexpr int kStatusColumn = 3;  // of the grid
@@ -98,6 +100,11 @@ class CConverterDlg : public QDialog {
   void CreateFormatBoxes();
   void CreateDiscControls();
   void CreateTrackControls();
+  // The controls below the disc's: the grid takes what the window has grown
+  // by, the progress bar its width, and both move down with the bottom edge.
+  void LayOutGrowingControls();
+  // "选项": the one visible way to the window menu's items.
+  void CreateOptionsButton();
   template <class Widget>
   Widget* Place(Widget* widget, int x, int y, int width, int height);
   void ShowMessage(const QString& text);
@@ -146,6 +153,10 @@ class CConverterDlg : public QDialog {
   // The status cell of each track being read or encoded, from its record.
   void ShowRunningTracks();
   void OnChooseTextEncoding(const QString& encoding);
+  // An iconv name as the encoding menu names it.
+  static QString TextEncodingName(const std::string& encoding);
+  // Every track back to "未完成", as before a run.
+  void ResetStatuses();
   void CreateCoverAction();
   void OnChooseCover();
   void OnOpenDiscImage();
@@ -195,6 +206,8 @@ class CConverterDlg : public QDialog {
   QProgressBar* m_progress = nullptr;
   QLineEdit* m_editStatus = nullptr;
   CMSFlexGrid* m_grid = nullptr;
+  GridColumnFitter* m_columns = nullptr;
+  QPushButton* m_btnOptions = nullptr;
   CCdDrive* m_pDrive = nullptr;
   bool m_bRunning = false;
   QString m_strStartupImage;

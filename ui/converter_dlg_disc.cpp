@@ -1,11 +1,13 @@
 // The dialog's drives and images: opening them, their text in the album
 // name and the rows, the cover chosen for them.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QActionGroup>
+#include <QStringList>
 
 #include "core/cd_drive.h"
 #include "core/disc_text_prefill.h"
@@ -14,6 +16,7 @@
 #include "cover/cover_image_loader.h"
 #include "ui/converter_dlg.h"
 #include "ui/disc_lookup_task.h"
+#include "ui/grid_column_fitter.h"
 #include "ui/ms_flex_grid.h"
 
 AlbumTags CConverterDlg::TagsOfAlbum() const {
@@ -44,6 +47,9 @@ int CConverterDlg::AddDriveEntry(const QString& device, const QString& label) {
   while (index < m_comboDrive->count() && m_comboDrive->itemText(index) < label) ++index;
   m_comboDrive->insertItem(index, label, device);
   m_comboDrive->setItemData(index, device, Qt::ToolTipRole);
+  // The box is as narrow as designed; its list shows every name whole.
+  QAbstractItemView* list = m_comboDrive->view();
+  list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
   return index;
 }
 
@@ -93,11 +99,11 @@ void CConverterDlg::ShowDiscText() {
   m_discText = m_pDrive->GetDiscMetadata(m_strTextEncoding.toStdString());
   ShowText(DisplayedText(), false);
   const QFileInfo image(SelectedDevice());
-  QString status = image.isFile() ? QStringLiteral("已打开映像 %1.").arg(image.fileName()) : QStringLiteral("光驱准备就绪.");
-  if (!m_discText.textEncoding.empty()) {
-    status += QStringLiteral(" 文本编码：%1").arg(QString::fromStdString(m_discText.textEncoding));
-  }
-  for (const std::string& notice : m_discText.notices) status += QStringLiteral(" ") + QString::fromStdString(notice);
+  QStringList sentences{image.isFile() ? QStringLiteral("已打开映像 %1").arg(image.fileName())
+                                       : QStringLiteral("光驱准备就绪")};
+  if (!m_discText.textEncoding.empty()) sentences << QStringLiteral("文本编码：") + TextEncodingName(m_discText.textEncoding);
+  for (const std::string& notice : m_discText.notices) sentences << QString::fromStdString(notice);
+  const QString status = sentences.join(QStringLiteral("。")) + QStringLiteral("。");
   m_strDiscStatus = status;
   SetStatus(status);
 }
@@ -136,10 +142,16 @@ void CConverterDlg::ShowCell(int row, int col, const QString& text, bool keepTyp
   m_grid->SetCellText(row, col, text);
 }
 
+// The statuses were of the tracks under their old names.
 void CConverterDlg::OnChooseTextEncoding(const QString& encoding) {
   if (m_bRunning || m_nTrackCount == 0) return;
   m_strTextEncoding = encoding;
   ShowDiscText();
+  ResetStatuses();
+}
+
+void CConverterDlg::ResetStatuses() {
+  for (int row = 1; row <= m_nTrackCount; ++row) m_grid->SetCellText(row, kStatusColumn, QStringLiteral("未完成"));
 }
 
 void CConverterDlg::OpenDiscImage(const QString& path) {
@@ -150,21 +162,20 @@ void CConverterDlg::OpenDiscImage(const QString& path) {
   m_btnStart->setEnabled(true);
 }
 
+// The file dialog opens in the folder of the image that is open, if one is.
 void CConverterDlg::OnOpenDiscImage() {
-  OpenDiscImage(QFileDialog::getOpenFileName(this, QStringLiteral("打开光盘映像"), QString(),
+  const QFileInfo image(SelectedDevice());
+  const QString folder = image.isFile() ? image.absolutePath() : QString();
+  OpenDiscImage(QFileDialog::getOpenFileName(this, QStringLiteral("打开光盘映像"), folder,
                                              QStringLiteral("光盘映像 (*.cue *.ape *.flac *.wav *.wv *.tta *.toc *.nrg)")));
 }
 
 void CConverterDlg::FillTrackGrid(int n) {
   m_grid->SetRows(n + 1);
-  m_grid->SetRowHeight(0, m_grid->GetRowHeight(0) + 20);
   const QString headers[] = {QStringLiteral("曲目"), QStringLiteral("输入歌曲名"), QStringLiteral("输入歌手名"),
                              QStringLiteral("状态")};
-  const int widths[] = {1000, 2800, 2820, 900};
-  for (int col = 0; col < 4; ++col) {
-    m_grid->SetCellText(0, col, headers[col]);
-    m_grid->SetColWidth(col, widths[col]);
-  }
+  for (int col = 0; col < 4; ++col) m_grid->SetCellText(0, col, headers[col]);
+  m_columns->Fit();
   for (int i = 1; i <= n; ++i) {
     m_grid->SetRowHeight(i, m_grid->GetRowHeight(i) + 20);
     m_grid->SetCellText(i, 0, QStringLiteral("曲目%1").arg(i));

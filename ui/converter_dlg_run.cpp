@@ -14,6 +14,7 @@
 #include "ui/converter_dlg.h"
 #include "ui/disc_lookup_task.h"
 #include "ui/ms_flex_grid.h"
+#include "ui/track_details_text.h"
 #include "verify/accuraterip_lookup.h"
 
 namespace {
@@ -46,17 +47,6 @@ QString FailedStatusText(TrackFailure reason) {
   const QString failed = QStringLiteral("失败");
   if (reason == TrackFailure::None) return failed;
   return failed + QStringLiteral("：") + QString::fromUtf8(TrackFailureText(reason));
-}
-
-// The verdict as the status column shows it beside 完成 or 失败.
-QString VerdictStatusText(const TrackVerdict& verdict) {
-  switch (verdict.kind) {
-    case TrackVerdict::Kind::Accurate: return QStringLiteral("准确 (%1)").arg(verdict.confidence);
-    case TrackVerdict::Kind::NotAccurate: return QStringLiteral("不准确");
-    case TrackVerdict::Kind::NotInDatabase: return QStringLiteral("数据库中没有");
-    case TrackVerdict::Kind::NotChecked: break;
-  }
-  return QStringLiteral("未校验");
 }
 
 }  // namespace
@@ -171,7 +161,7 @@ void CConverterDlg::OnStartConversion() {
 }
 
 void CConverterDlg::OnConversionPhase(ConversionPhase phase) {
-  if (phase == ConversionPhase::Tagging) SetStatus(QStringLiteral("正在写入标签..."));
+  if (phase == ConversionPhase::Tagging) SetStatus(QStringLiteral("正在写入标签……"));
 }
 
 void CConverterDlg::WaitForLyrics() {
@@ -218,8 +208,8 @@ void CConverterDlg::ShowRunningTracks() {
 // asked whatever the lookup item says: that is what the user asked for.
 void CConverterDlg::OnVerifyDisc() {
   if (m_bRunning || m_nTrackCount == 0) return;
-  for (int row = 1; row <= m_nTrackCount; ++row) m_grid->SetCellText(row, kStatusColumn, QStringLiteral("未完成"));
-  if (StartRun(DriveRequest(true))) SetStatus(QStringLiteral("正在校验..."));
+  ResetStatuses();
+  if (StartRun(DriveRequest(true))) SetStatus(QStringLiteral("正在校验……"));
 }
 
 void CConverterDlg::OnConversionFinished(const ConversionReport& report) {
@@ -233,28 +223,33 @@ void CConverterDlg::OnConversionFinished(const ConversionReport& report) {
     qWarning("velbrin: the rip log %s was not written: %s", report.logPath.c_str(), report.logProblem.c_str());
   }
   if (report.verifyOnly) {
-    SetStatus(QStringLiteral("校验完成!"));
+    SetStatus(QStringLiteral("校验完成！"));
   } else {
     const int failed = report.FailedCount();
-    QString status = failed == 0 ? QStringLiteral("转换完成!") : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(failed);
+    QString status = failed == 0 ? QStringLiteral("转换完成！") : QStringLiteral("转换完成！其中%1首曲目转换失败。").arg(failed);
     // A cover that could not be used or saved is only mentioned.
-    if (!report.coverNotice.empty()) status += QStringLiteral(" ") + QString::fromStdString(report.coverNotice);
+    if (!report.coverNotice.empty()) status += QString::fromStdString(report.coverNotice);
     SetStatus(status);
   }
   EnableControlsForRun(false);
 }
 
 // A track whose file failed after its progress said done shows why; a
-// lookup that was turned off leaves the verdicts out.
+// lookup that was turned off leaves the verdicts out. The tooltip tells the
+// rest of what the run knows of the track.
 void CConverterDlg::ShowOutcomes(const ConversionReport& report) {
   for (int track = 1; track <= m_nTrackCount && track <= static_cast<int>(report.tracks.size()); ++track) {
     const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
     if (facts.outcome.state == TrackState::Failed) {
       m_grid->SetCellText(track, kStatusColumn, FailedStatusText(facts.outcome.reason));
     }
-    if (!report.lookedUp || !m_pDrive->IsAudioTrack(track)) continue;
-    const QString status = m_grid->GetCellText(track, kStatusColumn);
-    m_grid->SetCellText(track, kStatusColumn, status + QStringLiteral(" · ") + VerdictStatusText(facts.verdict));
+    QString status = m_grid->GetCellText(track, kStatusColumn);
+    if (report.lookedUp && m_pDrive->IsAudioTrack(track)) {
+      status += QStringLiteral(" · ") + VerdictStatusText(facts.verdict);
+      m_grid->SetCellText(track, kStatusColumn, status);
+    }
+    const QString details = TrackDetailsText(facts);
+    if (!details.isEmpty()) m_grid->SetCellToolTip(track, kStatusColumn, status + QLatin1Char('\n') + details);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -85,13 +86,34 @@ QString CMSFlexGrid::GetCellText(int row, int col) const {
 void CMSFlexGrid::SetCellText(int row, int col, const QString& text) {
   if (row < 0 || row >= GetRows() || col < 0 || col >= kColumns) return;
   QTableWidgetItem* cell = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-  if (cell != nullptr) {
-    cell->setText(text);
-    return;
+  if (cell == nullptr) {
+    cell = new QTableWidgetItem();
+    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    setItem(row - 1, col, cell);
   }
-  cell = new QTableWidgetItem(text);
-  cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  setItem(row - 1, col, cell);
+  cell->setText(text);
+  cell->setToolTip(text);
+}
+
+void CMSFlexGrid::SetCellToolTip(int row, int col, const QString& text) {
+  if (row < 1 || row >= GetRows() || col < 0 || col >= kColumns || item(row - 1, col) == nullptr) return;
+  item(row - 1, col)->setToolTip(text);
+}
+
+QString CMSFlexGrid::GetCellToolTip(int row, int col) const {
+  const QTableWidgetItem* cell = row >= 1 ? item(row - 1, col) : nullptr;
+  return cell != nullptr ? cell->toolTip() : QString();
+}
+
+int CMSFlexGrid::ColumnTextWidth(int col) const {
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  int widest = horizontalHeader()->sectionSizeHint(col);
+  for (int row = 0; row < rowCount(); ++row) {
+    widest = qMax(widest, itemDelegate()->sizeHint(option, model()->index(row, col)).width());
+  }
+  // The grid line is drawn inside the column.
+  return widest + (showGrid() ? 1 : 0);
 }
 
 void CMSFlexGrid::Clear() {

@@ -26,11 +26,18 @@ class CMSFlexGrid : public QTableWidget {
   int GetCellWidth() const { return TwipsX(ClickedCellRect().width()); }
   int GetCellHeight() const { return TwipsY(ClickedCellRect().height()); }
   void SetColWidth(int col, int twips);
+  int PixelsX(int twips) const { return (twips * logicalDpiX() + 720) / 1440; }
   int GetColWidth(int col) const { return TwipsX(columnWidth(col)); }
   int GetRowHeight(int row) const;
   void SetRowHeight(int row, int twips);
   QString GetCellText(int row, int col) const;
+  // The text is also the cell's tooltip, so a cut text can be read whole.
   void SetCellText(int row, int col, const QString& text);
+  // A tooltip that says more than the text; the next SetCellText replaces it.
+  void SetCellToolTip(int row, int col, const QString& text);
+  QString GetCellToolTip(int row, int col) const;
+  // The pixels a column needs to show every text in it whole, its header's included.
+  int ColumnTextWidth(int col) const;
   // Empties every cell's text; the numbers of rows and columns stay.
   void Clear();
   // Scrolls the least needed to show a cell of rows 1 and up whole.
@@ -49,7 +56,6 @@ class CMSFlexGrid : public QTableWidget {
   QRect CellRect(int row, int col) const;
   int TwipsX(int pixels) const { return pixels * 1440 / logicalDpiX(); }
   int TwipsY(int pixels) const { return pixels * 1440 / logicalDpiY(); }
-  int PixelsX(int twips) const { return (twips * logicalDpiX() + 720) / 1440; }
   int PixelsY(int twips) const { return (twips * logicalDpiY() + 720) / 1440; }
 
   int m_nRow = 1;

@@ -184,15 +184,15 @@ TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
   } cases[] = {
       {"--device /nonexistent.cue --format flac --save " + save + " --album A", "找不到光驱或CD映像文件“/nonexistent.cue”"},
       {"--device /nonexistent.cue --save ''", "找不到光驱或CD映像文件"},
-      {"--device " + disc + " --save '' --album ''", "请至少选择一种转换方式!"},
-      {"--device " + disc + " --format mp3 --save " + save, "请确认已经选择保存目录或者已经填写专集名称"},
+      {"--device " + disc + " --save '' --album ''", "请选择一种转换方式。"},
+      {"--device " + disc + " --format mp3 --save " + save, "请填写专辑名称。"},
       {RipArguments("ape") + " --tracks " + WriteTracksFile("same.txt", "03 Same\tX\nSame\tY\nSame\tZ\n"), "第1行和第3行"},
       {RipArguments("flac") + " --tracks " + WriteTracksFile("latin1.txt", "Good\n\xC0\xC1\tbad\n"), "latin1.txt:2: not UTF-8"},
       {RipArguments("flac") + " --tracks /nonexistent/tracks.txt", "cannot read the tracks file"},
       {RipArguments("flac") + " --tracks " + ShellQuote(m_scratch.Path().string()), "Is a directory"},
       {RipArguments("flac") + " --tracks " + WriteTracksFile("long.txt", "A\n" + std::string(5000, 'x') + "\n"),
        "long.txt:2: longer than 4096 bytes"},
-      {RipArguments("flac") + " --album ..", "专集名称不能"},
+      {RipArguments("flac") + " --album ..", "专辑名称不能"},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(c.arguments);
@@ -204,7 +204,7 @@ TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
   WriteFileBytes(m_save + "/Album", Bytes{'x'});
   const CliRun albumIsAFile = Run(RipArguments("flac"));
   EXPECT_EQ(albumIsAFile.status, 2);
-  EXPECT_NE(albumIsAFile.err.find("无法写入专集目录“" + m_save + "/Album”"), std::string::npos) << albumIsAFile.err;
+  EXPECT_NE(albumIsAFile.err.find("无法写入专辑目录“" + m_save + "/Album”"), std::string::npos) << albumIsAFile.err;
   EXPECT_TRUE(albumIsAFile.out.empty()) << albumIsAFile.out;
 }
 
@@ -215,6 +215,8 @@ TEST_F(VelbrinRipTest, ADeviceThatIsNoDriveIsNamedForWhatItIs) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   WriteTracksFile("junk.wav", "no audio");
   const std::string sheet = WriteTracksFile("bad.cue", "FILE \"junk.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  const std::string missingAudio =
+      WriteTracksFile("gone.cue", "FILE \"gone.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
   const std::string badTime =
       WriteTracksFile("many.cue", "FILE \"junk.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:99:00\n");
   const struct {
@@ -226,6 +228,7 @@ TEST_F(VelbrinRipTest, ADeviceThatIsNoDriveIsNamedForWhatItIs) {
       {fifo, "“" + fifo + "”既不是光驱，也不是CD映像文件"},
       {"/dev/zero", "“/dev/zero”既不是光驱，也不是CD映像文件"},
       {sheet, sheet + ": junk.wav："},
+      {missingAudio, "找不到CUE所指的音频文件：" + (m_scratch / "gone.wav")},
       {badTime, "velbrin-rip: many.cue：CUE 第 3 行："},
   };
   for (const auto& c : cases) {

@@ -224,7 +224,7 @@ TEST_F(ConversionTest, ARefusedRequestStartsNothing) {
   ConversionRequest request = m_short.RequestInto(save.Path(), m_temp.Path());
   request.format.reset();
   Conversion conversion(*m_short.drive, OutputFormats(), request, listener);
-  EXPECT_EQ(conversion.Start(), "请至少选择一种转换方式!");
+  EXPECT_EQ(conversion.Start(), "请选择一种转换方式。");
   conversion.Wait();
   EXPECT_TRUE(listener.Reports().empty());
   EXPECT_TRUE(listener.Finished().empty());

@@ -62,11 +62,11 @@ TEST_F(StartConversionTest, InputChecksComeInOrder) {
     const char* album;
     const char* message;
   } cases[] = {
-      {0, true, "/x", "A", "请确保光驱中的是CD碟!"},
-      {0, false, "", "", "请确保光驱中的是CD碟!"},
-      {12, false, "", "", "请至少选择一种转换方式!"},
-      {12, true, "", "A", "请确认已经选择保存目录或者已经填写专集名称"},
-      {12, true, "/x", "", "请确认已经选择保存目录或者已经填写专集名称"},
+      {0, true, "/x", "A", "请确保光驱中的是CD碟！"},
+      {0, false, "", "", "请确保光驱中的是CD碟！"},
+      {12, false, "", "", "请选择一种转换方式。"},
+      {12, true, "", "A", "请选择保存目录。"},
+      {12, true, "/x", "", "请填写专辑名称。"},
   };
   for (const Case& c : cases) {
     m_input.trackCount = c.tracks;
@@ -183,7 +183,7 @@ TEST_F(StartConversionTest, AlbumNamesThatNameNoFolderInsideTheSaveFolderAreRefu
     m_input.albumName = album;
     const StartResult result = Start();
     EXPECT_FALSE(result.started) << album;
-    EXPECT_NE(result.message.find("专集名称不能"), std::string::npos) << album;
+    EXPECT_NE(result.message.find("专辑名称不能"), std::string::npos) << album;
   }
   EXPECT_TRUE(m_prepared.empty());
   EXPECT_TRUE(std::filesystem::is_empty(m_save.Path()));
@@ -234,8 +234,8 @@ TEST_F(StartConversionTest, AnAlbumFolderThatTakesNoFileIsRefusedAtStart) {
     std::string album;
     const char* message;  // nothing: it starts
   } cases[] = {
-      {"file", "无法写入专集目录"},
-      {"read-only", readOnlyIsWritable ? nullptr : "无法写入专集目录"},
+      {"file", "无法写入专辑目录"},
+      {"read-only", readOnlyIsWritable ? nullptr : "无法写入专辑目录"},
       {std::string(256, 'a'), "名称太长"},
       {std::string(255, 'a'), nullptr},
   };

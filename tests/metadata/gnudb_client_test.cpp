@@ -59,9 +59,9 @@ TEST(GnuDbClient, QueriesThenReadsEachEntryNamed) {
   ASSERT_EQ(server.Requests().size(), 2u);
   EXPECT_EQ(TargetOf(server.Requests()[0]),
             "/~cddb/cddb.cgi?cmd=cddb+query+6b0af009+9+150+15000+23557+47847+59594+87006+108042+124166+148386+2802"
-            "&hello=ripper+example.org+velbrin+0.1.0&proto=6");
+            "&hello=ripper+example.org+velbrin+1.0.0&proto=6");
   EXPECT_EQ(TargetOf(server.Requests()[1]),
-            "/~cddb/cddb.cgi?cmd=cddb+read+blues+6b0af009&hello=ripper+example.org+velbrin+0.1.0&proto=6");
+            "/~cddb/cddb.cgi?cmd=cddb+read+blues+6b0af009&hello=ripper+example.org+velbrin+1.0.0&proto=6");
   ASSERT_EQ(answer.releases.size(), 1u);
   const Release& zu = answer.releases[0];
   EXPECT_EQ(zu.source, Release::Source::GnuDb);
@@ -160,7 +160,7 @@ TEST(GnuDbClient, KeepsAnOddAddressInsideItsParameter) {
   GnuDbClient(BaseUrlOf(server), "a b&cmd=x+y@host/..?", "").LookUp(kZu, TestContext());
   ASSERT_EQ(server.Requests().size(), 1u);
   const std::string target = TargetOf(server.Requests()[0]);
-  EXPECT_TRUE(target.ends_with("&hello=a%20b%26cmd%3Dx%2By+host%2F..%3F+velbrin+0.1.0&proto=6")) << target;
+  EXPECT_TRUE(target.ends_with("&hello=a%20b%26cmd%3Dx%2By+host%2F..%3F+velbrin+1.0.0&proto=6")) << target;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(MusicBrainzClient, AsksByDiscIdWithItsTableOfContents) {
   EXPECT_EQ(TargetOf(server.Requests()[0]),
             "/ws/2/discid/IeldkVfIh1wep_M8CMuDvA0nQ7Q-?fmt=json&inc=recordings+artist-credits+labels+release-groups+"
             "isrcs&cdstubs=no&toc=1+9+189343+150+6614+32287+54041+61236+88129+92729+115276+153877");
-  EXPECT_NE(server.Requests()[0].find("User-Agent: Velbrin/0.1.0 ( https://velbrin.example/ )"), std::string::npos);
+  EXPECT_NE(server.Requests()[0].find("User-Agent: Velbrin/1.0.0 ( https://velbrin.example/ )"), std::string::npos);
 }
 
 TEST(MusicBrainzClient, JudgesEachReply) {

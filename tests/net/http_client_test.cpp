@@ -49,7 +49,7 @@ TEST(HttpClient, GivesStatusBodyAndHeadersOfAReplyInPieces) {
   EXPECT_EQ(reply.HeaderValue("Content-Type"), "application/json");
   EXPECT_EQ(reply.HeaderValue("Retry-After"), std::nullopt);
   const std::string request = server.Requests().at(0);
-  EXPECT_NE(request.find("\r\nUser-Agent: Velbrin/" + std::string("0.1.0 ( https://velbrin.example/ )\r\n")),
+  EXPECT_NE(request.find("\r\nUser-Agent: Velbrin/" + std::string("1.0.0 ( https://velbrin.example/ )\r\n")),
             std::string::npos)
       << request;
 }

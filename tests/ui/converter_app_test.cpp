@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/scratch_folder.h"
+#include "tests/fixtures/test_files.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ TEST_F(ConverterAppTest, QtStandardButtonsAreChineseWhateverTheLocale) {
 struct Opening {
   QString drive;
   bool canStart = false;
+  QString status;
 };
 
 // Answers the dialog's message boxes (there is no drive) with OK; once the
@@ -57,7 +60,8 @@ Opening RunDialog(CConverterApp& app) {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) return box->button(QMessageBox::Ok)->click();
     auto* drives = modal == nullptr ? nullptr : modal->findChild<QComboBox*>(QStringLiteral("comboDrive"));
     if (drives == nullptr || !modal->isVisible()) return;
-    seen = {drives->currentText(), modal->findChild<QPushButton*>(QStringLiteral("btnStart"))->isEnabled()};
+    seen = {drives->currentText(), modal->findChild<QPushButton*>(QStringLiteral("btnStart"))->isEnabled(),
+            modal->findChild<QLineEdit*>(QStringLiteral("editStatus"))->text()};
     modal->close();
   });
   poll.start(20);
@@ -66,14 +70,20 @@ Opening RunDialog(CConverterApp& app) {
 }
 
 // What the desktop hands over: an image file is selected, ready to start; a
-// folder (an inserted CD's) is not.
+// folder (an inserted CD's) is not; a file that is not there says so.
 TEST_F(ConverterAppTest, AnImageOnTheCommandLineIsTheSelectedDrive) {
   const DiscImage image(m_scratch.Path().string(), "disc", {{20}, {15}});
-  const std::pair<std::string, QString> cases[] = {
-      {image.CuePath(), QStringLiteral("disc.cue")},  // shown by its file name
-      {m_scratch.Path().string(), QString()},
+  const std::string missing = m_scratch.Path().string() + "/gone.cue";
+  const struct {
+    std::string argument;
+    QString expected;
+    QString status;  // how the status line begins, when it says more than the drives
+  } cases[] = {
+      {image.CuePath(), QStringLiteral("disc.cue"), QStringLiteral("已打开映像 disc.cue。")},  // shown by its file name
+      {m_scratch.Path().string(), QString(), QString()},
+      {missing, QString::fromStdString(missing), QStringLiteral("找不到光驱或CD映像文件“%1”").arg(QString::fromStdString(missing))},
   };
-  for (const auto& [argument, expected] : cases) {
+  for (const auto& [argument, expected, status] : cases) {
     int argc = 2;
     char name[] = "velbrin";
     std::string given = argument;
@@ -82,7 +92,24 @@ TEST_F(ConverterAppTest, AnImageOnTheCommandLineIsTheSelectedDrive) {
     const Opening seen = RunDialog(app);
     EXPECT_EQ(seen.drive, expected) << argument;
     EXPECT_EQ(seen.canStart, !expected.isEmpty()) << argument;
+    if (!status.isEmpty()) {
+      EXPECT_TRUE(seen.status.startsWith(status)) << seen.status.toStdString();
+    }
   }
+}
+
+// --help and --version answer without a window, so without a display; both
+// programs name the package's version.
+TEST_F(ConverterAppTest, HelpAndVersionPrintAndEndWithoutAWindow) {
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ";
+  int status = -1;
+  EXPECT_EQ(RunCommand(noDisplay + VELBRIN_GUI " --version", &status), "velbrin " VELBRIN_VERSION "\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(RunCommand(VELBRIN_RIP " --version"), "velbrin-rip " VELBRIN_VERSION "\n");
+  const std::string help = RunCommand(noDisplay + VELBRIN_GUI " --help", &status);
+  EXPECT_TRUE(help.starts_with("用法：velbrin [映像文件]\n")) << help;
+  EXPECT_EQ(status, 0);
+  EXPECT_STREQ(VELBRIN_VERSION, "1.0.0");
 }
 
 }  // namespace

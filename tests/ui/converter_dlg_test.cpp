@@ -10,8 +10,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QStyle>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextLayout>
@@ -29,6 +32,7 @@
 #include "core/cd_drive.h"
 #include "encoders/format_setup.h"
 #include "images/image_device_layer.h"
+#include "platform/cdio_device_layer.h"
 #include "tests/fixtures/current_run.h"
 #include "tests/fixtures/accuraterip_fixture.h"
 #include "tests/fixtures/album_image.h"
@@ -232,6 +236,8 @@ TEST_F(ConverterDlgTest, WithoutDrivesStartWaitsForADiscImage) {
   EXPECT_FALSE(StartButton().isEnabled());
   EXPECT_TRUE(Status().startsWith(QStringLiteral("您的系统中没有发现光驱，请检查"))) << Status().toStdString();
   EXPECT_TRUE(Status().contains(QStringLiteral("映像..."))) << Status().toStdString();
+  EXPECT_EQ(Grid().GetRows(), 1);  // the header alone, no blank row
+  EXPECT_EQ(Grid().GetCellText(0, 1), QStringLiteral("输入歌曲名"));
 
   m_dialog->OpenDiscImage(QStringLiteral("/images/album.cue"));
   EXPECT_EQ(Find<QComboBox>("comboDrive")->currentText(), QStringLiteral("/images/album.cue"));
@@ -264,7 +270,7 @@ TEST_F(ConverterDlgTest, AnAlbumImageFillsTheAlbumAndRowsInItsEncoding) {
   auto* drives = Find<QComboBox>("comboDrive");
   EXPECT_EQ(drives->currentText(), QStringLiteral("光辉岁月.cue"));
   EXPECT_EQ(drives->toolTip(), cue);
-  EXPECT_EQ(Status(), QStringLiteral("已打开映像 光辉岁月.cue. 文本编码：GB18030"));
+  EXPECT_EQ(Status(), QStringLiteral("已打开映像 光辉岁月.cue。文本编码：简体中文 (GBK/GB18030)。"));
   EXPECT_EQ(Find<QLineEdit>("editAlbum")->text(), QStringLiteral("光辉岁月"));
   ASSERT_EQ(Grid().GetRows(), 4);
   const QString rows[][2] = {{QStringLiteral("海阔天空"), QStringLiteral("黄家驹")},
@@ -275,9 +281,13 @@ TEST_F(ConverterDlgTest, AnAlbumImageFillsTheAlbumAndRowsInItsEncoding) {
     EXPECT_EQ(Grid().GetCellText(row, 2), rows[row - 1][1]);
   }
 
+  EXPECT_GE(drives->view()->minimumWidth(), drives->view()->fontMetrics().horizontalAdvance(drives->currentText()));
+
+  Grid().SetCellText(1, 3, QStringLiteral("完成"));
   DialogAction(*m_dialog, QStringLiteral("encoding:BIG5"))->trigger();
+  EXPECT_EQ(Grid().GetCellText(1, 3), QStringLiteral("未完成"));  // the track's old name was done, not this one
   EXPECT_EQ(Find<QLineEdit>("editAlbum")->text(), QStringLiteral("嫖閩呡堎"));
-  EXPECT_TRUE(Status().endsWith(QStringLiteral("文本编码：BIG5"))) << Status().toStdString();
+  EXPECT_TRUE(Status().endsWith(QStringLiteral("文本编码：繁体中文 (Big5)。"))) << Status().toStdString();
   DialogAction(*m_dialog, QStringLiteral("encoding:"))->trigger();
   EXPECT_EQ(Grid().GetCellText(1, 1), QStringLiteral("海阔天空"));
 }
@@ -316,7 +326,7 @@ TEST_F(ConverterDlgTest, ADroppedAlbumImageConvertsIntoNamedTracks) {
   Find<QLineEdit>("editSavePath")->setText(QString::fromStdString(m_save.Path().string()));
   PressStart();
   ASSERT_TRUE(WaitForEnd());
-  EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
+  EXPECT_EQ(Status(), QStringLiteral("转换完成！"));
   const std::filesystem::path album = m_save.Path() / "光辉岁月";
   for (const char* file : {"海阔天空.flac", "AC／DC.flac", "单击此处输入歌曲名3.flac"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(album / file)) << file;
@@ -337,7 +347,7 @@ TEST_F(ConverterDlgTest, StartUpOpensEveryDriveAndKeepsTheLast) {
   EXPECT_EQ(drives->itemText(0), QStringLiteral("/dev/sr0"));
   EXPECT_EQ(drives->currentText(), QStringLiteral("/dev/sr1"));
   EXPECT_EQ(TestDrive().GetDeviceName(), "/dev/sr1");
-  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));
+  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪。"));
 
   CMSFlexGrid& grid = Grid();
   ASSERT_EQ(grid.GetRows(), 13);
@@ -372,12 +382,12 @@ TEST_F(ConverterDlgTest, SelectingADriveRefillsOrEmptiesTheGrid) {
   EXPECT_FALSE(Editor().isVisible());
   FillInput("checkMp3", m_save.Path().c_str(), QStringLiteral("A"));
   PressStart();
-  EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("请确保光驱中的是CD碟!")});
+  EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("请确保光驱中的是CD碟！")});
 
   drives->setCurrentIndex(1);
   emit drives->activated(1);
   EXPECT_EQ(Grid().GetCellText(3, 1), QStringLiteral("单击此处输入歌曲名3"));
-  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));  // not the last drive's complaint
+  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪。"));  // not the last drive's complaint
 }
 
 TEST_F(ConverterDlgTest, PickingTheOpenDriveAgainKeepsTypedText) {
@@ -493,13 +503,13 @@ TEST_F(ConverterDlgTest, TabVisitsTheControlsInTemplateOrder) {
   OpenDialog();
   Find<QLineEdit>("editStatus")->setFocus();
   QStringList visited{QApplication::focusWidget()->objectName()};
-  for (int i = 0; i < 13; ++i) {
+  for (int i = 0; i < 14; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited << QApplication::focusWidget()->objectName();
   }
   EXPECT_EQ(visited, QStringList({"editStatus", "checkMp3", "checkFlac", "checkApe", "checkPhoneMp3", "comboDrive",
                                   "btnOpenImage", "editSavePath", "btnBrowse", "editAlbum", "checkLyrics", "btnStart",
-                                  "grid", "editStatus"}));
+                                  "grid", "btnOptions", "editStatus"}));
 }
 
 TEST_F(ConverterDlgTest, FormatBoxesExcludeEachOther) {
@@ -538,9 +548,9 @@ TEST_F(ConverterDlgTest, StartRefusesWithTheFirstFailedCheck) {
     QString sameTitle;  // given to rows 2 and 5 when not empty, and numbered as row 5's file to row 3
     QString message;
   } cases[] = {
-      {nullptr, "", "", "", QStringLiteral("请至少选择一种转换方式!")},
-      {"checkFlac", "", "A", "", QStringLiteral("请确认已经选择保存目录或者已经填写专集名称")},
-      {"checkFlac", save, "", "", QStringLiteral("请确认已经选择保存目录或者已经填写专集名称")},
+      {nullptr, "", "", "", QStringLiteral("请选择一种转换方式。")},
+      {"checkFlac", "", "A", "", QStringLiteral("请选择保存目录。")},
+      {"checkFlac", save, "", "", QStringLiteral("请填写专辑名称。")},
       {"checkFlac", save, "A", QStringLiteral("同名"),
        QStringLiteral("第3行和第5行的标题会写入同一个文件，请修改其中一个标题")},
   };
@@ -555,6 +565,10 @@ TEST_F(ConverterDlgTest, StartRefusesWithTheFirstFailedCheck) {
     }
     PressStart();
     EXPECT_EQ(m_boxes.Texts(), QStringList{c.message});
+    for (const ModalCatcher::Box& box : m_boxes.Boxes()) {
+      EXPECT_EQ(box.caption, QStringLiteral("Velbrin"));
+      EXPECT_TRUE(box.hasIcon);
+    }
     EXPECT_TRUE(StartButton().isEnabled());
   }
   EXPECT_FALSE(std::filesystem::exists(m_save.Path() / "A"));
@@ -591,7 +605,7 @@ TEST_F(ConverterDlgTest, ProgressReportsArePostedAndShown) {
 
   report(7, 1);
   EXPECT_EQ(Grid().GetCellText(1, 3), QStringLiteral("未完成"));
-  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));
+  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪。"));
 
   // The run's report, posted from its thread, ends it.
   ConversionReport finished;
@@ -599,9 +613,9 @@ TEST_F(ConverterDlgTest, ProgressReportsArePostedAndShown) {
   finished.tracks[4].outcome = {TrackState::Failed, 0, TrackFailure::DiskFull};
   DialogRunListener listener(m_dialog.get());
   std::thread([&listener, &finished] { listener.OnFinished(finished); }).join();
-  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪."));
+  EXPECT_EQ(Status(), QStringLiteral("光驱准备就绪。"));
   QCoreApplication::processEvents();
-  EXPECT_EQ(Status(), QStringLiteral("转换完成! 其中1首曲目转换失败"));
+  EXPECT_EQ(Status(), QStringLiteral("转换完成！其中1首曲目转换失败。"));
   EXPECT_EQ(Grid().GetCellText(5, 3), QStringLiteral("失败：磁盘已满"));
   EXPECT_TRUE(StartButton().isEnabled());
 }
@@ -654,7 +668,7 @@ TEST_F(ConverterDlgTest, AFailedTrackShowsItsReasonAndADataTrackIsSkipped) {
   }
   EXPECT_EQ(Grid().GetCellText(kReasonCount + 1, 3), QStringLiteral("完成"));
   EXPECT_EQ(Grid().GetCellText(kReasonCount + 2, 3), QStringLiteral("跳过"));
-  EXPECT_EQ(Status(), QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(kReasonCount));
+  EXPECT_EQ(Status(), QStringLiteral("转换完成！其中%1首曲目转换失败。").arg(kReasonCount));
 }
 
 // The last conversion's save folder, format and lyrics box come back when
@@ -733,12 +747,12 @@ TEST_F(ConverterDlgTest, WhileConvertingEachRunningTrackShowsItsStateAndCloseIsR
   EXPECT_TRUE(WaitUntil([this] { return Bar() == 67; })) << Bar();
 
   EXPECT_FALSE(m_dialog->close());
-  EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("程序正在运行中!")});
+  EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("程序正在运行中！")});
   EXPECT_TRUE(m_dialog->isVisible());
 
   g_holdTrack = false;
   ASSERT_TRUE(WaitForEnd());
-  EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
+  EXPECT_EQ(Status(), QStringLiteral("转换完成！"));
   for (int row = 1; row <= 3; ++row) EXPECT_EQ(Grid().GetCellText(row, 3), QStringLiteral("完成")) << row;
   EXPECT_EQ(Bar(), 100);
   EXPECT_TRUE(Find<QComboBox>("comboDrive")->isEnabled());
@@ -761,11 +775,20 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   PressStart();
   ASSERT_TRUE(WaitForEnd());
 
-  EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
+  EXPECT_EQ(Status(), QStringLiteral("转换完成！"));
   EXPECT_EQ(Grid().GetCellText(1, 3), QStringLiteral("完成 · 准确 (4)"));
   EXPECT_EQ(Grid().GetCellText(2, 3), QStringLiteral("完成 · 不准确"));
   EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("完成 · 准确 (6)"));
   EXPECT_EQ(Grid().GetCellText(1, 1), QStringLiteral("第一首"));
+  EXPECT_EQ(Grid().GetCellToolTip(1, 1), QStringLiteral("第一首"));
+  const NaiveAccurateRip sums = NaiveAccurateRipOf(image.TrackAudio(2), false, false);
+  const auto hex = [](std::uint32_t value) { return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper(); };
+  const QString tip = Grid().GetCellToolTip(2, 3);
+  EXPECT_TRUE(tip.startsWith(QStringLiteral("完成 · 不准确\nAccurateRip：不准确（v1 %1，v2 %2），复制 CRC ")
+                                 .arg(hex(sums.v1), hex(sums.v2))))
+      << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("\n峰值："))) << tip.toStdString();
+  EXPECT_TRUE(tip.endsWith(QStringLiteral("\n读取：重读 0 个扇区，静音 0 个扇区"))) << tip.toStdString();
   const std::filesystem::path album = m_save.Path() / "专辑";
   const Bytes log = ReadFileBytes((album / "专辑.log").string());
   const std::string logText(log.begin(), log.end());
@@ -824,7 +847,7 @@ TEST_F(ConverterDlgTest, TheAccurateRipItemsTurnTheLookupOffAndVerifyWithoutConv
   std::filesystem::remove_all(m_save.Path() / "A");
   Find<QAction>("actionVerifyDisc")->trigger();
   ASSERT_TRUE(WaitForEnd());
-  EXPECT_EQ(Status(), QStringLiteral("校验完成!"));
+  EXPECT_EQ(Status(), QStringLiteral("校验完成！"));
   EXPECT_EQ(Grid().GetCellText(1, 3), QStringLiteral("完成 · 准确 (4)"));
   EXPECT_EQ(Grid().GetCellText(3, 3), QStringLiteral("完成 · 不准确"));
   EXPECT_EQ(m_accurateRip.Requests().size(), 1u);
@@ -950,6 +973,14 @@ TEST_F(ConverterDlgTest, TheFolderPickerFillsTheSaveFolderAndItsCancelEmptiesIt)
   QTest::mouseClick(Find<QPushButton>("btnBrowse"), Qt::LeftButton);
   EXPECT_EQ(Find<QLineEdit>("editSavePath")->text(), chosen);
 
+  QString openedAt;
+  AnswerNextModal([&openedAt](QWidget* modal) {
+    openedAt = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+    qobject_cast<QFileDialog*>(modal)->reject();
+  });
+  QTest::mouseClick(Find<QPushButton>("btnBrowse"), Qt::LeftButton);
+  EXPECT_EQ(openedAt, chosen);  // where the last choice was
+
   answerPicker(false);
   QTest::mouseClick(Find<QPushButton>("btnBrowse"), Qt::LeftButton);
   EXPECT_EQ(Find<QLineEdit>("editSavePath")->text(), QString());
@@ -997,7 +1028,7 @@ TEST_F(ConverterDlgTest, AChosenCoverIsCheckedAndSavedInTheAlbumFolder) {
   choose(m_temp / "chosen.png");
   EXPECT_EQ(Status(), QStringLiteral("封面图片：chosen.png"));
   const std::filesystem::path first = convert(QStringLiteral("一"));
-  EXPECT_EQ(Status(), QStringLiteral("转换完成!"));
+  EXPECT_EQ(Status(), QStringLiteral("转换完成！"));
   EXPECT_EQ(ReadFileBytes((first / "cover.png").string()), chosen);
   EXPECT_FALSE(std::filesystem::exists(first / "cover.jpg"));
   EXPECT_EQ(embedded(first), "image/png " + Hex(std::string(chosen.begin(), chosen.end())));
@@ -1025,7 +1056,7 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   });
   QTest::keyClick(m_dialog.get(), Qt::Key_F1);
   EXPECT_EQ(caption, QStringLiteral("关于 Velbrin"));
-  EXPECT_TRUE(texts.contains(QStringLiteral("Velbrin 1.0 版")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Velbrin 1.0.0 版")));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -1077,6 +1108,97 @@ TEST_F(ConverterDlgTest, EveryTextRendersAndFits) {
       EXPECT_FALSE(a->geometry().intersects(b->geometry()))
           << a->objectName().toStdString() << " " << b->objectName().toStdString();
     }
+  }
+}
+
+
+// Whether a cell shows its text whole: the style cuts a text wider than the
+// cell less the item's margin on either side.
+bool ShowsWhole(const CMSFlexGrid& grid, int row, int col) {
+  const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+  const int needed = grid.fontMetrics().horizontalAdvance(grid.GetCellText(row, col)) + 2 * margin;
+  return needed <= grid.visualRect(grid.model()->index(row - 1, col)).width();
+}
+
+// The window opens at its designed size, which is also the least it takes;
+// grown, the grid takes the room, its titles and singers the new width, and
+// the bottom row follows the edge. At either size the status column is as
+// wide as its longest text.
+TEST_F(ConverterDlgTest, AGrownWindowGivesTheGridTheRoomAndNoStatusIsCut) {
+  AddDisc("/dev/sr0", 12);
+  OpenDialog();
+  const QSize designed = m_dialog->size();
+  EXPECT_EQ(m_dialog->minimumSize(), designed);
+  const QRect grid = Grid().geometry();
+  const QRect start = StartButton().geometry();
+  const QRect bar = Find<QProgressBar>("progress")->geometry();
+  const QString statuses[] = {QStringLiteral("编码中 100%"), QStringLiteral("完成 · 准确 (12)"),
+                              QStringLiteral("完成 · 数据库中没有"), QStringLiteral("失败：磁盘已满 · 未校验")};
+  std::vector<int> columns;
+  for (const QSize growth : {QSize(0, 0), QSize(320, 240)}) {
+    m_dialog->resize(designed + growth);
+    for (int row = 1; row <= 4; ++row) Grid().SetCellText(row, 3, statuses[row - 1]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Grid().geometry(), grid.adjusted(0, 0, growth.width(), growth.height()));
+    EXPECT_EQ(StartButton().geometry(), start.translated(0, growth.height()));
+    EXPECT_EQ(Find<QProgressBar>("progress")->geometry(), bar.translated(0, growth.height()).adjusted(0, 0, growth.width(), 0));
+    for (int row = 1; row <= 4; ++row) EXPECT_TRUE(ShowsWhole(Grid(), row, 3)) << statuses[row - 1].toStdString();
+    for (int col = 0; col < 4; ++col) columns.push_back(Grid().columnWidth(col));
+  }
+  EXPECT_EQ(columns[4], columns[0]);
+  EXPECT_EQ(columns[5] + columns[6], columns[1] + columns[2] + 320);
+  EXPECT_EQ(columns[7], columns[3]);
+}
+
+// Polls for the popup menu that the next event opens, hands it to look and closes it.
+void LookAtNextPopup(std::function<void(QMenu&)> look) {
+  auto* poll = new QTimer();
+  QObject::connect(poll, &QTimer::timeout, [poll, look = std::move(look)] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr || !menu->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    look(*menu);
+    menu->close();
+  });
+  poll->start(10);
+}
+
+// The window menu's items, the lookups added later included, are all one
+// click away on the 选项 button; the window menu keeps them.
+TEST_F(ConverterDlgTest, TheOptionsButtonOpensEveryWindowMenuItem) {
+  AddDisc("/dev/sr0", 1);
+  OpenDialog();
+  auto* later = new QAction(QStringLiteral("后来的项"), m_dialog.get());
+  m_dialog->addAction(later);
+  QList<QAction*> offered;
+  LookAtNextPopup([&offered](QMenu& menu) { offered = menu.actions(); });
+  QTest::mouseClick(Find<QPushButton>("btnOptions"), Qt::LeftButton);
+  EXPECT_EQ(offered, m_dialog->actions());
+  EXPECT_TRUE(offered.contains(later));
+  EXPECT_EQ(m_dialog->contextMenuPolicy(), Qt::ActionsContextMenu);
+}
+
+// What cannot be opened says why in the status line in its own words, and
+// Start repeats it; the CD wording is a drive's.
+TEST_F(ConverterDlgTest, AnInputThatCannotBeOpenedIsToldItsOwnReason) {
+  TestDrive().UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<CdioDeviceLayer>()));
+  const std::filesystem::path cue = m_temp.Path() / "缺音频.cue";
+  std::ofstream(cue) << "FILE \"missing.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  const std::string missing = (m_temp.Path() / "没有这个.cue").string();
+  const std::pair<std::string, std::string> cases[] = {
+      {missing, "找不到光驱或CD映像文件“" + missing + "”"},
+      {m_temp.Path().string(), "“" + m_temp.Path().string() + "”是文件夹"},
+      {cue.string(), "missing.wav"},
+  };
+  for (const auto& [path, reason] : cases) {
+    OpenDialog(RipOnly, QString::fromStdString(path));
+    EXPECT_TRUE(Status().contains(QString::fromStdString(reason))) << Status().toStdString();
+    EXPECT_FALSE(Status().contains(QStringLiteral("CD碟"))) << Status().toStdString();
+    m_boxes.Forget();
+    FillInput("checkMp3", m_save.Path().c_str(), QStringLiteral("A"));
+    PressStart();
+    EXPECT_EQ(m_boxes.Texts(), QStringList{Status()});
   }
 }
 
