@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/cd_device.h"
+
 namespace {
 
 constexpr int kSectorBytes = CdDevice::kSectorBytes;
@@ -14,7 +16,7 @@ constexpr int kReadAttempts = 3;
 bool BurstReader::ReadWithRetries(int firstSector, std::uint8_t* buffer, int count) {
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     std::memset(buffer, 0, static_cast<std::size_t>(count) * kSectorBytes);
-    if (m_drive.ReadSectors(firstSector, buffer, count) == 1) return true;
+    if (m_readSectors(firstSector, buffer, count)) return true;
   }
   return false;
 }

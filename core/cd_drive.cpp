@@ -1,5 +1,6 @@
 #include "core/cd_drive.h"
 
+#include "core/burst_reader.h"
 #include "platform/cdio_device_layer.h"
 
 namespace {
@@ -86,4 +87,12 @@ bool CCdDrive::ReadsAnyOrderAsFast() const { return m_pDevice && m_pDevice->Read
 
 std::unique_ptr<SectorReader> CCdDrive::OpenSecureReader() {
   return m_pDevice ? m_pDevice->OpenSecureReader() : nullptr;
+}
+
+std::unique_ptr<SectorReader> CCdDrive::OpenAnotherBurstReader() {
+  std::shared_ptr<CdDevice> device = m_pDevice ? m_pDevice->OpenAnotherReader() : nullptr;
+  if (!device) return nullptr;
+  return std::make_unique<BurstReader>([device](int first, std::uint8_t* buffer, int count) {
+    return device->ReadAudioSectors(first, buffer, count);
+  });
 }

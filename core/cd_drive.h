@@ -52,6 +52,11 @@ class CCdDrive {
   // A reader through libcdio-paranoia for the open device, or null where
   // it has none. It must be gone before the next Open.
   std::unique_ptr<SectorReader> OpenSecureReader();
+  // A burst reader of the open disc with a position of its own, to read
+  // other tracks on another thread at the same time, or null where the
+  // device has one head (CdDevice::OpenAnotherReader). It must be gone
+  // before the next Open.
+  std::unique_ptr<SectorReader> OpenAnotherBurstReader();
   // Whether the open device reads its tracks out of disc order as fast as
   // in order (CdDevice::ReadsAnyOrderAsFast); false when nothing is open.
   bool ReadsAnyOrderAsFast() const;

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -93,6 +96,41 @@ std::vector<int> ReadOrder(const CCdDrive& drive) {
   return order;
 }
 
+// The tracks in disc order cut into up to `count` stretches of about equal
+// length, a track never split: a stretch ends at the track boundary nearest
+// its share of the audio. Data tracks weigh nothing and start no stretch.
+std::vector<std::vector<int>> Stretches(const CCdDrive& drive, int count) {
+  const auto audioSectors = [&drive](int track) {
+    return drive.IsAudioTrack(track) ? std::max<std::int64_t>(TrackSectors(drive, track), 0) : 0;
+  };
+  std::int64_t total = 0;
+  for (int track = 1; track <= drive.GetTrackCount(); ++track) total += audioSectors(track);
+  std::vector<std::vector<int>> stretches(1);
+  std::int64_t done = 0;
+  for (int track = 1; track <= drive.GetTrackCount(); ++track) {
+    const std::int64_t sectors = audioSectors(track);
+    const auto cut = static_cast<int>(stretches.size());
+    const std::int64_t shareEnd = total * cut / count;
+    if (cut < count && sectors > 0 && !stretches.back().empty() && done + sectors / 2 > shareEnd) {
+      stretches.emplace_back();
+    }
+    stretches.back().push_back(track);
+    done += sectors;
+  }
+  return stretches;
+}
+
+// An empty lane of each observer, or nothing when one of them has none.
+std::optional<std::vector<std::unique_ptr<TrackAudioObserver>>> ObserverLanes(
+    const std::vector<TrackAudioObserver*>& observers) {
+  std::vector<std::unique_ptr<TrackAudioObserver>> lanes;
+  for (const TrackAudioObserver* observer : observers) {
+    lanes.push_back(observer->NewLane());
+    if (!lanes.back()) return std::nullopt;
+  }
+  return lanes;
+}
+
 // The number of encoder threads for a setting: 0 means one per core, and
 // there is no use in more threads than tracks.
 int EncoderCount(int jobs, int trackCount) {
@@ -110,6 +148,16 @@ struct RipRun::ReadResult {
   bool whole = true;
 };
 
+// What one reading thread reads with and tells: the whole disc, or one
+// stretch of it with a reader and lanes of the observers of its own.
+struct RipRun::ReadingLane {
+  std::unique_ptr<TrackReader> reader;
+  std::vector<int> tracks;  // in the order they are read
+  std::vector<std::unique_ptr<TrackAudioObserver>> ownObservers;  // a stretch's lanes, joined once it is read
+  std::vector<TrackAudioObserver*> observers;
+  std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(static_cast<std::size_t>(kChunkSectors) * kSectorBytes);
+};
+
 RipRun::RipRun(CCdDrive& drive, std::string tempFolderBase)
     : m_drive(drive), m_tempFolderBase(std::move(tempFolderBase)), m_settings(DefaultReadSettings(drive)) {}
 
@@ -123,8 +171,8 @@ void RipRun::UpdateStatus(int track, Change change) {
 }
 
 template <typename... Args>
-void RipRun::TellObservers(void (TrackAudioObserver::*call)(Args...), Args... args) {
-  for (TrackAudioObserver* observer : m_observers) (observer->*call)(args...);
+void RipRun::TellObservers(const ReadingLane& lane, void (TrackAudioObserver::*call)(Args...), Args... args) {
+  for (TrackAudioObserver* observer : lane.observers) (observer->*call)(args...);
 }
 
 void RipRun::MarkFailed(int track, TrackFailure reason) {
@@ -145,7 +193,8 @@ void RipRun::KeepReadReport(int track, TrackReadReport report) {
 
 // Reads track n into its temporary WAV file and runs the reading hooks and
 // the observers. The file is left for the caller to delete.
-RipRun::ReadResult RipRun::ReadTrack(TrackReader& reader, int track) {
+RipRun::ReadResult RipRun::ReadTrack(ReadingLane& lane, int track) {
+  TrackReader& reader = *lane.reader;
   const std::int64_t sectors = TrackSectors(m_drive, track);
   if (sectors <= 0) return {TrackFailure::UnreadableSectors};
   const std::uint64_t dataSize = static_cast<std::uint64_t>(sectors) * kSectorBytes;
@@ -159,8 +208,8 @@ RipRun::ReadResult RipRun::ReadTrack(TrackReader& reader, int track) {
 
   CallHook(m_hooks.OnTrackFormat, &kCdAudioFormat, dataSize);
   CallHook(m_hooks.OnTrackStart, track);
-  TellObservers(&TrackAudioObserver::OnTrackStart, track);
-  std::uint8_t* chunk = m_chunk.data();
+  TellObservers(lane, &TrackAudioObserver::OnTrackStart, track);
+  std::uint8_t* chunk = lane.chunk.data();
   for (std::int64_t done = 0; done < sectors && result.failure == TrackFailure::None;) {
     if (StopRequested()) {
       result.failure = TrackFailure::Stopped;
@@ -176,7 +225,7 @@ RipRun::ReadResult RipRun::ReadTrack(TrackReader& reader, int track) {
     UpdateStatus(track, [percent](TrackStatus& status) { status.percent = percent; });
     ReportProgress(PROGRESS_POSITION, GetRunPercent());
     CallHook(m_hooks.OnAudioChunk, static_cast<const std::uint8_t*>(chunk), static_cast<int>(size));
-    TellObservers(&TrackAudioObserver::OnAudioChunk, static_cast<const std::uint8_t*>(chunk), size);
+    TellObservers(lane, &TrackAudioObserver::OnAudioChunk, static_cast<const std::uint8_t*>(chunk), size);
   }
   if (::close(fd) != 0 && result.failure == TrackFailure::None) result.failure = TrackFailure::TempFileWrite;
   TrackReadReport report = reader.EndTrack();
@@ -191,11 +240,11 @@ RipRun::ReadResult RipRun::ReadTrack(TrackReader& reader, int track) {
   // An incomplete temporary file must not be encoded as if it were the track.
   if (result.failure != TrackFailure::None) {
     CallHook(m_hooks.OnTrackAbandoned, track);
-    TellObservers(&TrackAudioObserver::OnTrackAbandoned);
+    TellObservers(lane, &TrackAudioObserver::OnTrackAbandoned);
     return result;
   }
   CallHook(m_hooks.OnTrackDataEnd);
-  TellObservers(&TrackAudioObserver::OnTrackDataEnd);
+  TellObservers(lane, &TrackAudioObserver::OnTrackDataEnd);
   return result;
 }
 
@@ -233,7 +282,7 @@ void RipRun::EndTrack(int track) {
 
 // Reads one track and hands it to the encoders, or reports how it ended
 // when there is nothing to encode; a data track is skipped.
-void RipRun::ReadAndQueue(TrackReader& reader, int track, EncodeQueue& queue) {
+void RipRun::ReadAndQueue(ReadingLane& lane, int track, EncodeQueue& queue) {
   if (!m_drive.IsAudioTrack(track)) {
     UpdateStatus(track, [](TrackStatus& status) { status.state = TrackState::Skipped; });
     ReportProgress(PROGRESS_TRACK_SKIPPED, track);
@@ -243,7 +292,7 @@ void RipRun::ReadAndQueue(TrackReader& reader, int track, EncodeQueue& queue) {
   if (failure == TrackFailure::None && !queue.WaitForRoom()) failure = TrackFailure::Stopped;
   UpdateStatus(track, [](TrackStatus& status) { status.state = TrackState::Ripping; });
   ReadResult read{failure};
-  if (failure == TrackFailure::None) read = ReadTrack(reader, track);
+  if (failure == TrackFailure::None) read = ReadTrack(lane, track);
   if (read.failure != TrackFailure::None) {
     MarkFailed(track, read.failure);
     EndTrack(track);
@@ -265,12 +314,65 @@ void RipRun::EncodeTracks(EncodeQueue& queue) {
   }
 }
 
+bool RipRun::HasReadingHooks() const {
+  return m_hooks.OnTrackFormat || m_hooks.OnTrackStart || m_hooks.OnAudioChunk || m_hooks.OnTrackDataEnd ||
+         m_hooks.OnTrackAbandoned;
+}
+
+// Every track on this thread's reader, in ReadOrder.
+std::vector<RipRun::ReadingLane> RipRun::OneLane() {
+  std::vector<ReadingLane> lanes(1);
+  lanes[0].reader = std::make_unique<TrackReader>(m_drive, m_settings);
+  lanes[0].tracks = ReadOrder(m_drive);
+  lanes[0].observers = m_observers;
+  return lanes;
+}
+
+// A lane per stretch where the device can read several at once and decoding
+// is what costs (an image that jumps for free gains nothing: longest first
+// keeps the encoders busy), the observers have lanes and no reading hook
+// expects one track at a time; else one lane.
+std::vector<RipRun::ReadingLane> RipRun::OpenLanes(int jobs) {
+  const std::vector<std::vector<int>> stretches = Stretches(m_drive, jobs);
+  if (stretches.size() < 2 || m_drive.ReadsAnyOrderAsFast() || HasReadingHooks()) return OneLane();
+  std::vector<ReadingLane> others(stretches.size() - 1);
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    std::unique_ptr<SectorReader> own = m_drive.OpenAnotherBurstReader();
+    auto observers = ObserverLanes(m_observers);
+    if (!own || !observers) return OneLane();
+    others[i].reader = std::make_unique<TrackReader>(m_drive, m_settings, std::move(own));
+    others[i].tracks = stretches[i + 1];
+    others[i].ownObservers = std::move(*observers);
+    for (const auto& observer : others[i].ownObservers) others[i].observers.push_back(observer.get());
+  }
+  std::vector<ReadingLane> lanes = OneLane();
+  lanes[0].tracks = stretches[0];
+  std::move(others.begin(), others.end(), std::back_inserter(lanes));
+  return lanes;
+}
+
+// The first lane on this thread, every other on one of its own; then the
+// observers take over what their lanes heard.
+void RipRun::ReadLanes(std::vector<ReadingLane>& lanes, EncodeQueue& queue) {
+  const auto readLane = [this, &queue](ReadingLane& lane) {
+    for (const int track : lane.tracks) ReadAndQueue(lane, track, queue);
+    lane.reader.reset();  // its decoder's memory and thread go with it
+  };
+  std::vector<std::thread> readers;
+  for (std::size_t i = 1; i < lanes.size(); ++i) readers.emplace_back(readLane, std::ref(lanes[i]));
+  readLane(lanes[0]);
+  for (std::thread& reader : readers) reader.join();
+  for (std::size_t i = 1; i < lanes.size(); ++i) {
+    for (std::size_t o = 0; o < m_observers.size(); ++o) m_observers[o]->JoinLane(*lanes[i].ownObservers[o]);
+  }
+}
+
 void RipRun::Run(int jobs) {
-  TrackReader reader(m_drive, m_settings);  // only this thread reads the drive
   EncodeQueue queue(ReadAheadLimit(jobs), m_stopRequested);
   std::vector<std::thread> encoders;
   for (int i = 0; i < jobs; ++i) encoders.emplace_back([this, &queue] { EncodeTracks(queue); });
-  for (const int track : ReadOrder(m_drive)) ReadAndQueue(reader, track, queue);
+  std::vector<ReadingLane> lanes = OpenLanes(jobs);
+  ReadLanes(lanes, queue);
   queue.EndReading();
   for (std::thread& encoder : encoders) encoder.join();
   // Tracks a stop left waiting were read but never encoded.
@@ -288,7 +390,6 @@ void RipRun::Run(int jobs) {
 void RipRun::Start(std::vector<TrackFailure> knownFailures, int jobs) {
   if (m_thread.joinable()) return;
   m_knownFailures = std::move(knownFailures);
-  m_chunk.resize(static_cast<std::size_t>(kChunkSectors) * kSectorBytes);
   BeginRun();
   m_tempFolder = MakePrivateFolder(m_tempFolderBase);
   m_thread = std::thread(&RipRun::Run, this, EncoderCount(jobs, m_drive.GetTrackCount()));

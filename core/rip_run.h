@@ -27,7 +27,10 @@ class TrackReader;
 // reading hooks and the observers, in disc order, or longest first where
 // the drive reads any order as fast; `jobs` encoder threads each take the
 // longest track read and call OnTrackDone for it, so calls for different
-// tracks run at once. Reports come from all of these threads. The run ends
+// tracks run at once. An image whose decoding costs (a compressed one) is
+// read in as many stretches of whole tracks as there are jobs, each on a
+// thread and a decoder of its own, each feeding its own lanes of the
+// observers; a run that sets reading hooks reads on one thread. Reports come from all of these threads. The run ends
 // with PROGRESS_ALL_DONE, once, after every encoder has ended, whatever
 // happens.
 class RipRun final : public EncodingRun {
@@ -84,11 +87,16 @@ class RipRun final : public EncodingRun {
 
  private:
   struct ReadResult;
+  struct ReadingLane;
 
   void BeginRun();
   void Run(int jobs);
-  void ReadAndQueue(TrackReader& reader, int track, EncodeQueue& queue);
-  ReadResult ReadTrack(TrackReader& reader, int track);
+  std::vector<ReadingLane> OpenLanes(int jobs);
+  std::vector<ReadingLane> OneLane();
+  bool HasReadingHooks() const;
+  void ReadLanes(std::vector<ReadingLane>& lanes, EncodeQueue& queue);
+  void ReadAndQueue(ReadingLane& lane, int track, EncodeQueue& queue);
+  ReadResult ReadTrack(ReadingLane& lane, int track);
   void EncodeTracks(EncodeQueue& queue);
   TrackFailure FailureBeforeReading(int track) const;
   void EndTrack(int track);
@@ -97,7 +105,7 @@ class RipRun final : public EncodingRun {
   template <typename Change>
   void UpdateStatus(int track, Change change);
   template <typename... Args>
-  void TellObservers(void (TrackAudioObserver::*call)(Args...), Args... args);
+  static void TellObservers(const ReadingLane& lane, void (TrackAudioObserver::*call)(Args...), Args... args);
 
   CCdDrive& m_drive;
   const std::string m_tempFolderBase;
@@ -109,7 +117,6 @@ class RipRun final : public EncodingRun {
   // Lock-free, so a signal handler may set it.
   std::atomic<bool> m_stopRequested{false};
   static_assert(std::atomic<bool>::is_always_lock_free);
-  std::vector<std::uint8_t> m_chunk;  // only the reading thread reads into it
 
   mutable std::mutex m_statusLock;
   std::vector<TrackStatus> m_statuses;         // index track - 1

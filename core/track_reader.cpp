@@ -49,14 +49,25 @@ std::unique_ptr<SectorReader> ReaderFor(CCdDrive& drive, ReadSettings& settings)
     if (std::unique_ptr<SectorReader> secure = drive.OpenSecureReader()) return secure;
     settings.mode = ReadMode::Burst;  // the device has no secure reading: the report says so
   }
-  return std::make_unique<BurstReader>(drive);
+  return std::make_unique<BurstReader>(
+      [&drive](int first, std::uint8_t* buffer, int count) { return drive.ReadSectors(first, buffer, count) == 1; });
 }
 
 }  // namespace
 
 TrackReader::TrackReader(CCdDrive& drive, const ReadSettings& settings)
     : m_drive(drive), m_settings(settings), m_reader(ReaderFor(drive, m_settings)) {
-  const auto [first, end] = AudioExtent(drive);
+  StartStream();
+}
+
+TrackReader::TrackReader(CCdDrive& drive, const ReadSettings& settings, std::unique_ptr<SectorReader> burstReader)
+    : m_drive(drive), m_settings(settings), m_reader(std::move(burstReader)) {
+  m_settings.mode = ReadMode::Burst;
+  StartStream();
+}
+
+void TrackReader::StartStream() {
+  const auto [first, end] = AudioExtent(m_drive);
   m_stream = std::make_unique<DriveStream>(*m_reader, m_log, first, end);
 }
 

@@ -20,6 +20,9 @@
 class TrackReader {
  public:
   TrackReader(CCdDrive& drive, const ReadSettings& settings);
+  // Reads the drive's tracks through burstReader (a reader of its own,
+  // CCdDrive::OpenAnotherBurstReader) rather than through the drive.
+  TrackReader(CCdDrive& drive, const ReadSettings& settings, std::unique_ptr<SectorReader> burstReader);
 
   // In test-and-copy mode reads the whole track once first; false when
   // stopRequested said to stop during that read.
@@ -36,6 +39,7 @@ class TrackReader {
   }
 
  private:
+  void StartStream();
   std::int64_t DriveSample(std::int64_t trackSector) const;
   void TestRead(std::uint8_t* buffer, int sectors);
   void CompareWithTestRead(std::uint8_t* sector, int trackSector);

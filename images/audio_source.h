@@ -39,6 +39,10 @@ class AudioSource {
   // True when SeekTo lands on the very sample asked for without decoding
   // anything before it, so a jump back costs no more than reading on.
   virtual bool SeeksExactly() const { return false; }
+  // True when SeekTo can land on any sample, if need be by decoding from
+  // the nearest earlier point and dropping what lies before the sample:
+  // the samples are those that reading from the file's start would give.
+  virtual bool Seeks() const { return SeeksExactly(); }
   // Makes sample `frame` of the file the next one Read gives, and clears
   // Failure. False when the source cannot jump, or the jump failed; the
   // source is then of no further use.

@@ -150,6 +150,7 @@ class FfmpegAudioSource : public AudioSource {
   const std::string& Failure() const override { return m_failure; }
   std::vector<AudioDamage> TakeDamage() override { return std::exchange(m_damage, {}); }
   bool SeeksExactly() const override;
+  bool Seeks() const override;
   bool SeekTo(std::int64_t frame) override;
   // Where the last packet from about sample `from` on ends, demuxing only
   // (a header may understate the audio); -1 when none is found there.
@@ -356,10 +357,25 @@ bool FfmpegAudioSource::SeeksExactly() const {
   return m_codec->codec_id == AV_CODEC_ID_PCM_S16LE || m_codec->codec_id == AV_CODEC_ID_PCM_S16BE;
 }
 
+// Lossless formats whose frames each decode on their own, with no state
+// carried over from the frame before, and whose demuxers find a frame by
+// its time: a frame decoded after a jump is the frame decoded in order.
+bool FfmpegAudioSource::Seeks() const {
+  switch (m_codec->codec_id) {
+    case AV_CODEC_ID_APE:
+    case AV_CODEC_ID_FLAC:
+    case AV_CODEC_ID_WAVPACK:
+    case AV_CODEC_ID_TTA:
+      return m_stampsCount;  // a hybrid WavPack is lossy
+    default:
+      return SeeksExactly();
+  }
+}
+
 // Lands on the packet holding the sample, or one before it, and drops the
 // samples up to it; the packet's time stamp proves where it landed.
 bool FfmpegAudioSource::SeekTo(std::int64_t frame) {
-  if (!SeeksExactly()) return false;
+  if (!Seeks()) return false;
   const AVStream* stream = m_format->streams[m_stream];
   const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
   const std::int64_t target = start + av_rescale_q(frame, AVRational{1, kCdRate}, stream->time_base);

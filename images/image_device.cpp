@@ -71,6 +71,10 @@ bool ImageDevice::ReadSector(int sector, std::uint8_t* out) {
   return true;
 }
 
+std::unique_ptr<CdDevice> ImageDevice::OpenAnotherReader() {
+  return std::make_unique<ImageDevice>(m_stream.AnotherReader(), m_layout, m_text, std::vector<std::string>{});
+}
+
 void ImageDevice::CheckForHiddenTrack() {
   std::uint8_t piece[kSectorBytes];
   bool silent = true;

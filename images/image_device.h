@@ -31,6 +31,8 @@ class ImageDevice : public CdDevice {
   bool ReadAudioSectors(int firstSector, std::uint8_t* buffer, int count) override;
   DiscMetadata ReadDiscText(const std::string& forcedEncoding) override;
   bool ReadsAnyOrderAsFast() override { return m_stream.SeeksExactly(); }
+  // The same image with decoders of its own.
+  std::unique_ptr<CdDevice> OpenAnotherReader() override;
 
   // Decodes the audio before track 1 and tells the user when it is not
   // silence. Leaves the decoder at track 1, where a conversion in disc

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::int64_t kSkipFrames = 4096;
+// Lossless formats keep their frames to a few seconds at most.
+constexpr std::int64_t kSeekRatherThanDecode = 10 * 44100;
 
 std::string SampleTime(std::int64_t sample) {
   const std::int64_t seconds = sample / 44100;
@@ -80,6 +82,13 @@ bool ImageStream::ReadAt(std::int64_t first, std::uint8_t* out, std::int64_t fra
   return !KnownBad(first, std::min(to, m_total));  // damage found on the way
 }
 
+ImageStream ImageStream::AnotherReader() const {
+  ImageStream other(m_files, m_fileFrames, m_everyFileSeeks);
+  other.m_badFrom = m_badFrom;
+  other.m_damaged = m_damaged;
+  return other;
+}
+
 std::size_t ImageStream::FileAt(std::int64_t sample) const {
   // The last file starting at or before the sample: empty files share their
   // start with the next one and are passed over.
@@ -98,7 +107,7 @@ bool ImageStream::KnownBad(std::int64_t from, std::int64_t to) const {
 bool ImageStream::MoveTo(std::size_t file, std::int64_t sample) {
   if ((!m_source || m_file != file) && !Open(file)) return false;
   if (m_position == sample) return true;
-  const bool seeks = m_source->SeeksExactly();
+  const bool seeks = WorthSeeking(sample);
   if (seeks && m_source->SeekTo(sample - m_fileStarts[file])) {
     m_position = sample;
     return true;
@@ -107,6 +116,14 @@ bool ImageStream::MoveTo(std::size_t file, std::int64_t sample) {
   // either way the file starts again from its first sample.
   if ((seeks || m_position > sample) && !Open(file)) return false;
   return Decode(nullptr, sample - m_position);
+}
+
+// A source that seeks only by decoding from a frame before the sample is
+// asked to for a jump back, or one forward past more than it would decode
+// to land.
+bool ImageStream::WorthSeeking(std::int64_t sample) const {
+  if (m_source->SeeksExactly()) return true;
+  return m_source->Seeks() && (sample < m_position || sample - m_position > kSeekRatherThanDecode);
 }
 
 bool ImageStream::Open(std::size_t file) {

@@ -22,8 +22,10 @@ MeasuredAudio MeasureImageFile(const ImageFile& file);
 // decoded forward with one file open at a time, a compressed one a little
 // ahead of the reads on a thread of its own: reading on from where the
 // last read ended costs nothing extra. A file that seeks exactly (raw
-// audio) jumps either way; in any other, a jump forward decodes and drops
-// the samples between, a jump back reopens the file. A file that ends
+// audio) jumps either way; one that seeks by frame (lossless formats)
+// jumps back, and forward past more than a frame or two; in any other, a
+// jump forward decodes and drops the samples between, a jump back reopens
+// the file. A file that ends
 // before its announced length, or that fails to decode, cannot give the
 // samples from there to its announced end; they are never asked of it
 // twice. Damage a source steps over spoils only the samples it covers.
@@ -46,12 +48,18 @@ class ImageStream {
   // True when a jump anywhere costs no decoding: every file seeks exactly.
   bool SeeksExactly() const { return m_everyFileSeeks; }
 
+  // A stream of the same files with decoders of its own, for reading
+  // another part of the image at the same time; it knows the damage and
+  // the failures found so far, and tells only what it finds itself.
+  ImageStream AnotherReader() const;
+
  private:
   std::int64_t FileEnd(std::size_t file) const { return m_fileStarts[file] + m_fileFrames[file]; }
   std::size_t FileAt(std::int64_t sample) const;
   bool KnownBad(std::int64_t from, std::int64_t to) const;
   // Opens, seeks or winds the decoder so that it gives `sample` next.
   bool MoveTo(std::size_t file, std::int64_t sample);
+  bool WorthSeeking(std::int64_t sample) const;
   // Opens the file afresh at its first sample.
   bool Open(std::size_t file);
   // Decodes n samples from the current position into out (or drops them).

@@ -8,6 +8,7 @@ ReadAheadSource::ReadAheadSource(std::unique_ptr<AudioSource> inner)
     : m_inner(std::move(inner)),
       m_announced(m_inner->AnnouncedFrames()),
       m_seeksExactly(m_inner->SeeksExactly()),
+      m_seeks(m_inner->Seeks()),
       m_thread([this] { DecodeAhead(); }) {}
 
 ReadAheadSource::~ReadAheadSource() { StopDecoding(); }

@@ -29,6 +29,7 @@ class ReadAheadSource : public AudioSource {
   // Told as soon as the decoding thread finds it, before its silence is read.
   std::vector<AudioDamage> TakeDamage() override;
   bool SeeksExactly() const override { return m_seeksExactly; }
+  bool Seeks() const override { return m_seeks; }
   // Drops what was decoded ahead and starts again from the new sample.
   bool SeekTo(std::int64_t frame) override;
 
@@ -44,6 +45,7 @@ class ReadAheadSource : public AudioSource {
   std::unique_ptr<AudioSource> m_inner;  // used by the decoding thread only
   const std::int64_t m_announced;
   const bool m_seeksExactly;
+  const bool m_seeks;
   std::mutex m_lock;
   std::condition_variable m_changed;
   std::deque<Chunk> m_chunks;

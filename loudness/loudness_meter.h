@@ -19,6 +19,11 @@ class LoudnessMeter : public TrackAudioObserver {
   void OnAudioChunk(const std::uint8_t* data, std::size_t size) override;
   void OnTrackDataEnd() override;
   void OnTrackAbandoned() override;
+  std::unique_ptr<TrackAudioObserver> NewLane() const override { return std::make_unique<LoudnessMeter>(m_path); }
+  // The album's value is found from every track's blocks when it is asked for.
+  void JoinLane(TrackAudioObserver& lane) override {
+    m_finished.merge(static_cast<LoudnessMeter&>(lane).m_finished);
+  }
 
   // Empty for a track not read whole, and for one without measurable
   // loudness (silence, or under 0.4 s).

@@ -60,4 +60,9 @@ class CdDevice {
   // image of raw audio. A drive's head would travel back, and a compressed
   // image decodes a file again from its start to go back.
   virtual bool ReadsAnyOrderAsFast() { return false; }
+  // Another reader of the same disc, with a position (and a decoder) of
+  // its own, so that a stretch of the tracks can be read on another thread
+  // at the same time; only its audio sectors are read. Null where the
+  // device has one head to read with: a drive.
+  virtual std::unique_ptr<CdDevice> OpenAnotherReader() { return nullptr; }
 };

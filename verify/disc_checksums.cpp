@@ -29,6 +29,17 @@ void DiscChecksums::OnTrackDataEnd() {
 
 void DiscChecksums::OnTrackAbandoned() { m_current.reset(); }
 
+std::unique_ptr<TrackAudioObserver> DiscChecksums::NewLane() const {
+  auto lane = std::make_unique<DiscChecksums>(*this);
+  lane->m_current.reset();
+  lane->m_done.clear();
+  return lane;
+}
+
+void DiscChecksums::JoinLane(TrackAudioObserver& lane) {
+  m_done.merge(static_cast<DiscChecksums&>(lane).m_done);
+}
+
 std::optional<TrackChecksums> DiscChecksums::Of(int track) const {
   const auto found = m_done.find(track);
   if (found == m_done.end()) return std::nullopt;

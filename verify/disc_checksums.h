@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,8 @@ class DiscChecksums final : public TrackAudioObserver {
   void OnAudioChunk(const std::uint8_t* data, std::size_t size) override;
   void OnTrackDataEnd() override;
   void OnTrackAbandoned() override;
+  std::unique_ptr<TrackAudioObserver> NewLane() const override;
+  void JoinLane(TrackAudioObserver& lane) override;
 
   // Nothing for a data track, a track not read to its end, or one abandoned.
   std::optional<TrackChecksums> Of(int track) const;

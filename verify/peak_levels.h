@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "core/track_audio_observer.h"
@@ -17,6 +18,8 @@ class PeakLevels final : public TrackAudioObserver {
   void OnAudioChunk(const std::uint8_t* data, std::size_t size) override;
   void OnTrackDataEnd() override;
   void OnTrackAbandoned() override;
+  std::unique_ptr<TrackAudioObserver> NewLane() const override { return std::make_unique<PeakLevels>(); }
+  void JoinLane(TrackAudioObserver& lane) override { m_done.merge(static_cast<PeakLevels&>(lane).m_done); }
 
   // Nothing for a track not read to its end.
   std::optional<int> Of(int track) const;
