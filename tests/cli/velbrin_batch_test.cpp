@@ -118,6 +118,15 @@ std::vector<std::string> NamesUnder(const fs::path& folder) {
   return names;
 }
 
+// Whether a folder holds a file still being written (a hidden name).
+bool HasPendingFile(const fs::path& folder) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().filename().string().starts_with(".")) return true;
+  }
+  return false;
+}
+
 class VelbrinBatchTest : public ::testing::Test {
  protected:
   CliRun Run(const std::string& arguments) {
@@ -225,10 +234,11 @@ TEST_F(VelbrinBatchTest, KilledBatchIsFinishedByTheNextWithTheSameFiles) {
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Killed once the first album is done and the next is being written.
+  // Killed once the first album is done and a file of the next is being
+  // written: that pending file is left behind.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!fs::exists(m_save / "Singer - Album 1" / "velbrin-album.manifest") && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (!HasPendingFile(m_save / "Singer - Album 2") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   kill(child, SIGKILL);
   int status = 0;
