@@ -85,7 +85,7 @@ AlbumOutcome OutcomeOf(const ConversionReport& report) {
 
 }  // namespace
 
-// One running album: its conversion, for a stop, and where it stands.
+// Where one album at a time runs: its conversion, for a stop.
 struct BatchRun::Slot {
   std::atomic<Conversion*> conversion{nullptr};
 };

@@ -31,8 +31,14 @@ class BatchArgumentReader {
       while (m_next < m_args.size() && !m_args[m_next].starts_with("--")) options.folders.push_back(m_args[m_next++]);
       return;
     }
-    if (name == "--dry-run") return void(options.dryRun = true);
-    if (name == "--no-accuraterip") return void(options.accurateRip = false);
+    if (name == "--dry-run") {
+      options.dryRun = true;
+      return;
+    }
+    if (name == "--no-accuraterip") {
+      options.accurateRip = false;
+      return;
+    }
     std::optional<std::string> value;
     if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
       value = name.substr(equals + 1);
