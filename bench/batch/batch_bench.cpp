@@ -41,7 +41,8 @@ Album WriteAlbum(const fs::path& library, int album) {
   fs::create_directories(folder);
   const Album made{folder / (std::string("image") + kExtensions[album % 3]), TracksOf(album)};
   RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i anoisesrc=c=pink:a=0.3:seed=" + std::to_string(album + 1) +
-             ":d=" + std::to_string(made.tracks * kTrackSeconds) + " -ac 2 -ar 44100 -sample_fmt s16 " +
+             ":d=" + std::to_string(made.tracks * kTrackSeconds) + " -ac 2 -ar 44100 -sample_fmt " +
+             (made.image.extension() == ".wv" ? "s16p " : "s16 ") +
              ShellQuote(made.image));
   std::ofstream sheet(folder / "image.cue");
   sheet << "PERFORMER \"Bench\"\nTITLE \"Album " << album << "\"\nFILE \"" << made.image.filename().string() << "\" WAVE\n";
