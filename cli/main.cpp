@@ -1,12 +1,16 @@
 #include <cstdio>
 
+#include "cli/batch_command.h"
+#include "cli/batch_options.h"
 #include "cli/rip_command.h"
 #include "core/cd_drive.h"
 #include "images/image_device_layer.h"
 #include "platform/cdio_device_layer.h"
 
 int main(int argc, char** argv) {
-  const ParsedOptions parsed = ParseRipOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (IsBatchCommand(args)) return RunBatchCommand(args);
+  const ParsedOptions parsed = ParseRipOptions(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "velbrin-rip: %s\n\n%s", parsed.error.c_str(), RipUsage().c_str());
     return EXIT_REFUSED;

@@ -6,11 +6,6 @@
 #include "core/read_settings.h"
 #include "encoders/format_setup.h"
 
-namespace {
-
-// More encoders than this would only share the same cores.
-constexpr int kMostJobs = 64;
-
 std::optional<OutputFormat> FormatNamed(const std::string& name) {
   for (const OutputFormatRow& row : OutputFormats()) {
     if (name == row.cliName) return row.format;
@@ -24,6 +19,11 @@ std::string FormatNames(const std::string& separator) {
   for (const OutputFormatRow& row : OutputFormats()) names += (names.empty() ? "" : separator) + row.cliName;
   return names;
 }
+
+namespace {
+
+// More encoders than this would only share the same cores.
+constexpr int kMostJobs = 64;
 
 // Where each option that takes a value puts it; the format is checked apart.
 std::string* ValueTarget(RipOptions& options, const std::string& name) {

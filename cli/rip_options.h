@@ -45,3 +45,7 @@ struct ParsedOptions {
 ParsedOptions ParseRipOptions(const std::vector<std::string>& args);
 
 std::string RipUsage();
+
+// The format a --format value names, and the names ("mp3|phone-mp3|...").
+std::optional<OutputFormat> FormatNamed(const std::string& name);
+std::string FormatNames(const std::string& separator);

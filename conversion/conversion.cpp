@@ -111,6 +111,7 @@ std::string Conversion::Refusal() {
 std::string Conversion::PrepareRip() {
   m_rip = std::make_unique<RipRun>(m_drive, m_request.tempFolderBase);
   m_rip->SetReadSettings(m_request.readSettings);
+  m_rip->SetThreadBudget(m_request.threadBudget.get());
   m_rip->Hooks().OnProgress = [this](int kind, int value) { m_listener.OnProgress(kind, value); };
   if (!m_request.verifyOnly) {
     const FormatSetup setup = m_plan.format->prepare(m_plan.job, *m_rip);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "metadata/release.h"
 
 class CCdDrive;
+class ThreadBudget;
 
 // Everything one run needs, as a front end gathers it from its controls or
 // its options. Texts are UTF-8.
@@ -21,10 +23,13 @@ struct ConversionRequest {
   std::string albumName;
   std::vector<ConversionInput::Track> tracks;  // one per track of the drive, row n at index n-1
   // The tag mode and what the disc's text says of the album; the run sets
-  // the album name and the cover.
+  // the cover, and the album when it is empty (then albumName).
   AlbumTags albumTags;
   ReadSettings readSettings;  // see RequestReadSettings
   int jobs = 1;               // tracks encoded at once; 0: one per core
+  // Shared with other runs: each track's encoding holds one of its slots.
+  // None: jobs is the only bound.
+  std::shared_ptr<ThreadBudget> threadBudget;
   bool lookUp = true;         // ask the AccurateRip database
   std::string accurateRipUrl;
   std::string coverFile;  // the user's choice; empty: the picture found beside an album image

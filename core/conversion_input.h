@@ -16,8 +16,8 @@ struct ConversionInput {
   bool lyricsChecked = false;
   int jobs = 1;  // tracks encoded at once; 0: one per core
   std::string tempFolderBase;  // where the run makes its private folder; empty: TempFolderBase()
-  // The tag mode, and what the disc's text says of the album; Start sets
-  // the album from albumName.
+  // The tag mode, and what the disc's text says of the album; an album
+  // left empty is albumName.
   AlbumTags albumTags;
   int trackCount = 0;
   // Why the drive or image gave no tracks, as its layer says (a refused

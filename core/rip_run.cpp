@@ -15,6 +15,7 @@
 
 #include "codecs/wav/wav_header.h"
 #include "core/encode_queue.h"
+#include "core/thread_budget.h"
 #include "core/track_reader.h"
 #include "platform/write_all.h"
 
@@ -305,6 +306,8 @@ void RipRun::ReadAndQueue(ReadingLane& lane, int track, EncodeQueue& queue) {
 // Calls of OnTrackDone for different tracks run at once.
 void RipRun::EncodeTracks(EncodeQueue& queue) {
   while (const std::optional<EncodeQueue::Entry> entry = queue.TakeLongest()) {
+    // Without a slot after a stop, the encoder sees the stop and fails the track at once.
+    const ThreadBudget::Slot slot = m_budget ? m_budget->Take(m_stopRequested) : ThreadBudget::Slot();
     ReportTrackEncoding(entry->track, 0);
     CallHook(m_hooks.OnTrackDone, entry->track, 0);
     // After the encoder: its own reason comes first, as when the tracks were

@@ -16,6 +16,7 @@
 #include "core/track_status.h"
 
 class EncodeQueue;
+class ThreadBudget;
 class TrackReader;
 
 // One rip of every track of an open drive, and everything it owns: its
@@ -48,6 +49,10 @@ class RipRun final : public EncodingRun {
   RipHookSlots& Hooks() { return m_hooks; }
   void SetObservers(std::vector<TrackAudioObserver*> observers) { m_observers = std::move(observers); }
   void SetReadSettings(const ReadSettings& settings) { m_settings = settings; }
+  // Shared with other runs (kept alive by the caller until the run has
+  // ended): each track's encoding holds one of its slots. None: the run's
+  // own encoders are its only bound.
+  void SetThreadBudget(ThreadBudget* budget) { m_budget = budget; }
 
   // Starts the rip and returns at once; once only. A track whose entry in
   // knownFailures (index track - 1) is not None is reported failed with
@@ -112,6 +117,7 @@ class RipRun final : public EncodingRun {
   RipHookSlots m_hooks;
   std::vector<TrackAudioObserver*> m_observers;
   ReadSettings m_settings;
+  ThreadBudget* m_budget = nullptr;
   std::vector<TrackFailure> m_knownFailures;  // index track - 1
   std::string m_tempFolder;  // made by Start, before the run's threads
   // Lock-free, so a signal handler may set it.

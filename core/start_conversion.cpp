@@ -168,7 +168,8 @@ LyricsBlock MakeLyricsRecords(const ConversionInput& input, const std::vector<st
 
 AlbumTags JobAlbumTags(const ConversionInput& input) {
   AlbumTags tags = input.albumTags;
-  tags.album = input.albumName;
+  // A batch names the folder apart from the album; else the folder is the album.
+  if (tags.album.empty()) tags.album = input.albumName;
   return tags;
 }
 

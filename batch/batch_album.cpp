@@ -1,0 +1,22 @@
+#include "batch/batch_album.h"
+
+#include <map>
+
+std::vector<BatchAlbum> PlaceAlbums(const std::vector<AlbumJob>& jobs, const std::string& savePath, AlbumLayout layout) {
+  std::vector<BatchAlbum> albums;
+  for (const AlbumJob& job : jobs) albums.push_back({job, PlaceOf(job, savePath, layout)});
+  return albums;
+}
+
+std::vector<std::string> FolderClashes(const std::vector<BatchAlbum>& albums) {
+  std::vector<std::string> clashes;
+  std::map<std::string, std::size_t> firstOf;
+  for (std::size_t i = 0; i < albums.size(); ++i) {
+    if (!albums[i].place.error.empty()) continue;
+    const auto [first, added] = firstOf.emplace(albums[i].place.Path(), i);
+    if (added) continue;
+    clashes.push_back(albums[first->second].job.image.string() + " 与 " + albums[i].job.image.string() +
+                      " 都会写入 " + albums[i].place.Path());
+  }
+  return clashes;
+}

@@ -1,0 +1,50 @@
+#include "batch/batch_summary.h"
+
+#include <filesystem>
+
+#include "verify/rip_log.h"
+
+namespace {
+
+const char* StateText(AlbumOutcome::State state) {
+  switch (state) {
+    case AlbumOutcome::State::Done:
+      return "完成";
+    case AlbumOutcome::State::Skipped:
+      return "已跳过";
+    case AlbumOutcome::State::Failed:
+      return "失败";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string AlbumLine(const BatchAlbum& album, const AlbumOutcome& outcome) {
+  std::string line = std::string(StateText(outcome.state)) + "\t" + album.place.Path() + "\t" + album.job.image.string();
+  for (std::size_t i = 0; i < outcome.reasons.size(); ++i) line += (i == 0 ? "\t" : "；") + outcome.reasons[i];
+  return line;
+}
+
+std::string BatchSummaryText(const std::vector<BatchAlbum>& albums, const std::vector<AlbumOutcome>& outcomes,
+                             const std::vector<std::string>& problems) {
+  std::string text;
+  int counts[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < albums.size() && i < outcomes.size(); ++i) {
+    text += AlbumLine(albums[i], outcomes[i]) + "\n";
+    ++counts[static_cast<int>(outcomes[i].state)];
+  }
+  for (const std::string& problem : problems) text += "问题\t" + problem + "\n";
+  text += "共 " + std::to_string(albums.size()) + " 张专辑：完成 " + std::to_string(counts[0]) + "，已跳过 " +
+          std::to_string(counts[1]) + "，失败 " + std::to_string(counts[2]) + "；问题 " +
+          std::to_string(problems.size()) + "\n";
+  return text;
+}
+
+std::string BatchLogPath(const std::string& savePath) {
+  return (std::filesystem::path(savePath) / "velbrin-batch.log").string();
+}
+
+std::string WriteBatchLog(const std::string& savePath, const std::string& text) {
+  return WriteRipLog(BatchLogPath(savePath), text);
+}

@@ -1,0 +1,118 @@
+#include "cli/batch_options.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "cli/rip_options.h"
+
+namespace {
+
+// More threads than this would only share the same cores.
+constexpr int kMostThreads = 64;
+
+class BatchArgumentReader {
+ public:
+  explicit BatchArgumentReader(const std::vector<std::string>& args) : m_args(args) {}
+
+  ParsedBatchOptions Read() {
+    while (m_next < m_args.size() && m_result.error.empty()) ReadOption(m_args[m_next++]);
+    if (!m_result.error.empty()) return m_result;
+    const BatchOptions& options = m_result.options;
+    if (options.folders.empty()) Fail("--batch needs at least one folder");
+    else if (options.savePath.empty()) Fail("--save is required");
+    else if (!options.format) Fail("--format is required (" + FormatNames(", ") + ")");
+    return m_result;
+  }
+
+ private:
+  void ReadOption(std::string name) {
+    BatchOptions& options = m_result.options;
+    if (name == "--batch") {
+      while (m_next < m_args.size() && !m_args[m_next].starts_with("--")) options.folders.push_back(m_args[m_next++]);
+      return;
+    }
+    if (name == "--dry-run") {
+      options.dryRun = true;
+      return;
+    }
+    if (name == "--no-accuraterip") {
+      options.accurateRip = false;
+      return;
+    }
+    std::optional<std::string> value;
+    if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    } else if (m_next < m_args.size()) {
+      value = m_args[m_next++];
+    }
+    if (!IsValueOption(name)) return Fail("unknown option '" + name + "' with --batch");
+    if (!value) return Fail(name + " needs a value");
+    ReadValue(name, *value);
+  }
+
+  static bool IsValueOption(const std::string& name) {
+    return name == "--save" || name == "--format" || name == "--layout" || name == "--jobs" || name == "--tags";
+  }
+
+  void ReadValue(const std::string& name, const std::string& value) {
+    BatchOptions& options = m_result.options;
+    if (name == "--save") {
+      options.savePath = value;
+    } else if (name == "--format") {
+      options.format = FormatNamed(value);
+      if (!options.format) Fail("unknown format '" + value + "' (" + FormatNames(", ") + ")");
+    } else if (name == "--layout") {
+      const std::optional<AlbumLayout> layout = AlbumLayoutNamed(value);
+      if (!layout) return Fail("unknown layout '" + value + "' (artist-album, mirror)");
+      options.layout = *layout;
+    } else if (name == "--tags") {
+      if (value != "full" && value != "id3v1") return Fail("unknown tag mode '" + value + "' (id3v1, full)");
+      options.tagMode = value == "full" ? TagMode::Full : TagMode::Id3v1Only;
+    } else {
+      ReadJobs(value);
+    }
+  }
+
+  void ReadJobs(const std::string& value) {
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+    if (error != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > kMostThreads) {
+      return Fail("--jobs needs a number from 1 to " + std::to_string(kMostThreads));
+    }
+    m_result.options.jobs = jobs;
+  }
+
+  void Fail(std::string message) { m_result.error = std::move(message); }
+
+  const std::vector<std::string>& m_args;
+  std::size_t m_next = 0;
+  ParsedBatchOptions m_result;
+};
+
+}  // namespace
+
+bool IsBatchCommand(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), "--batch") != args.end();
+}
+
+ParsedBatchOptions ParseBatchOptions(const std::vector<std::string>& args) { return BatchArgumentReader(args).Read(); }
+
+std::string BatchUsage() {
+  return "Usage: velbrin-rip --batch DIR... --save OUT --format " + FormatNames("|") + "\n"
+         "                   [--layout artist-album|mirror] [--jobs N] [--dry-run]\n"
+         "                   [--tags id3v1|full] [--no-accuraterip]\n"
+         "\n"
+         "Converts every album image found under the folders (a cue sheet with its\n"
+         "audio, or an audio file with its own sheet), each into its own folder:\n"
+         "OUT/<album artist> - <album>/ (a disc of a set in CD<n>/ below it), or\n"
+         "with --layout mirror the source's folders under OUT. A folder holding a\n"
+         "manifest that matches its source and settings is skipped; one whose source\n"
+         "or settings changed is converted again. --jobs is the number of threads\n"
+         "all albums' encoders share (default: one per processor core). --dry-run\n"
+         "prints the albums and problems found and writes nothing. The summary is\n"
+         "printed and written to OUT/velbrin-batch.log.\n"
+         "\n"
+         "Exit status: 0 every album done or skipped, 1 some album failed or a\n"
+         "problem was found, 2 bad arguments or two albums for one folder.\n";
+}

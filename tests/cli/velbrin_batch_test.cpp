@@ -1,0 +1,315 @@
+// velbrin-rip --batch judged from outside, on libraries of small album
+// images that each test makes with ffmpeg and flac: the folders and files,
+// tags read back by mutagen, audio decoded by ffmpeg, the summary and exit
+// status, and what a second, changed or interrupted batch does.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "tests/fixtures/modern_tag_reader.h"
+#include "tests/fixtures/scratch_folder.h"
+#include "tests/fixtures/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBytesPerSecond = 44100 * 4;
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+struct SheetTrack {
+  std::string title;
+  int seconds = 1;
+};
+
+// A tone of the tracks' total length as `audio` (its extension picks the
+// format); a different pitch per image tells images apart when decoded.
+void WriteTone(const fs::path& audio, int seconds, int frequency) {
+  fs::create_directories(audio.parent_path());
+  int status = -1;
+  RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=" + std::to_string(frequency) +
+                 ":duration=" + std::to_string(seconds) + " -ac 2 -ar 44100 -sample_fmt s16 " + ShellQuote(audio),
+             &status);
+  ASSERT_EQ(status, 0) << audio;
+}
+
+std::string SheetText(const std::string& audioName, const std::string& album, const std::string& performer,
+                      const std::vector<SheetTrack>& tracks, const std::string& extra = "") {
+  std::string text = extra + "PERFORMER \"" + performer + "\"\nTITLE \"" + album + "\"\nFILE \"" + audioName + "\" WAVE\n";
+  int start = 0;
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "  TRACK %02zu AUDIO\n    TITLE \"%s\"\n    INDEX 01 %02d:%02d:00\n", i + 1,
+                  tracks[i].title.c_str(), start / 60, start % 60);
+    text += line;
+    start += tracks[i].seconds;
+  }
+  return text;
+}
+
+int TotalSeconds(const std::vector<SheetTrack>& tracks) {
+  int seconds = 0;
+  for (const SheetTrack& track : tracks) seconds += track.seconds;
+  return seconds;
+}
+
+// A cue sheet and its audio in `folder`, both named `name`.
+void WriteSheetImage(const fs::path& folder, const std::string& name, const std::string& extension,
+                     const std::string& album, const std::string& performer, const std::vector<SheetTrack>& tracks,
+                     int frequency, const std::string& extra = "") {
+  WriteTone(folder / (name + extension), TotalSeconds(tracks), frequency);
+  std::ofstream(folder / (name + ".cue"), std::ios::binary) << SheetText(name + extension, album, performer, tracks, extra);
+}
+
+// A FLAC file carrying its sheet as a CUESHEET block: no titles, so the
+// album is named after the file.
+void WriteFlacWithOwnSheet(const fs::path& flac, const std::vector<SheetTrack>& tracks, int frequency) {
+  const fs::path wav = flac.parent_path() / "tone.wav";
+  WriteTone(wav, TotalSeconds(tracks), frequency);
+  const fs::path sheet = flac.parent_path() / "block.txt";
+  std::ofstream(sheet, std::ios::binary) << SheetText("tone.wav", "", "", tracks);
+  int status = -1;
+  RunCommand("flac -s -f --cuesheet=" + ShellQuote(sheet) + " -o " + ShellQuote(flac) + " " + ShellQuote(wav), &status);
+  ASSERT_EQ(status, 0);
+  fs::remove(wav);
+  fs::remove(sheet);
+}
+
+Bytes DecodeToPcm(const fs::path& path) {
+  const std::string raw = path.string() + ".raw";
+  int status = -1;
+  RunCommand("ffmpeg -nostdin -v error -y -i " + ShellQuote(path) + " -f s16le -ac 2 -ar 44100 " + ShellQuote(raw),
+             &status);
+  Bytes pcm = status == 0 ? ReadFileBytes(raw) : Bytes();
+  fs::remove(raw);
+  return pcm;
+}
+
+// Every file under a folder, by its path there, with its bytes; a rip log
+// by its name alone (it records when it was written), and so a manifest
+// (it records the log's checksum).
+std::map<std::string, Bytes> FilesUnder(const fs::path& folder) {
+  std::map<std::string, Bytes> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = fs::relative(entry.path(), folder).string();
+    const bool timed = entry.path().extension() == ".log" || entry.path().extension() == ".manifest";
+    files[name] = timed ? Bytes() : ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+std::vector<std::string> NamesUnder(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : FilesUnder(folder)) names.push_back(name);
+  return names;
+}
+
+// Whether a folder holds a file still being written (a hidden name).
+bool HasPendingFile(const fs::path& folder) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().filename().string().starts_with(".")) return true;
+  }
+  return false;
+}
+
+class VelbrinBatchTest : public ::testing::Test {
+ protected:
+  CliRun Run(const std::string& arguments) {
+    CliRun run;
+    const std::string errFile = m_scratch / "stderr.txt";
+    run.out = RunCommand(Environment() + VELBRIN_RIP + " " + arguments + " 2>" + ShellQuote(errFile), &run.status);
+    const Bytes err = ReadFileBytes(errFile);
+    run.err.assign(err.begin(), err.end());
+    return run;
+  }
+
+  std::string Environment() const { return "TMPDIR=" + ShellQuote(m_temp) + " "; }
+
+  std::string BatchArguments(const fs::path& save, const std::string& extra = "--jobs 2") const {
+    return "--batch " + ShellQuote(m_library) + " --save " + ShellQuote(save) + " --format flac " + extra;
+  }
+
+  ScratchFolder m_scratch;
+  fs::path m_library = m_scratch / "library";
+  fs::path m_save = m_scratch / "save";
+  std::string m_temp = m_scratch / "temp";
+
+  void SetUp() override {
+    fs::create_directories(m_library);
+    // The batch names sources by their real paths.
+    m_library = fs::canonical(m_library);
+    fs::create_directories(m_save);
+    fs::create_directories(m_temp);
+  }
+};
+
+const std::vector<SheetTrack> kThreeTracks = {{"海阔天空"}, {"AC/DC"}, {"Third"}};
+
+TEST_F(VelbrinBatchTest, ConvertsEveryImageIntoItsFolderThenSkipsWhatIsDone) {
+  WriteSheetImage(m_library / "Beyond" / "1991", "光辉岁月", ".flac", "光辉岁月", "Beyond", kThreeTracks, 440);
+  WriteFlacWithOwnSheet(m_library / "Loose" / "tones.flac", {{"", 1}, {"", 2}}, 550);
+  WriteSheetImage(m_library / "Set" / "CD1", "a", ".wav", "Set", "Group", {{"One"}}, 660);
+  WriteSheetImage(m_library / "Set" / "Disc 2", "b", ".wav", "Set", "Group", {{"Two"}}, 770, "REM DISCNUMBER 2\n");
+
+  const CliRun first = Run(BatchArguments(m_save));
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  const fs::path beyond = m_save / "Beyond - 光辉岁月";
+  const Bytes source = DecodeToPcm(m_library / "Beyond" / "1991" / "光辉岁月.flac");
+  const std::vector<std::string> titles = {"海阔天空", "AC／DC", "Third"};
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const fs::path track = beyond / (titles[i] + ".flac");
+    const Bytes pcm = DecodeToPcm(track);
+    const auto begin = source.begin() + static_cast<std::ptrdiff_t>(i * kBytesPerSecond);
+    EXPECT_TRUE(pcm == Bytes(begin, begin + kBytesPerSecond)) << track;
+    const TagValues tags = ReadModernTags(track.string());
+    EXPECT_EQ(TagValue(tags, "album"), "光辉岁月");
+    EXPECT_EQ(TagValue(tags, "artist"), "Beyond");
+  }
+  EXPECT_EQ(DecodeToPcm(m_save / "未知艺术家 - tones" / "单击此处输入歌曲名2.flac").size(), 2u * kBytesPerSecond)
+      << first.out;
+  for (const auto& [disc, title] : {std::pair{"CD1", "One"}, std::pair{"CD2", "Two"}}) {
+    const TagValues tags = ReadModernTags((m_save / "Group - Set" / disc / (std::string(title) + ".flac")).string());
+    EXPECT_EQ(TagValue(tags, "album"), "Set") << disc;
+    EXPECT_EQ(TagValue(tags, "disc"), std::string(disc).substr(2)) << disc;
+  }
+  const Bytes log = ReadFileBytes(m_save / "velbrin-batch.log");
+  EXPECT_EQ(std::string(log.begin(), log.end()), first.out);
+
+  const std::map<std::string, Bytes> before = FilesUnder(m_save);
+  const CliRun second = Run(BatchArguments(m_save));
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.out.find("已跳过 4，失败 0"), std::string::npos) << second.out;
+  EXPECT_EQ(FilesUnder(m_save), before);
+}
+
+TEST_F(VelbrinBatchTest, RedoesAChangedSourceAndRemovesOnlyWhatItWrote) {
+  WriteSheetImage(m_library / "A", "a", ".wav", "Album A", "Singer", kThreeTracks, 440);
+  WriteSheetImage(m_library / "B", "b", ".wav", "Album B", "Singer", kThreeTracks, 550);
+  ASSERT_EQ(Run(BatchArguments(m_save)).status, 0);
+  const fs::path folder = m_save / "Singer - Album A";
+  std::ofstream(folder / "notes.txt") << "the user's own";
+
+  std::ofstream(m_library / "A" / "a.cue", std::ios::binary)
+      << SheetText("a.wav", "Album A", "Singer", {{"海阔天空"}, {"AC/DC"}, {"Renamed"}});
+  const CliRun redo = Run(BatchArguments(m_save));
+  EXPECT_EQ(redo.status, 0) << redo.err;
+  EXPECT_NE(redo.out.find("完成 1，已跳过 1"), std::string::npos) << redo.out;
+  EXPECT_TRUE(fs::exists(folder / "Renamed.flac"));
+  EXPECT_FALSE(fs::exists(folder / "Third.flac"));
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+
+  const CliRun otherFormat = Run(BatchArguments(m_save, "--jobs 2 --tags id3v1"));
+  EXPECT_NE(otherFormat.out.find("完成 2，已跳过 0"), std::string::npos) << otherFormat.out;
+}
+
+TEST_F(VelbrinBatchTest, KilledBatchIsFinishedByTheNextWithTheSameFiles) {
+  const std::vector<SheetTrack> tracks = {{"One", 8}, {"Two", 8}, {"Three", 8}};
+  for (int album = 1; album <= 5; ++album) {
+    const std::string name = "Album " + std::to_string(album);
+    WriteSheetImage(m_library / name, "image", ".wav", name, "Singer", tracks, 300 + 100 * album);
+  }
+  const fs::path whole = m_scratch / "whole";
+  fs::create_directories(whole);
+  ASSERT_EQ(Run(BatchArguments(whole, "--jobs 1")).status, 0);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string command = Environment() + "exec " + VELBRIN_RIP + " " + BatchArguments(m_save, "--jobs 1") + " >/dev/null 2>&1";
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Killed once the first album is done and a file of the next is being
+  // written: that pending file is left behind.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!HasPendingFile(m_save / "Singer - Album 2") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the batch ended before it could be killed";
+
+  const CliRun rerun = Run(BatchArguments(m_save, "--jobs 1"));
+  EXPECT_EQ(rerun.status, 0) << rerun.err;
+  EXPECT_NE(rerun.out.find("已跳过 1"), std::string::npos) << rerun.out;
+  std::map<std::string, Bytes> expected = FilesUnder(whole);
+  std::map<std::string, Bytes> got = FilesUnder(m_save);
+  expected.erase("velbrin-batch.log");
+  got.erase("velbrin-batch.log");
+  EXPECT_EQ(NamesUnder(m_save), NamesUnder(whole));
+  for (const auto& [name, bytes] : expected) EXPECT_TRUE(got[name] == bytes) << name;
+}
+
+TEST_F(VelbrinBatchTest, DamagedImageFailsAloneWithItsReasons) {
+  WriteSheetImage(m_library / "Good", "good", ".wav", "Good", "Singer", kThreeTracks, 440);
+  WriteSheetImage(m_library / "Bad", "bad", ".flac", "Bad", "Singer", {{"One", 2}, {"Two", 2}, {"Three", 2}}, 550);
+  // Garbage over the middle of the stream: the frames there cannot be decoded.
+  const fs::path bad = m_library / "Bad" / "bad.flac";
+  Bytes bytes = ReadFileBytes(bad);
+  for (std::size_t i = bytes.size() * 2 / 5; i < bytes.size() * 3 / 5; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  WriteFileBytes(bad, bytes);
+
+  const CliRun run = Run(BatchArguments(m_save));
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("完成\t" + (m_save / "Singer - Good").string()), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("失败\t" + (m_save / "Singer - Bad").string()), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("轨："), std::string::npos) << run.out;
+  EXPECT_EQ(NamesUnder(m_save / "Singer - Good").size(), 5u);  // three tracks, the rip log, the manifest
+  EXPECT_FALSE(fs::exists(m_save / "Singer - Bad" / "velbrin-album.manifest"));
+}
+
+TEST_F(VelbrinBatchTest, RefusesClashesBeforeAnythingRunsAndDryRunWritesNothing) {
+  WriteSheetImage(m_library / "One", "x", ".wav", "Same", "Singer", kThreeTracks, 440);
+  WriteSheetImage(m_library / "Two", "y", ".wav", "Same", "Singer", kThreeTracks, 550);
+  const CliRun clash = Run(BatchArguments(m_save));
+  EXPECT_EQ(clash.status, 2);
+  EXPECT_NE(clash.err.find((m_library / "One" / "x.cue").string()), std::string::npos) << clash.err;
+  EXPECT_NE(clash.err.find((m_library / "Two" / "y.cue").string()), std::string::npos) << clash.err;
+  EXPECT_TRUE(fs::is_empty(m_save));
+
+  // The mirror keeps them apart; a sheet without its audio and two sheets
+  // naming one file are problems, not guesses.
+  fs::create_directories(m_library / "Lost");
+  std::ofstream(m_library / "Lost" / "lost.cue") << SheetText("gone.wav", "Lost", "Singer", kThreeTracks);
+  fs::copy_file(m_library / "One" / "x.cue", m_library / "One" / "x-copy.cue");
+  const CliRun dry = Run(BatchArguments(m_save, "--layout mirror --dry-run"));
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.out.find("专辑\t" + (m_library / "Two" / "y.cue").string() + "\t" + (m_save / "library" / "Two").string()),
+            std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("问题\t" + (m_library / "Lost" / "lost.cue").string()), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("x-copy.cue"), std::string::npos) << dry.out;
+  EXPECT_TRUE(fs::is_empty(m_save));
+
+  const struct {
+    const char* arguments;
+    const char* message;
+  } kBadArguments[] = {
+      {"--batch --save . --format flac", "--batch needs at least one folder"},
+      {"--batch . --format flac", "--save is required"},
+      {"--batch . --save . --format flac --layout tree", "unknown layout 'tree'"},
+      {"--batch /nonexistent --save . --format flac", "not a folder: /nonexistent"},
+  };
+  for (const auto& bad : kBadArguments) {
+    const CliRun run = Run(bad.arguments);
+    EXPECT_EQ(run.status, 2) << bad.arguments;
+    EXPECT_NE(run.err.find(bad.message), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
