@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   const ParsedOptions parsed = ParseRipOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "velbrin-rip: %s\n\n%s", parsed.error.c_str(), RipUsage().c_str());
+    std::fprintf(stderr, "velbrin-rip: %s\nsee velbrin-rip --help\n", parsed.error.c_str());
     return EXIT_REFUSED;
   }
   // The program's one drive: its devices, and album images beside them.

@@ -34,7 +34,6 @@
 #include "tests/fixtures/album_image.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
-#include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/loopback_http_server.h"
 #include "tests/fixtures/modern_tag_reader.h"
 #include "tests/fixtures/scratch_folder.h"
@@ -260,7 +259,7 @@ TEST_F(ConverterDlgTest, AnAlbumImageFillsTheAlbumAndRowsInItsEncoding) {
   EXPECT_EQ(Find<QLineEdit>("editAlbum")->text(), QStringLiteral("光辉岁月"));
   ASSERT_EQ(Grid().GetRows(), 4);
   const QString rows[][2] = {{QStringLiteral("海阔天空"), QStringLiteral("黄家驹")},
-                             {QStringLiteral("AC／DC"), QStringLiteral("Beyond")},
+                             {QStringLiteral("AC/DC"), QStringLiteral("Beyond")},
                              {QStringLiteral("单击此处输入歌曲名3"), QStringLiteral("Beyond")}};
   for (int row = 1; row <= 3; ++row) {
     EXPECT_EQ(Grid().GetCellText(row, 1), rows[row - 1][0]);
@@ -313,9 +312,8 @@ TEST_F(ConverterDlgTest, ADroppedAlbumImageConvertsIntoNamedTracks) {
   for (const char* file : {"海阔天空.flac", "AC／DC.flac", "单击此处输入歌曲名3.flac"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(album / file)) << file;
   }
-  const Bytes tagged = ReadFileBytes((album / "海阔天空.flac").string());
-  ASSERT_GT(tagged.size(), 128u);
-  EXPECT_EQ(std::string(tagged.end() - 128, tagged.end() - 128 + 11), "TAG\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5");
+  EXPECT_EQ(TagValue(ReadModernTags((album / "海阔天空.flac").string()), "title"), "海阔天空");
+  EXPECT_EQ(TagValue(ReadModernTags((album / "AC／DC.flac").string()), "title"), "AC/DC") << "only the name maps the '/'";
 }
 
 TEST_F(ConverterDlgTest, StartUpOpensEveryDriveAndKeepsTheLast) {
@@ -771,13 +769,10 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
         RunCommand("ffmpeg -v error -i " + ShellQuote(flac) + " -f s16le -acodec pcm_s16le - 2>/dev/null");
     EXPECT_TRUE(Bytes(pcm.begin(), pcm.end()) == image.TrackAudio(track)) << flac;
   }
-  const Bytes tagged = ReadFileBytes((album / "第一首.flac").string());
-  ASSERT_GT(tagged.size(), 128u);
-  // The title and the singer's placeholder in GBK.
-  EXPECT_EQ(Bytes(tagged.end() - 128, tagged.end()),
-            ExpectedId3v1("\xB5\xDA\xD2\xBB\xCA\xD7",
-                          "\xB5\xA5\xBB\xF7\xB4\xCB\xB4\xA6\xCA\xE4\xC8\xEB\xB8\xE8\xCA\xD6\xC3\xFB",
-                          kId3v1GenreOther));
+  // The title, and the singer's placeholder that the dialog's user left there.
+  const TagValues tags = ReadModernTags((album / "第一首.flac").string());
+  EXPECT_EQ(TagValue(tags, "title"), "第一首");
+  EXPECT_EQ(TagValue(tags, "artist"), "单击此处输入歌手名");
 
   m_dialog->WaitForLyrics();
   const std::pair<const char*, std::string> lyrics[] = {
