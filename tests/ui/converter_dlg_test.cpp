@@ -856,7 +856,8 @@ std::string LogWithoutDate(const std::filesystem::path& path, const std::filesys
 }
 
 // The same image and album through the dialog and through velbrin-rip: the
-// same files, byte for byte, and the same log but for its date.
+// same files, byte for byte, and the same log but for its date. The command
+// line is given the grid's texts, which it would not take on its own.
 TEST_F(ConverterDlgTest, TheDialogAndTheCommandLineWriteTheSameFilesAndLog) {
   const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30, 10}, {25}});
   ServeRecordOf(image, 2);
@@ -867,15 +868,21 @@ TEST_F(ConverterDlgTest, TheDialogAndTheCommandLineWriteTheSameFilesAndLog) {
   ASSERT_TRUE(WaitForEnd());
 
   const ScratchFolder commandLine;
+  std::string gridTexts;
+  for (int row = 1; row <= 3; ++row) {
+    gridTexts += Grid().GetCellText(row, 1).toStdString() + "\t" + Grid().GetCellText(row, 2).toStdString() + "\n";
+  }
+  const std::string tracks = commandLine / "tracks.txt";
+  WriteFileBytes(tracks, Bytes(gridTexts.begin(), gridTexts.end()));
   int status = -1;
   RunCommand("VELBRIN_CONFIG_DIR=" + ShellQuote(m_config.Path()) + " " + VELBRIN_RIP + " --device " +
-                 ShellQuote(image.CuePath()) + " --format flac --save " + ShellQuote(commandLine.Path()) +
-                 " --album 专辑 2>/dev/null",
+                 ShellQuote(image.CuePath()) + " --format flac --save " + ShellQuote(commandLine.Path() / "out") +
+                 " --album 专辑 --tracks " + ShellQuote(tracks) + " 2>/dev/null",
              &status);
   EXPECT_EQ(status, 0);
 
   const std::filesystem::path dialogAlbum = m_save.Path() / "专辑";
-  const std::filesystem::path commandLineAlbum = commandLine.Path() / "专辑";
+  const std::filesystem::path commandLineAlbum = commandLine.Path() / "out/专辑";
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dialogAlbum)) names.insert(entry.path().filename());
   std::set<std::string> commandLineNames;
@@ -887,7 +894,8 @@ TEST_F(ConverterDlgTest, TheDialogAndTheCommandLineWriteTheSameFilesAndLog) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     if (name.ends_with(".log")) {
-      EXPECT_EQ(LogWithoutDate(dialogAlbum / name, m_save.Path()), LogWithoutDate(commandLineAlbum / name, commandLine.Path()));
+      EXPECT_EQ(LogWithoutDate(dialogAlbum / name, m_save.Path()),
+                LogWithoutDate(commandLineAlbum / name, commandLine.Path() / "out"));
     } else {
       EXPECT_TRUE(ReadFileBytes((dialogAlbum / name).string()) == ReadFileBytes((commandLineAlbum / name).string()));
     }
