@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   if (IsBatchCommand(args)) return RunBatchCommand(args);
   const ParsedOptions parsed = ParseRipOptions(args);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "velbrin-rip: %s\n\n%s", parsed.error.c_str(), RipUsage().c_str());
+    std::fprintf(stderr, "velbrin-rip: %s\nsee velbrin-rip --help\n", parsed.error.c_str());
     return EXIT_REFUSED;
   }
   // The program's one drive: its devices, and album images beside them.

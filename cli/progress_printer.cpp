@@ -51,7 +51,7 @@ ProgressPrinter::ProgressPrinter(std::vector<double> trackSeconds, std::FILE* ou
 
 void ProgressPrinter::OnProgress(int kind, int value) {
   const std::lock_guard lock(m_lock);
-  NoteRunningTracks();
+  NoteEncodingTracks();
   switch (kind) {
     case PROGRESS_POSITION:
       if (m_isTerminal && Clock::now() - m_lastDraw >= kRedrawInterval) {
@@ -75,17 +75,18 @@ void ProgressPrinter::OnProgress(int kind, int value) {
   std::fflush(m_out);
 }
 
-// A track's speed is timed from when a report first finds it running.
-void ProgressPrinter::NoteRunningTracks() {
+// A track's speed is its encoder's: timed from when a report first finds it
+// encoding, not from its reading or its wait for an encoder.
+void ProgressPrinter::NoteEncodingTracks() {
   const Clock::time_point now = Clock::now();
   for (int track = 1; track <= TrackCount(); ++track) {
     std::optional<Clock::time_point>& started = m_started[static_cast<std::size_t>(track - 1)];
-    if (!started && IsRunning(m_statusOf(track))) started = now;
+    if (!started && m_statusOf(track).state == TrackState::Encoding) started = now;
   }
 }
 
 // Speed in multiples of real time, of the track's audio over the time it
-// ran; a dash when that time is too short to measure or was never seen.
+// was encoding; a dash when that time is too short to measure or was never seen.
 std::string ProgressPrinter::SpeedText(int track) const {
   const std::optional<Clock::time_point>& started = m_started[static_cast<std::size_t>(track - 1)];
   const auto elapsed = started ? Clock::now() - *started : Clock::duration::zero();

@@ -30,7 +30,7 @@ class ProgressPrinter {
   using Clock = std::chrono::steady_clock;
 
   int TrackCount() const { return static_cast<int>(m_trackSeconds.size()); }
-  void NoteRunningTracks();
+  void NoteEncodingTracks();
   void EndTrack(int track, int kind);
   void EraseRunningLines();
   void DrawRunningLines();
@@ -41,7 +41,7 @@ class ProgressPrinter {
   const bool m_isTerminal;
   const StatusSource m_statusOf;
   std::mutex m_lock;  // over everything below
-  std::vector<std::optional<Clock::time_point>> m_started;  // index track - 1
+  std::vector<std::optional<Clock::time_point>> m_started;  // its encoding's start, index track - 1
   std::vector<bool> m_ended;                                // index track - 1
   int m_drawnLines = 0;
   Clock::time_point m_lastDraw;

@@ -13,6 +13,7 @@
 #include "cli/leftover_cleaner.h"
 #include "cli/progress_printer.h"
 #include "cli/release_lookup.h"
+#include "cli/save_folder_maker.h"
 #include "cli/track_list.h"
 #include "cli/verdict_report.h"
 #include "core/cd_drive.h"
@@ -112,7 +113,7 @@ int ListTracks(CCdDrive& drive, const RipOptions& options) {
   if (trackCount == 0 || !ReadRipText(drive, options, text, release)) return EXIT_REFUSED;
   std::printf("encoding\t%s\n", text.textEncoding.empty() ? "-" : text.textEncoding.c_str());
   std::printf("album\t%s\n", PrefilledAlbumName(text).c_str());
-  const std::vector<ConversionInput::Track> rows = PrefilledTracks(text, trackCount);
+  const std::vector<ConversionInput::Track> rows = PrefilledTracks(text, trackCount, UnnamedTracks::RowNames);
   for (int track = 1; track <= trackCount; ++track) {
     const ConversionInput::Track& row = rows[static_cast<std::size_t>(track - 1)];
     const int sectors = drive.GetTrackLastSector(track) - drive.GetTrackFirstSector(track) + 1;
@@ -136,17 +137,21 @@ std::string ReasonText(TrackFailure reason) {
 // One line per track on standard output: done with its file, skipped (a
 // data track), or failed with its reason; an audio track's AccurateRip
 // verdict ends its line, and a line says which lyrics file it got when
-// lyrics were asked for (their failures are quiet, as in the dialog). The
-// number of failed tracks.
+// lyrics were asked for (their failures are quiet, as in the dialog). A last
+// line counts the tracks of each kind. The number of failed tracks.
 int PrintSummary(const ConversionReport& report) {
+  int done = 0;
   int failed = 0;
+  int skipped = 0;
   for (int track = 1; track <= static_cast<int>(report.tracks.size()); ++track) {
     const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
     const std::string path = facts.file.empty() ? "-" : facts.file;
     const std::string verdict = VerdictText(facts.verdict);
     if (facts.outcome.state == TrackState::Done) {
+      ++done;
       std::printf("%2d  done     %s  %s\n", track, path.c_str(), verdict.c_str());
     } else if (facts.outcome.state == TrackState::Skipped) {
+      ++skipped;
       std::printf("%2d  skipped  -\n", track);
     } else {
       ++failed;
@@ -155,6 +160,7 @@ int PrintSummary(const ConversionReport& report) {
     }
     if (report.lyricsAsked) std::printf("    lyrics  %s\n", facts.lyricsFile.empty() ? "none found" : facts.lyricsFile.c_str());
   }
+  std::printf("%d done, %d failed, %d skipped\n", done, failed, skipped);
   return failed;
 }
 
@@ -340,18 +346,28 @@ int Convert(CCdDrive& drive, RipOptions options) {
   if (!ReadRipText(drive, options, text, release)) return EXIT_REFUSED;
   // What the command line gives wins over the disc's text.
   if (options.albumName.empty()) options.albumName = PrefilledAlbumName(text);
-  TrackList list = ReadTrackList(options.tracksFile, PrefilledTracks(text, trackCount));
+  TrackList list = ReadTrackList(options.tracksFile, PrefilledTracks(text, trackCount, UnnamedTracks::RowNames));
   if (!list.error.empty()) {
     Say(list.error);
     return EXIT_REFUSED;
   }
   if (!list.warning.empty()) Say(list.warning);
 
+  // As peers do; only once the options name both a format and a folder, so
+  // that a run refused for what the user left out makes none.
+  SaveFolderMaker saveFolder;
+  if (options.format && !options.savePath.empty()) {
+    if (const std::string why = saveFolder.Make(options.savePath); !why.empty()) {
+      Say(why);
+      return EXIT_REFUSED;
+    }
+  }
   ConversionReport report;
   const std::string refusal =
       RunToTheEnd(drive, RequestOf(drive, options, text, std::move(list.tracks), std::move(release)),
                   AlbumFolderOf(options), report);
   if (!refusal.empty()) {
+    saveFolder.TakeBack();
     Say(refusal);
     return g_stop.first != 0 ? 128 + g_stop.first : EXIT_REFUSED;
   }

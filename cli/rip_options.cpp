@@ -69,6 +69,19 @@ std::optional<int> OffsetNamed(const std::string& text) {
   return samples;
 }
 
+// The common options' short names, as peers spell them: "-d PATH" or "-dPATH".
+void ExpandShortOption(std::string& name, std::optional<std::string>& inlineValue) {
+  static const std::pair<char, const char*> kShortNames[] = {
+      {'d', "--device"}, {'f', "--format"}, {'o', "--save"}, {'a', "--album"}, {'j', "--jobs"}};
+  if (name.size() < 2 || name[0] != '-' || name[1] == '-') return;
+  for (const auto& [letter, longName] : kShortNames) {
+    if (name[1] != letter) continue;
+    if (name.size() > 2) inlineValue = name.substr(2);
+    name = longName;
+    return;
+  }
+}
+
 class ArgumentReader {
  public:
   explicit ArgumentReader(const std::vector<std::string>& args) : m_args(args) {}
@@ -82,6 +95,7 @@ class ArgumentReader {
         inlineValue = name.substr(equals + 1);
         name.resize(equals);
       }
+      ExpandShortOption(name, inlineValue);
       if (const auto action = ActionOf(name); action && !inlineValue) {
         if (*action == RipOptions::Action::Help || m_result.options.action != RipOptions::Action::Help) {
           m_result.options.action = *action;
@@ -202,8 +216,8 @@ class ArgumentReader {
 ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return ArgumentReader(args).Read(); }
 
 std::string RipUsage() {
-  return "Usage: velbrin-rip --device DEVICE_OR_IMAGE --format " + FormatNames("|") + " --save DIR [--album NAME]\n"
-         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [--jobs N]\n"
+  return "Usage: velbrin-rip -d DEVICE_OR_IMAGE -f " + FormatNames("|") + " -o DIR [-a NAME]\n"
+         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [-j N]\n"
          "                   [--no-accuraterip] [--offset SAMPLES] [--test-and-copy]\n"
          "                   [--cover FILE] [--tags id3v1|full] [--lookup|--no-lookup]\n"
          "                   [--release N|--release-id MBID] [--convert-text t2s|s2t|s2tw|s2hk]\n"
@@ -220,17 +234,19 @@ std::string RipUsage() {
          "title and singer. Text the disc or image carries (cue sheet, CD-Text) fills\n"
          "the album and the tracks that --album and --tracks leave out.\n"
          "\n"
-         "  --device PATH    the drive or image to rip\n"
-         "  --format NAME    " + FormatNames(", ") + " (mp3 at 256 kbit/s, phone-mp3 at 64)\n"
-         "  --save DIR       an existing folder; the album folder is made inside it\n"
-         "  --album NAME     the album, which names the folder of the files\n"
+         "  -d, --device PATH  the drive or image to rip\n"
+         "  -f, --format NAME  " + FormatNames(", ") + " (mp3 at 256 kbit/s, phone-mp3 at 64)\n"
+         "  -o, --save DIR   the folder the album folder is made in; made too, with\n"
+         "                   its parents, when it is not there\n"
+         "  -a, --album NAME the album, which names the folder of the files\n"
          "  --tracks FILE    one UTF-8 line per track, \"title<TAB>singer\"; a track\n"
          "                   without a line, or an empty field, keeps the disc's text\n"
-         "                   or else its placeholder\n"
+         "                   or else is named \"曲目N\" with no singer; a \"/\" in a\n"
+         "                   title is written as \"／\" in the file name only\n"
          "  --cue-encoding NAME  read the disc's text in this encoding (GBK, BIG5,\n"
          "                   UTF-8...) instead of the detected one\n"
          "  --lyrics         fetch each track's .lrc lyrics file too\n"
-         "  --jobs N         encode up to N tracks at once while the next ones are\n"
+         "  -j, --jobs N     encode up to N tracks at once while the next ones are\n"
          "                   read (default: one per processor core)\n"
          "  --no-accuraterip do not look the disc up in the AccurateRip database\n"
          "                   (its tracks are then not checked)\n"
@@ -247,8 +263,10 @@ std::string RipUsage() {
          "                   album image's cover/folder/front.jpg/.png is used\n"
          "  --tags full      (the default) a modern tag (ID3v2.3, Vorbis comments or\n"
          "                   APEv2) with the full texts, track numbers, cover, lyrics\n"
-         "                   and ReplayGain, followed by the GBK ID3v1 block\n"
-         "  --tags id3v1     the GBK ID3v1 block alone, for old players\n"
+         "                   and ReplayGain; MP3 and APE files end with the GBK\n"
+         "                   ID3v1 block too, FLAC files are plain FLAC streams\n"
+         "  --tags id3v1     the GBK ID3v1 block alone, for old players (after the\n"
+         "                   last frame in FLAC files too)\n"
          "  --lookup, --no-lookup  look the disc up in MusicBrainz, then GnuDB, or not\n"
          "                   (default: for a drive, and for an image whose text\n"
          "                   names no track). One release found fills what the\n"

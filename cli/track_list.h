@@ -15,8 +15,8 @@ inline constexpr std::size_t kMaxTrackLineBytes = 4096;
 // No disc needs more; a larger file is refused before it fills the memory.
 inline constexpr std::size_t kMaxTrackFileBytes = 1 << 20;
 
-// The titles and singers of a disc's tracks as the grid holds them when it
-// is opened (placeholders, or the disc's text), with the lines of a tracks
+// The titles and singers of a disc's tracks as the disc's text names them
+// (see PrefilledTracks), with the lines of a tracks
 // file ("title<TAB>singer", UTF-8) typed over them. An empty field keeps
 // what the row held, as an empty cell edit does. No file (an empty path)
 // gives the rows as they are.

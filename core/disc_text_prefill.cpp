@@ -1,7 +1,5 @@
 #include "core/disc_text_prefill.h"
 
-#include "core/track_placeholders.h"
-
 namespace {
 
 const std::string& FirstNonEmpty(const std::string& first, const std::string& second) {
@@ -10,21 +8,15 @@ const std::string& FirstNonEmpty(const std::string& first, const std::string& se
 
 }  // namespace
 
-std::string FileNameSafeText(const std::string& text) {
-  std::string safe;
-  for (char c : text) safe += c == '/' ? std::string("\xEF\xBC\x8F") : std::string(1, c);
-  return safe;
-}
-
-std::vector<ConversionInput::Track> PrefilledTracks(const DiscMetadata& text, int trackCount) {
+std::vector<ConversionInput::Track> PrefilledTracks(const DiscMetadata& text, int trackCount, UnnamedTracks naming) {
   std::vector<ConversionInput::Track> tracks;
   for (int track = 1; track <= trackCount; ++track) {
     const std::size_t i = static_cast<std::size_t>(track - 1);
     const TrackMetadata none;
     const TrackMetadata& own = i < text.tracks.size() ? text.tracks[i] : none;
     const std::string& singer = FirstNonEmpty(own.performer, text.performer);
-    tracks.push_back({own.title.empty() ? PlaceholderTitle(track) : FileNameSafeText(own.title),
-                      singer.empty() ? PlaceholderSinger() : singer});
+    tracks.push_back({own.title.empty() ? UnnamedTitle(track, naming) : own.title,
+                      singer.empty() ? UnnamedSinger(naming) : singer});
   }
   return tracks;
 }

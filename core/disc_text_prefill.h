@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "core/start_conversion.h"
+#include "core/track_placeholders.h"
 #include "platform/disc_metadata.h"
 
-// Disc text as it may name a file or folder: '/' cannot, so it becomes the
-// full-width '／' that reads the same.
-std::string FileNameSafeText(const std::string& text);
-
 // The grid's rows as a disc's text fills them: each track's title, its
-// performer else the disc's; what the text lacks keeps the placeholders.
-std::vector<ConversionInput::Track> PrefilledTracks(const DiscMetadata& text, int trackCount);
+// performer else the disc's; what the text lacks is named as naming says.
+std::vector<ConversionInput::Track> PrefilledTracks(const DiscMetadata& text, int trackCount,
+                                                    UnnamedTracks naming = UnnamedTracks::GridPlaceholders);
 
 // The album name the disc's title gives; empty when it has none.
 std::string PrefilledAlbumName(const DiscMetadata& text);

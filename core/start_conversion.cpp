@@ -88,15 +88,16 @@ std::string TwoDigits(int number) {
   return digits.size() < 2 ? "0" + digits : digits;
 }
 
-// The name each row's files take before their extension: its title, with
-// the two-digit track number in front where the title repeats on the disc,
-// so that every copy of it gets a file. The tags keep the title itself.
+// The name each row's files take before their extension: its title as it
+// can name a file, with the two-digit track number in front where that
+// repeats on the disc, so that every copy of it gets a file. The tags keep
+// the title itself.
 std::vector<std::string> FileTitles(const ConversionInput& input) {
   std::map<std::string, int> rowsOfTitle;
-  for (int row = 1; row <= input.trackCount; ++row) ++rowsOfTitle[TrackOfRow(input, row).title];
+  for (int row = 1; row <= input.trackCount; ++row) ++rowsOfTitle[FileNameSafeText(TrackOfRow(input, row).title)];
   std::vector<std::string> names;
   for (int row = 1; row <= input.trackCount; ++row) {
-    const std::string title = TrackOfRow(input, row).title;
+    const std::string title = FileNameSafeText(TrackOfRow(input, row).title);
     if (rowsOfTitle[title] < 2) {
       names.push_back(title);
     } else {
@@ -190,6 +191,12 @@ std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
 }
 
 }  // namespace
+
+std::string FileNameSafeText(const std::string& text) {
+  std::string safe;
+  for (char c : text) safe += c == '/' ? std::string("\xEF\xBC\x8F") : std::string(1, c);
+  return safe;
+}
 
 std::string MissingModuleMessage(const std::string& missingModule) {
   return "找不到编码模块“" + missingModule + "”，无法开始转换";

@@ -9,6 +9,10 @@
 #include "core/path_limits.h"
 #include "core/track_failure.h"
 
+// A text as it names a file or folder: '/' cannot, so it becomes the
+// full-width '／' that reads the same. Tags keep the text itself.
+std::string FileNameSafeText(const std::string& text);
+
 // The output file of a title, "<save>/<album>/<title><extension>"; empty when
 // the title cannot name a file in the album folder or the path does not fit.
 std::string OutputPath(const std::string& savePath, const std::string& albumName, const std::string& title,

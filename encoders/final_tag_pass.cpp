@@ -11,11 +11,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 
 #include "core/rip_run.h"
+#include "encoders/modern_track_tag.h"
 #include "encoders/track_output_file.h"
 #include "platform/copy_bytes.h"
 #include "platform/pending_file.h"
@@ -50,20 +52,21 @@ bool ReadAt(int fd, char* buffer, std::size_t size, off_t offset) {
   return ::pread(fd, buffer, size, offset) == static_cast<ssize_t>(size);
 }
 
-// The file without its last 128 bytes, which must be an ID3v1 block, into
-// the copy; the block itself into block.
-TrackFailure CopyWithoutId3v1(const std::string& path, const std::string& copyPath, Id3v1Block& block) {
+// The file into the copy. With a block to fill, the file must end in an
+// ID3v1 block: the copy is then the file without its last 128 bytes, and the
+// block gets them.
+TrackFailure CopyWithoutId3v1(const std::string& path, const std::string& copyPath, Id3v1Block* block) {
   const FileDescriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
   if (source.Get() < 0 || ::fstat(source.Get(), &status) != 0) return OutputFailure(errno);
-  const off_t audioBytes = status.st_size - static_cast<off_t>(kId3v1Bytes);
+  const off_t keptBytes = status.st_size - (block ? static_cast<off_t>(kId3v1Bytes) : 0);
   // Only a file ending as our writer ends it is cut: anything else is not ours to change.
-  if (audioBytes < 0 || !ReadAt(source.Get(), block.data(), block.size(), audioBytes) ||
-      std::memcmp(block.data(), "TAG", 3) != 0) {
+  if (block && (keptBytes < 0 || !ReadAt(source.Get(), block->data(), block->size(), keptBytes) ||
+                std::memcmp(block->data(), "TAG", 3) != 0)) {
     return TrackFailure::TagNotWritten;
   }
   FileDescriptor copy(::open(copyPath.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
-  if (copy.Get() < 0 || !CopyBytes(source.Get(), copy.Get(), audioBytes) || !copy.Close()) return OutputFailure(errno);
+  if (copy.Get() < 0 || !CopyBytes(source.Get(), copy.Get(), keptBytes) || !copy.Close()) return OutputFailure(errno);
   return TrackFailure::None;
 }
 
@@ -82,15 +85,17 @@ struct RetagResult {
 };
 
 // The file at path gets the fields on a copy that replaces it only when whole.
-RetagResult RetagFile(const std::string& path, TaggedFormat format, const ModernTagFields& fields) {
+RetagResult RetagFile(const std::string& path, TaggedFormat format, const ModernTagFields& fields,
+                      bool endsWithId3v1) {
   PendingFile copy = PendingFile::Create(path);
   if (!copy.IsOpen()) return {OutputFailure(errno), {}};
-  Id3v1Block block{};
-  TrackFailure failure = CopyWithoutId3v1(path, copy.Path(), block);
+  std::optional<Id3v1Block> block;
+  if (endsWithId3v1) block.emplace();
+  TrackFailure failure = CopyWithoutId3v1(path, copy.Path(), block ? &*block : nullptr);
   if (failure != TrackFailure::None) return {failure, {}};
   const TagWriteResult tagged = WriteModernTag(copy.Path(), format, fields);
   if (!tagged.written) return {TrackFailure::TagNotWritten, tagged.reason};
-  failure = AppendBlock(copy.Path(), block);
+  if (block) failure = AppendBlock(copy.Path(), *block);
   if (failure != TrackFailure::None) return {failure, {}};
   return {copy.Commit() ? TrackFailure::None : OutputFailure(errno), {}};
 }
@@ -126,6 +131,7 @@ bool HoldsAnything(const ModernTagFields& fields) {
 struct Retag {
   int track = 0;
   TaggedFormat format{};
+  bool endsWithId3v1 = true;
   ModernTagFields fields;
   RetagResult result;
 };
@@ -138,7 +144,9 @@ std::vector<Retag> RetagsOf(const CTrackJob& job, const std::vector<TrackStatus>
     const std::optional<TaggedFormat> format = TaggedFormatOf(job.GetPath(track));
     if (!format || statuses[static_cast<std::size_t>(track - 1)].state != TrackState::Done) continue;
     ModernTagFields fields = LateFields(sources, track);
-    if (HoldsAnything(fields)) retags.push_back({track, *format, std::move(fields), {}});
+    if (HoldsAnything(fields)) {
+      retags.push_back({track, *format, TrackEndsWithId3v1(job, track), std::move(fields), {}});
+    }
   }
   return retags;
 }
@@ -150,7 +158,8 @@ void RetagAll(const CTrackJob& job, std::vector<Retag>& retags, int threads) {
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t i = next++; i < retags.size(); i = next++) {
-      retags[i].result = RetagFile(job.GetPath(retags[i].track), retags[i].format, retags[i].fields);
+      Retag& retag = retags[i];
+      retag.result = RetagFile(job.GetPath(retag.track), retag.format, retag.fields, retag.endsWithId3v1);
     }
   };
   std::vector<std::jthread> helpers;

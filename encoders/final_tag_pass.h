@@ -29,8 +29,8 @@ struct TagPassFailure {
 // The last step of a conversion that writes modern tags, once the rip and
 // the lyrics downloads have ended: every track done (statuses, index
 // track - 1) gets its lyrics and its loudness. Per file, on a copy beside
-// it: our ID3v1 block cut off, the tag written by TagLib, the block put back
-// byte for byte, and the copy renamed into place. A track whose copy fails
+// it: our ID3v1 block cut off where the file has one, the tag written by
+// TagLib, the block put back byte for byte, and the copy renamed into place. A track whose copy fails
 // keeps its file as it was. Up to `jobs` files (0: one per core) are
 // retagged at once. Gives the tracks that failed here, in track order.
 std::vector<TagPassFailure> RunFinalTagPass(const CTrackJob& job, const std::vector<TrackStatus>& statuses,

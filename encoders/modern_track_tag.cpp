@@ -59,3 +59,7 @@ TrackFailure WriteTrackModernTag(const CTrackJob& job, int track, const std::str
   std::fprintf(stderr, "velbrin: %s: %s\n", finalPath.c_str(), result.reason.c_str());
   return TrackFailure::TagNotWritten;
 }
+
+bool TrackEndsWithId3v1(const CTrackJob& job, int track) {
+  return job.GetAlbumTags().mode == TagMode::Id3v1Only || TaggedFormatOf(job.GetPath(track)) != TaggedFormat::Flac;
+}

@@ -17,3 +17,8 @@ ModernTagFields TrackTagFields(const CTrackJob& job, int track);
 // written when the job asks for ID3v1 tags only. TrackFailure::TagNotWritten,
 // TagLib's reason on standard error, when it could not be written.
 TrackFailure WriteTrackModernTag(const CTrackJob& job, int track, const std::string& newFilePath);
+
+// Whether the track's file ends with the GBK ID3v1 block. A FLAC file with
+// modern tags does not: the block after its last frame breaks the stream for
+// the reference decoder, and its Vorbis comments hold the whole title.
+bool TrackEndsWithId3v1(const CTrackJob& job, int track);

@@ -24,6 +24,8 @@ TrackFailure WriteTaggedTrack(const CTrackJob& job, int track, const EncodingRun
   if (failure == TrackFailure::None) failure = encode(run.TempWavPath(track), output.Path());
   // TagLib works on the file before the ID3v1 block is there to be rewritten.
   if (failure == TrackFailure::None) failure = WriteTrackModernTag(job, track, output.Path());
-  if (failure == TrackFailure::None && !WriteId3v1(output.Path(), job, track)) failure = TrackFailure::TagNotWritten;
+  if (failure == TrackFailure::None && TrackEndsWithId3v1(job, track) && !WriteId3v1(output.Path(), job, track)) {
+    failure = TrackFailure::TagNotWritten;
+  }
   return failure == TrackFailure::None ? output.Commit() : failure;
 }

@@ -24,13 +24,20 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velbrin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Velbrin developers <maintainers@velbrin.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "CD ripper and disc-image converter with a Chinese dialog")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "CD ripper and album-image converter with a Chinese dialog")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Velbrin reads the audio tracks of a CD, or of a cue sheet and its disc
-image, and turns each track into a music file named after its title: MP3
-at 256 kbit/s, a small MP3 at 64 kbit/s for phones, FLAC, or Monkey's
-Audio (APE). Each file gets an ID3v1 tag, and on request the track's
-lyrics are downloaded beside it.
+  "Velbrin reads the audio tracks of a CD, of a disc image, or of an album
+image (a cue sheet with its APE, FLAC, WAV, WavPack or TTA audio), and
+turns each track into a music file named after its title: MP3 at 256
+kbit/s, a small MP3 at 64 kbit/s for phones, FLAC, or Monkey's Audio
+(APE). Cue sheets and CD-Text in GBK, Big5 or Unicode fill in the album
+and the track titles.
+
+Every file gets a modern tag (ID3v2.3, Vorbis comments or APEv2) with the
+full texts, track numbers, cover, lyrics and ReplayGain; MP3 and APE files
+also end in the GBK ID3v1 tag that old players read. Each file is written
+in full before it replaces an earlier copy. Every track is checked against
+the AccurateRip database, and a rip log records the result.
 
 The dialog (velbrin) is in Chinese; velbrin-rip does the same conversion
 from the command line.")

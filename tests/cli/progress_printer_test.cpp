@@ -69,6 +69,32 @@ TEST_P(ProgressPrinterTest, PrintsOneLinePerEndedTrackAndRedrawsRunningOnes) {
   EXPECT_EQ(text.find("\033[1A\r\033[J") != std::string::npos, isTerminal) << "a running line is erased";
 }
 
+using ProgressPrinterSpeedTest = ConversionFixture;
+
+// A track's speed is its encoding's: one that waited a second for the
+// only encoder is not made to look slow by the wait.
+TEST_F(ProgressPrinterSpeedTest, CountsFromTheEncodingsStart) {
+  UseFakeDisc({75 * 60, 75 * 60});
+  int tracks = 0;
+  TestDrive().Open("/dev/fake", tracks);
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  ProgressPrinter printer(TrackSeconds(TestDrive()), out, false, [](int track) { return GetTrackStatus(track); });
+  RipHooks.OnProgress = [&printer](int kind, int value) { printer.OnProgress(kind, value); };
+  RipHooks.OnTrackDone = [](int track, int) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(track == 1 ? 1000 : 250));
+  };
+  StartRip({}, 1);
+  WaitForRip();
+  const std::string text = Printed(out);
+  std::fclose(out);
+
+  const std::size_t second = text.find("track 2/2  100%  ");
+  ASSERT_NE(second, std::string::npos) << text;
+  // 60 s of audio encoded in a little over 0.25 s, after a wait of 1 s.
+  EXPECT_GT(std::stod(text.substr(second + 17)), 100.0) << text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, ProgressPrinterTest, ::testing::Values(false, true),
                          [](const auto& output) { return output.param ? "Terminal" : "NotATerminal"; });
 

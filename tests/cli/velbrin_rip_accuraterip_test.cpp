@@ -107,7 +107,7 @@ TEST_F(VelbrinRipAccurateRipTest, EachTracksLineEndsInItsVerdict) {
     EXPECT_EQ(run.status, 0) << "a verdict never fails a track";
     for (int track = 1; track <= kTracks; ++track) {
       const std::string line = (track < 10 ? " " : "") + std::to_string(track) + "  done     " + m_save +
-                               "/Album/单击此处输入歌曲名" + std::to_string(track) + ".flac  " + c.verdicts[track - 1] + "\n";
+                               "/Album/曲目" + std::to_string(track) + ".flac  " + c.verdicts[track - 1] + "\n";
       EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
     }
     EXPECT_EQ(server.Requests().size(), c.reply ? 1u : 0u);
@@ -137,7 +137,7 @@ TEST_F(VelbrinRipAccurateRipTest, TheRipLogHoldsEachTracksChecksumsAndVerdict) {
     const Bytes bytes = ReadFileBytes(LogPath());
     const std::string log(bytes.begin(), bytes.end());
     for (int track = 1; track <= kTracks; ++track) {
-      const std::string block = "\n曲目 " + std::to_string(track) + "\n  文件: " + m_save + "/Album/单击此处输入歌曲名" +
+      const std::string block = "\n曲目 " + std::to_string(track) + "\n  文件: " + m_save + "/Album/曲目" +
                                 std::to_string(track) + ".flac\n";
       const std::size_t at = log.find(block);
       ASSERT_NE(at, std::string::npos) << log;

@@ -35,15 +35,16 @@ struct FormatCase {
   double minSnrDb;  // of the decoded audio against the disc's; lossless formats must match exactly
   const char* bitRate;  // of a lossy stream, as ffprobe gives it
   std::uint8_t id3v1Genre;
+  bool id3v1WithModernTag;  // FLAC ends at its last frame: the block would break the stream
 };
 
 // About 40 dB at 256 kbit/s and 21 to 25 dB at 64 kbit/s were measured on
 // the fixture's tone under noise.
 const FormatCase kFormats[] = {
-    {"mp3", ".mp3", 30, "256000", kId3v1GenreOther},
-    {"phone-mp3", ".mp3", 15, "64000", kId3v1GenreOther},
-    {"flac", ".flac", INFINITY, "", kId3v1GenreOther},
-    {"ape", ".ape", INFINITY, "", kId3v1GenrePop},
+    {"mp3", ".mp3", 30, "256000", kId3v1GenreOther, true},
+    {"phone-mp3", ".mp3", 15, "64000", kId3v1GenreOther, true},
+    {"flac", ".flac", INFINITY, "", kId3v1GenreOther, false},
+    {"ape", ".ape", INFINITY, "", kId3v1GenrePop, true},
 };
 
 void PrintTo(const FormatCase& format, std::ostream* out) { *out << format.name; }
@@ -143,23 +144,28 @@ TEST_F(VelbrinRipTest, BadArgumentsExitTwoWithTheReason) {
   } cases[] = {
       {"", "--device is required"},
       {"--format flac --save /tmp --album A", "--device is required"},
+      {"-f flac -o /tmp -a A", "--device is required"},
       {"--bogus", "unknown option '--bogus'"},
-      {"--device x --format ogg", "unknown format 'ogg'"},
+      {"-x", "unknown option '-x'"},
+      {"--device x --format ogg", "unknown format 'ogg' (mp3, phone-mp3, flac, ape)"},
+      {"-d x -fogg", "unknown format 'ogg' (mp3, phone-mp3, flac, ape)"},
       {"--device", "--device needs a value"},
+      {"-d", "--device needs a value"},
       {"--device x --lyrics=yes", "unknown option '--lyrics'"},
       {"--list-drives --device x", "--list-drives takes no other option"},
       {"--device x --offset 6x", "--offset takes a whole number of samples from -2940 to 2940"},
-      {"--device x --offset=2941", "--offset takes a whole number of samples"},
+      {"--device x --offset=2941", "--offset takes a whole number of samples from -2940 to 2940"},
       {"--find-offset", "--device is required"},
       {"--device x --jobs 0", "--jobs needs a number from 1 to 64"},
       {"--device x --jobs=two", "--jobs needs a number from 1 to 64"},
+      {"-d x -j 65", "--jobs needs a number from 1 to 64"},
       {"--device x --tags id3v2", "unknown tag mode 'id3v2' (id3v1, full)"},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << "\n" << run.err;
-    EXPECT_NE(run.err.find("Usage:"), std::string::npos) << c.arguments;
+    // The reason on one line, then where to look; not the whole usage.
+    EXPECT_EQ(run.err, "velbrin-rip: " + c.message + "\nsee velbrin-rip --help\n") << c.arguments;
   }
 }
 
@@ -171,6 +177,18 @@ TEST_F(VelbrinRipTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("velbrin-rip ", 0), 0u);
   EXPECT_TRUE(version.err.empty());
+}
+
+// The common options have their short names, in either spelling, and a save
+// folder that is not there is made with its parents.
+TEST_F(VelbrinRipTest, ShortOptionsRipIntoASaveFolderItMakes) {
+  const std::string save = m_save + "/new/deeper";
+  const CliRun run = Run("-d " + ShellQuote(m_disc.CuePath()) + " -fflac -o " + ShellQuote(save) + " -a Album -j 2");
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (int track = 1; track <= 3; ++track) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(save + "/Album/曲目" + std::to_string(track) + ".flac")) << run.out;
+  }
+  EXPECT_TRUE(run.out.ends_with("\n3 done, 0 failed, 0 skipped\n")) << run.out;
 }
 
 // Input the dialog's Start refuses is refused here with its message, in the
@@ -193,6 +211,8 @@ TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
       {RipArguments("flac") + " --tracks " + WriteTracksFile("long.txt", "A\n" + std::string(5000, 'x') + "\n"),
        "long.txt:2: longer than 4096 bytes"},
       {RipArguments("flac") + " --album ..", "专辑名称不能"},
+      // The save folder made for a run that is then refused is removed again.
+      {"-d " + disc + " -f flac -o " + ShellQuote(m_save + "/new/deeper") + " -a ..", "专辑名称不能"},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(c.arguments);
@@ -253,35 +273,46 @@ TEST_F(VelbrinRipTest, ListDrivesSucceedsWithoutADrive) {
 
 class VelbrinRipFormatTest : public VelbrinRipTest, public ::testing::WithParamInterface<FormatCase> {};
 
-// The files are named and tagged from the tracks file, an untouched track
-// from its placeholders, and hold the disc's audio.
+// The files are named and tagged from the tracks file (a '/' in a title
+// named as '／', kept in the tags), an untouched track as its row with no
+// singer, and hold the disc's audio. A FLAC file is a stream the reference
+// decoder accepts.
 TEST_P(VelbrinRipFormatTest, RipsTheDiscIntoTaggedFilesOfItsAudio) {
   const FormatCase& c = GetParam();
-  const std::string tracks = WriteTracksFile("tracks.txt", "Song One\tSinger A\n\n晴天\t周杰伦\n");
+  const std::string tracks = WriteTracksFile("tracks.txt", "Song/One\tSinger A\n\n晴天\t周杰伦\n");
   const CliRun run = Run(RipArguments(c.name) + " --tracks " + ShellQuote(tracks));
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.ends_with("\n3 done, 0 failed, 0 skipped\n")) << run.out;
 
-  // The titles, and titles and singers in GBK as the tag must hold them.
+  // The file names, the titles, and titles and singers in GBK as the ID3v1 tag must hold them.
   const struct {
-    std::string title, tagTitle, tagSinger;
+    std::string name, title, tagTitle, tagSinger;
   } named[] = {
-      {"Song One", "Song One", "Singer A"},
-      {"单击此处输入歌曲名2", "\xB5\xA5\xBB\xF7\xB4\xCB\xB4\xA6\xCA\xE4\xC8\xEB\xB8\xE8\xC7\xFA\xC3\xFB" "2",
-       "\xB5\xA5\xBB\xF7\xB4\xCB\xB4\xA6\xCA\xE4\xC8\xEB\xB8\xE8\xCA\xD6\xC3\xFB"},
-      {"晴天", "\xC7\xE7\xCC\xEC", "\xD6\xDC\xBD\xDC\xC2\xD7"},
+      {"Song／One", "Song/One", "Song/One", "Singer A"},
+      {"曲目2", "曲目2", "\xC7\xFA\xC4\xBF" "2", ""},
+      {"晴天", "晴天", "\xC7\xE7\xCC\xEC", "\xD6\xDC\xBD\xDC\xC2\xD7"},
   };
   for (int track = 1; track <= 3; ++track) {
-    const auto& [title, tagTitle, tagSinger] = named[track - 1];
-    const std::string path = m_save + "/Album/" + title + c.extension;
+    const auto& [name, title, tagTitle, tagSinger] = named[track - 1];
+    const std::string path = m_save + "/Album/" + name + c.extension;
     SCOPED_TRACE(path);
     EXPECT_NE(run.out.find(std::to_string(track) + "  done     " + path + "  not checked\n"), std::string::npos)
         << run.out;
     EXPECT_NE(run.err.find("track " + std::to_string(track) + "/3"), std::string::npos);
-    EXPECT_EQ(Id3v1Of(ReadFileBytes(path)), ExpectedId3v1(tagTitle, tagSinger, c.id3v1Genre));
+    if (c.id3v1WithModernTag) {
+      EXPECT_EQ(Id3v1Of(ReadFileBytes(path)), ExpectedId3v1(tagTitle, tagSinger, c.id3v1Genre));
+    } else {
+      int status = -1;
+      const std::string verdict = RunCommand("flac -t -s " + ShellQuote(path) + " 2>&1", &status);
+      EXPECT_EQ(status, 0) << verdict;
+    }
     // By default a modern tag too, with the album's loudness measured as the
     // disc was read (track 3 alone is too short to measure).
     const TagValues tags = ReadModernTags(path);
     EXPECT_EQ(TagValue(tags, "title"), title);
+    if (track == 2) {
+      EXPECT_EQ(TagValue(tags, "artist"), "") << "no prompt text for a singer";
+    }
     EXPECT_EQ(TagValue(tags, "track"), std::to_string(track) + "/3");
     EXPECT_TRUE(TagValue(tags, "replaygain_album_gain").ends_with(" dB"));
     const Bytes decoded = DecodeToPcm(path, m_scratch / "decoded.raw");
@@ -301,7 +332,7 @@ TEST_P(VelbrinRipFormatTest, TagsId3v1WritesTheId3v1BlockAlone) {
   const FormatCase& c = GetParam();
   const CliRun run = Run(RipArguments(c.name) + " --tags id3v1");
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string path = m_save + "/Album/单击此处输入歌曲名1" + c.extension;
+  const std::string path = m_save + "/Album/曲目1" + c.extension;
   EXPECT_EQ(Id3v1Of(ReadFileBytes(path)).size(), 128u);
   EXPECT_EQ(TagValue(ReadModernTags(path), "title"), "");
 }
@@ -323,7 +354,7 @@ TEST_P(VelbrinRipFormatTest, TheDiscOfASetGoesIntoEachTracksTag) {
   const CliRun run = Run(RipArguments(c.name, sheet));
   ASSERT_EQ(run.status, 0) << run.err;
   for (int track = 1; track <= 2; ++track) {
-    const std::string path = m_save + "/Album/单击此处输入歌曲名" + std::to_string(track) + c.extension;
+    const std::string path = m_save + "/Album/曲目" + std::to_string(track) + c.extension;
     const TagValues tags = ReadModernTags(path);
     EXPECT_EQ(TagValue(tags, "disc"), std::to_string(track)) << path;
     EXPECT_EQ(TagValue(tags, "track"), std::to_string(track) + "/2") << path;
@@ -356,7 +387,7 @@ TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
     int failedTrack;
     std::string text;
   } cases[] = {
-      {"title with a slash", RipArguments("flac") + " --tracks " + WriteTracksFile("slash.txt", "a/b\n"), "", 1,
+      {"title that names no file", RipArguments("flac") + " --tracks " + WriteTracksFile("dots.txt", "..\n"), "", 1,
        "文件名不允许"},
       {"title with a control character",
        RipArguments("flac") + " --tracks " + WriteTracksFile("control.txt", "\n\nbell\a\n"), "", 3, "文件名不允许"},
@@ -407,11 +438,11 @@ TEST_F(VelbrinRipTest, AMixedModeDiscSkipsItsDataTrackAndSucceeds) {
   const DiscImage enhanced(m_scratch.Path().string(), "enhanced", {{75, 20}, {40}, {100, 150, true}});
   const CliRun run = Run(RipArguments("flac", enhanced.CuePath()));
   EXPECT_EQ(run.status, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find(" 3  skipped  -\n"), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("failed"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" 3  skipped  -\n2 done, 0 failed, 1 skipped\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("  failed  "), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("track 3/3  skipped"), std::string::npos) << run.err;
   for (int track = 1; track <= 2; ++track) {
-    const std::string path = m_save + "/Album/单击此处输入歌曲名" + std::to_string(track) + ".flac";
+    const std::string path = m_save + "/Album/曲目" + std::to_string(track) + ".flac";
     EXPECT_TRUE(DecodeToPcm(path, m_scratch / "decoded.raw") == enhanced.TrackAudio(track)) << path;
   }
 }
@@ -445,14 +476,14 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
               std::string::npos);
     EXPECT_NE(out.find("exit " + std::to_string(c.status)), std::string::npos) << out;
     EXPECT_NE(out.find(" 2  done     "), std::string::npos) << out;
-    EXPECT_NE(out.find(" 4  failed   " + m_save + "/Album/单击此处输入歌曲名4.flac  (转换被中断)"), std::string::npos)
+    EXPECT_NE(out.find(" 4  failed   " + m_save + "/Album/曲目4.flac  (转换被中断)"), std::string::npos)
         << out;
     EXPECT_TRUE(std::filesystem::is_empty(m_childTemp));
     EXPECT_FALSE(std::filesystem::exists(m_save + "/Album/Album.log")) << "a stopped conversion writes no log";
     for (const auto& entry : std::filesystem::directory_iterator(m_save + "/Album")) {
       const std::string name = entry.path().filename().string();
-      EXPECT_TRUE(name == "单击此处输入歌曲名1.flac" || name == "单击此处输入歌曲名2.flac" ||
-                  name == "单击此处输入歌曲名3.flac")
+      EXPECT_TRUE(name == "曲目1.flac" || name == "曲目2.flac" ||
+                  name == "曲目3.flac")
           << name;
     }
   }
@@ -484,8 +515,8 @@ TEST_F(VelbrinRipTest, AnAlbumImageNamesItsOwnTracks) {
   const CliRun list = Run("--device " + cue + " --list-tracks");
   ASSERT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out,
-            "encoding\tGB18030\nalbum\t光辉岁月\n1\t00:01\t海阔天空\t黄家驹\n2\t00:01\tAC／DC\tBeyond\n"
-            "3\t00:01\t单击此处输入歌曲名3\tBeyond\n");
+            "encoding\tGB18030\nalbum\t光辉岁月\n1\t00:01\t海阔天空\t黄家驹\n2\t00:01\tAC/DC\tBeyond\n"
+            "3\t00:01\t曲目3\tBeyond\n");
   EXPECT_TRUE(std::filesystem::is_empty(m_save));
 
   const CliRun forced = Run("--device " + cue + " --list-tracks --cue-encoding BIG5");
@@ -496,15 +527,17 @@ TEST_F(VelbrinRipTest, AnAlbumImageNamesItsOwnTracks) {
 
   const CliRun named = Run("--device " + cue + " --format flac --save " + ShellQuote(m_save));
   ASSERT_EQ(named.status, 0) << named.err;
-  for (const char* file : {"海阔天空.flac", "AC／DC.flac", "单击此处输入歌曲名3.flac"}) {
+  for (const char* file : {"海阔天空.flac", "AC／DC.flac", "曲目3.flac"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(m_save + "/光辉岁月/" + file)) << file << "\n" << named.out;
   }
+  EXPECT_EQ(TagValue(ReadModernTags(m_save + "/光辉岁月/AC／DC.flac"), "title"), "AC/DC");
   const std::string tracks = WriteTracksFile("tracks.txt", "\tSinger A\n");
   const CliRun typed = Run("--device " + cue + " --format flac --save " + ShellQuote(m_save) + " --album Mine --tracks " +
                            ShellQuote(tracks));
   ASSERT_EQ(typed.status, 0) << typed.err;
-  EXPECT_EQ(Id3v1Of(ReadFileBytes(m_save + "/Mine/海阔天空.flac")),
-            ExpectedId3v1("\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5", "Singer A", kId3v1GenreOther));
+  const TagValues tags = ReadModernTags(m_save + "/Mine/海阔天空.flac");
+  EXPECT_EQ(TagValue(tags, "title"), "海阔天空");
+  EXPECT_EQ(TagValue(tags, "artist"), "Singer A");
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(StartConversionTest, ASecondStartRebuildsTheJob) {
 // Linux's limits: 255 bytes a name, 4096 a path, terminator included.
 TEST_F(StartConversionTest, TitlesThatCannotNameAFileGiveNoPath) {
   const std::string longestTitle(255 - 4, 'x');  // with ".mp3"
-  m_input.tracks[0].title = "a/b";
+  m_input.tracks[0].title = "bell\a";
   m_input.tracks[1].title = ".";
   m_input.tracks[2].title = "..";
   m_input.tracks[3].title = longestTitle + "x";  // one byte too long
@@ -158,6 +158,24 @@ TEST_F(StartConversionTest, TitlesThatCannotNameAFileGiveNoPath) {
   EXPECT_EQ(m_job.GetPath(6), Album() + "/.mp3");
   EXPECT_EQ(OutputPath(std::string(4096 - 8, 's'), "A", "t", ".mp3"), "") << "a path of 4096 bytes";
   EXPECT_EQ(OutputPath(std::string(4096 - 9, 's'), "A", "t", ".mp3").size(), 4095u);
+}
+
+// A '/' cannot be in a file name: the name has the full-width '／' instead,
+// the tags keep the title. Two titles that only this makes one are numbered.
+TEST_F(StartConversionTest, ASlashInATitleIsMappedInItsFileNameOnly) {
+  m_input.lyricsChecked = true;
+  m_input.tracks[0].title = "半岛铁盒/Live";
+  m_input.tracks[1].title = "a/b";
+  m_input.tracks[2].title = "a／b";
+  const StartResult result = Start();
+  ASSERT_TRUE(result.started);
+  ASSERT_TRUE(result.lyrics);
+  EXPECT_EQ(m_job.GetPath(1), Album() + "/半岛铁盒／Live.mp3");
+  EXPECT_EQ(m_job.GetTitle(1), "半岛铁盒/Live");
+  EXPECT_EQ(m_job.GetPath(2), Album() + "/02 a／b.mp3");
+  EXPECT_EQ(m_job.GetPath(3), Album() + "/03 a／b.mp3");
+  EXPECT_EQ(std::string((*result.lyrics)[0].path), Album() + "/半岛铁盒／Live.lrc");
+  EXPECT_EQ(GetTrackStatus(1).state, TrackState::Done);
 }
 
 // A title too long for a file name fails its own track, unread, and says so.
@@ -255,7 +273,7 @@ TEST_F(StartConversionTest, AnAlbumFolderThatTakesNoFileIsRefusedAtStart) {
 // A title that names no file fails its own track with that reason, unread.
 TEST_F(StartConversionTest, ATitleThatNamesNoFileFailsItsTrackAsNotAllowed) {
   m_input.tracks[1].title = "tab\there";
-  m_input.tracks[2].title = "a/b";
+  m_input.tracks[2].title = "..";
   ASSERT_TRUE(Start().started);
   for (int track : {2, 3}) {
     EXPECT_EQ(m_job.GetPath(track), "") << track;

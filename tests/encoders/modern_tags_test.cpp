@@ -222,7 +222,9 @@ Bytes LameDecoding(const std::string& mp3, const std::string& wav) {
   return ReadFileBytes(wav);
 }
 
-// The audio is untouched and today's ID3v1 block still ends the file.
+// The audio is untouched, and today's ID3v1 block still ends an MP3 or APE
+// file; a FLAC file ends at its last frame, a stream the reference decoder
+// accepts.
 TEST_P(ModernTagsTest, TheAudioAndTheId3v1BlockAreTodays) {
   const std::vector<Bytes> today = ConvertWithId3v1Only();
   ConvertWithFullTags();
@@ -231,7 +233,14 @@ TEST_P(ModernTagsTest, TheAudioAndTheId3v1BlockAreTodays) {
     const Bytes file = ReadFileBytes(OutputOf(track));
     const Bytes& before = today[static_cast<std::size_t>(track - 1)];
     ASSERT_GT(file.size(), 128u);
-    EXPECT_TRUE(Bytes(file.end() - 128, file.end()) == Bytes(before.end() - 128, before.end()));
+    if (std::string(GetParam().name) == "flac") {
+      EXPECT_NE(std::string(file.end() - 128, file.end() - 125), "TAG");
+      int status = -1;
+      const std::string verdict = RunCommand("flac -t -s " + ShellQuote(OutputOf(track)) + " 2>&1", &status);
+      EXPECT_EQ(status, 0) << verdict;
+    } else {
+      EXPECT_TRUE(Bytes(file.end() - 128, file.end()) == Bytes(before.end() - 128, before.end()));
+    }
     if (std::string(GetParam().name) != "mp3") {
       const std::string pcm = RunCommand("ffmpeg -nostdin -v error -i " + ShellQuote(OutputOf(track)) +
                                          " -f s16le -acodec pcm_s16le - 2>/dev/null");
@@ -275,12 +284,10 @@ TEST_F(FinalTagPassTest, AFileItCannotTagFailsItsTrackAndStaysAsItWas) {
   const ScratchFolder save;
   OpenDiscImage({{150}});
   ConversionInput input;
-  input.format = OutputFormat::Flac;
   input.savePath = save.Path().string();
   input.albumName = "Album";
   input.trackCount = 1;
   input.tracks = {{"One", "Singer"}};
-  const std::string path = save / "Album/One.flac";
   const auto junkWithItsBlock = [](const Bytes& file) {
     Bytes junk(file.end() - 128, file.end());
     junk.insert(junk.begin(), 5000, 'j');
@@ -288,17 +295,22 @@ TEST_F(FinalTagPassTest, AFileItCannotTagFailsItsTrackAndStaysAsItWas) {
   };
   const struct {
     const char* name;
+    OutputFormat format;  // an APE file ends in the ID3v1 block the pass must find; a FLAC file in its audio
     std::function<Bytes(const Bytes&)> spoil;  // what becomes of the file before the pass
     rlim_t sizeLimit;
     TrackFailure reason;
   } cases[] = {
-      {"no ID3v1 block at its end", [](const Bytes& file) { return Bytes(file.begin(), file.end() - 1); },
-       RLIM_INFINITY, TrackFailure::TagNotWritten},
-      {"no FLAC file", junkWithItsBlock, RLIM_INFINITY, TrackFailure::TagNotWritten},
-      {"a full disk", [](const Bytes& file) { return file; }, 10000, TrackFailure::DiskFull},
+      {"no ID3v1 block at its end", OutputFormat::Ape,
+       [](const Bytes& file) { return Bytes(file.begin(), file.end() - 1); }, RLIM_INFINITY,
+       TrackFailure::TagNotWritten},
+      {"no FLAC file", OutputFormat::Flac, junkWithItsBlock, RLIM_INFINITY, TrackFailure::TagNotWritten},
+      {"a full disk", OutputFormat::Flac, [](const Bytes& file) { return file; }, 10000, TrackFailure::DiskFull},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(save / "Album");
+    input.format = c.format;
+    const std::string path = save / (c.format == OutputFormat::Ape ? "Album/One.ape" : "Album/One.flac");
     const StartResult result = RunConversion(input, PrepareFormat);
     ASSERT_TRUE(result.started);
     const Bytes spoilt = c.spoil(ReadFileBytes(path));
@@ -321,14 +333,14 @@ TEST_F(FinalTagPassTest, FailuresOnSeveralThreadsComeBackInTrackOrder) {
   const ScratchFolder save;
   OpenDiscImage({{150}, {120}, {90}, {60}});
   ConversionInput input;
-  input.format = OutputFormat::Flac;
+  input.format = OutputFormat::Ape;
   input.savePath = save.Path().string();
   input.albumName = "Album";
   input.trackCount = 4;
   input.tracks = {{"One", "Singer"}, {"Two", "Singer"}, {"Three", "Singer"}, {"Four", "Singer"}};
   const StartResult result = RunConversion(input, PrepareFormat);
   ASSERT_TRUE(result.started);
-  const auto path = [&save](const char* title) { return save / ("Album/" + std::string(title) + ".flac"); };
+  const auto path = [&save](const char* title) { return save / ("Album/" + std::string(title) + ".ape"); };
   // Without its ID3v1 block a file is not ours to change.
   for (const char* spoilt : {"Two", "Four"}) {
     const Bytes file = ReadFileBytes(path(spoilt));

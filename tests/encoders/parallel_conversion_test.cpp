@@ -50,7 +50,7 @@ class ParallelConversionTest : public ConversionFixture {
     m_input.albumName = "Album";
     m_input.trackCount = 7;
     for (int track = 1; track <= 7; ++track) {
-      m_input.tracks.push_back({track == 5 ? "a/b" : "Track " + std::to_string(track), "Singer"});
+      m_input.tracks.push_back({track == 5 ? ".." : "Track " + std::to_string(track), "Singer"});
     }
   }
 

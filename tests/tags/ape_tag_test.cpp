@@ -341,7 +341,6 @@ TEST(ApeTag, AppendId3v1ToAReadOnlyFileFailsAndLeavesIt) {
   TaggedFile file(Bytes(500, 1));
   ASSERT_EQ(chmod(std::filesystem::path(file.Path()).parent_path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(file.Path().c_str(), 0444), 0);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(AppendAsAnotherUser(file.WidePath()), testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadFileBytes(file.Path()), Bytes(500, 1));
 }

@@ -178,7 +178,6 @@ TEST(FileIo, AFileThatIsReadOnlyOnDiskOpensReadOnly) {
   WriteFileBytes(path, Counting(20));
   ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(CheckReadOnlyOpen(path), testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadFileBytes(path), Counting(20));
 }

@@ -38,7 +38,6 @@
 #include "tests/fixtures/album_image.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
-#include "tests/fixtures/expected_id3v1.h"
 #include "tests/fixtures/loopback_http_server.h"
 #include "tests/fixtures/modern_tag_reader.h"
 #include "tests/fixtures/scoped_environment.h"
@@ -274,7 +273,7 @@ TEST_F(ConverterDlgTest, AnAlbumImageFillsTheAlbumAndRowsInItsEncoding) {
   EXPECT_EQ(Find<QLineEdit>("editAlbum")->text(), QStringLiteral("光辉岁月"));
   ASSERT_EQ(Grid().GetRows(), 4);
   const QString rows[][2] = {{QStringLiteral("海阔天空"), QStringLiteral("黄家驹")},
-                             {QStringLiteral("AC／DC"), QStringLiteral("Beyond")},
+                             {QStringLiteral("AC/DC"), QStringLiteral("Beyond")},
                              {QStringLiteral("单击此处输入歌曲名3"), QStringLiteral("Beyond")}};
   for (int row = 1; row <= 3; ++row) {
     EXPECT_EQ(Grid().GetCellText(row, 1), rows[row - 1][0]);
@@ -331,9 +330,8 @@ TEST_F(ConverterDlgTest, ADroppedAlbumImageConvertsIntoNamedTracks) {
   for (const char* file : {"海阔天空.flac", "AC／DC.flac", "单击此处输入歌曲名3.flac"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(album / file)) << file;
   }
-  const Bytes tagged = ReadFileBytes((album / "海阔天空.flac").string());
-  ASSERT_GT(tagged.size(), 128u);
-  EXPECT_EQ(std::string(tagged.end() - 128, tagged.end() - 128 + 11), "TAG\xBA\xA3\xC0\xAB\xCC\xEC\xBF\xD5");
+  EXPECT_EQ(TagValue(ReadModernTags((album / "海阔天空.flac").string()), "title"), "海阔天空");
+  EXPECT_EQ(TagValue(ReadModernTags((album / "AC／DC.flac").string()), "title"), "AC/DC") << "only the name maps the '/'";
 }
 
 TEST_F(ConverterDlgTest, StartUpOpensEveryDriveAndKeepsTheLast) {
@@ -802,13 +800,10 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
         RunCommand("ffmpeg -v error -i " + ShellQuote(flac) + " -f s16le -acodec pcm_s16le - 2>/dev/null");
     EXPECT_TRUE(Bytes(pcm.begin(), pcm.end()) == image.TrackAudio(track)) << flac;
   }
-  const Bytes tagged = ReadFileBytes((album / "第一首.flac").string());
-  ASSERT_GT(tagged.size(), 128u);
-  // The title and the singer's placeholder in GBK.
-  EXPECT_EQ(Bytes(tagged.end() - 128, tagged.end()),
-            ExpectedId3v1("\xB5\xDA\xD2\xBB\xCA\xD7",
-                          "\xB5\xA5\xBB\xF7\xB4\xCB\xB4\xA6\xCA\xE4\xC8\xEB\xB8\xE8\xCA\xD6\xC3\xFB",
-                          kId3v1GenreOther));
+  // The title, and the singer's placeholder that the dialog's user left there.
+  const TagValues tags = ReadModernTags((album / "第一首.flac").string());
+  EXPECT_EQ(TagValue(tags, "title"), "第一首");
+  EXPECT_EQ(TagValue(tags, "artist"), "单击此处输入歌手名");
 
   m_dialog->WaitForLyrics();
   const std::pair<const char*, std::string> lyrics[] = {
@@ -892,7 +887,8 @@ std::string LogWithoutDate(const std::filesystem::path& path, const std::filesys
 }
 
 // The same image and album through the dialog and through velbrin-rip: the
-// same files, byte for byte, and the same log but for its date.
+// same files, byte for byte, and the same log but for its date. The command
+// line is given the grid's texts, which it would not take on its own.
 TEST_F(ConverterDlgTest, TheDialogAndTheCommandLineWriteTheSameFilesAndLog) {
   const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30, 10}, {25}});
   ServeRecordOf(image, 2);
@@ -903,15 +899,21 @@ TEST_F(ConverterDlgTest, TheDialogAndTheCommandLineWriteTheSameFilesAndLog) {
   ASSERT_TRUE(WaitForEnd());
 
   const ScratchFolder commandLine;
+  std::string gridTexts;
+  for (int row = 1; row <= 3; ++row) {
+    gridTexts += Grid().GetCellText(row, 1).toStdString() + "\t" + Grid().GetCellText(row, 2).toStdString() + "\n";
+  }
+  const std::string tracks = commandLine / "tracks.txt";
+  WriteFileBytes(tracks, Bytes(gridTexts.begin(), gridTexts.end()));
   int status = -1;
   RunCommand("VELBRIN_CONFIG_DIR=" + ShellQuote(m_config.Path()) + " " + VELBRIN_RIP + " --device " +
-                 ShellQuote(image.CuePath()) + " --format flac --save " + ShellQuote(commandLine.Path()) +
-                 " --album 专辑 2>/dev/null",
+                 ShellQuote(image.CuePath()) + " --format flac --save " + ShellQuote(commandLine.Path() / "out") +
+                 " --album 专辑 --tracks " + ShellQuote(tracks) + " 2>/dev/null",
              &status);
   EXPECT_EQ(status, 0);
 
   const std::filesystem::path dialogAlbum = m_save.Path() / "专辑";
-  const std::filesystem::path commandLineAlbum = commandLine.Path() / "专辑";
+  const std::filesystem::path commandLineAlbum = commandLine.Path() / "out/专辑";
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dialogAlbum)) names.insert(entry.path().filename());
   std::set<std::string> commandLineNames;
@@ -923,7 +925,8 @@ TEST_F(ConverterDlgTest, TheDialogAndTheCommandLineWriteTheSameFilesAndLog) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     if (name.ends_with(".log")) {
-      EXPECT_EQ(LogWithoutDate(dialogAlbum / name, m_save.Path()), LogWithoutDate(commandLineAlbum / name, commandLine.Path()));
+      EXPECT_EQ(LogWithoutDate(dialogAlbum / name, m_save.Path()),
+                LogWithoutDate(commandLineAlbum / name, commandLine.Path() / "out"));
     } else {
       EXPECT_TRUE(ReadFileBytes((dialogAlbum / name).string()) == ReadFileBytes((commandLineAlbum / name).string()));
     }

@@ -183,7 +183,7 @@ TEST_F(ApeEncoderTest, AFailureFailsItsOwnTrackWithItsReason) {
     TrackFailure reason;  // of the failed tracks
   } cases[] = {
       {"fake_ape_store.so", nullptr, {1, 2, 3, 4, 5}, {}, TrackFailure::None},
-      {"fake_ape_store.so", "a/b", {1, 3, 4, 5}, {2}, TrackFailure::NameNotAllowed},
+      {"fake_ape_store.so", "..", {1, 3, 4, 5}, {2}, TrackFailure::NameNotAllowed},
       // A failure that belongs to one track fails that track only.
       {"fake_ape_create_fails_at_3.so", nullptr, {1, 2, 4, 5}, {3}, TrackFailure::EncoderFailed},
       {"fake_ape_start_fails_at_3.so", nullptr, {1, 2, 4, 5}, {3}, TrackFailure::OutputFile},

@@ -199,7 +199,7 @@ TEST_F(FlacConversionTest, ASecondConversionReplacesEachFileWithACompleteNewCopy
 }
 
 TEST_F(FlacConversionTest, ATrackWithoutAUsableOutputPathFailsAndLeavesNothing) {
-  m_input.tracks[1].title = "a/b";
+  m_input.tracks[1].title = "..";
   Convert();
   EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), std::vector<int>{2});
   EXPECT_EQ(GetTrackStatus(2).reason, TrackFailure::NameNotAllowed);
