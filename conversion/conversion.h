@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,6 +64,7 @@ class Conversion {
   void RunFinalTagPass();
   std::string SaveCover() const;
   ConversionReport MakeReport() const;
+  std::function<void(int, int)> DeEmphasizingFirst(std::function<void(int, int)> encode);
   void WriteLog(ConversionReport& report) const;
 
   CCdDrive& m_drive;
@@ -80,5 +83,6 @@ class Conversion {
   std::shared_ptr<LyricsBatch> m_lyrics;
   std::vector<std::string> m_tagFailureTexts;  // index track - 1
   std::vector<bool> m_damagedCopiesThere;     // index track - 1; as the run started
+  std::vector<std::uint8_t> m_deEmphasized;   // index track - 1; each set by its own encoder thread
   std::thread m_finisher;
 };

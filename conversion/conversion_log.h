@@ -16,6 +16,9 @@ class RipRun;
 
 // The drive's or image's table of contents, as the disc ids need it.
 DiscToc OpenDiscToc(const CCdDrive& drive);
+// Samples of each track as the rip reads it, 0 for a data track: by track
+// number less one.
+std::vector<std::int64_t> RippedTrackSamples(const CCdDrive& drive);
 
 // The log of a conversion: "<save>/<album>/<album>.log"; empty when that
 // path cannot be built (the album names no folder, or it does not fit).

@@ -16,6 +16,8 @@ constexpr char kSaveFolderKey[] = "conversion/saveFolder";
 constexpr char kFormatKey[] = "conversion/format";
 constexpr char kLyricsKey[] = "conversion/lyrics";
 constexpr char kAccurateRipKey[] = "verify/accurateRip";
+constexpr char kCtdbKey[] = "verify/ctdb";
+constexpr char kDeEmphasisKey[] = "audio/deEmphasis";
 constexpr char kJobsKey[] = "conversion/jobs";
 constexpr char kDriveOffsetsGroup[] = "driveOffsets/";
 
@@ -114,6 +116,14 @@ void SettingsStore::SetDriveOffset(const QString& drive, int samples) {
 bool SettingsStore::AccurateRip() const { return Flag(kAccurateRipKey, true); }
 
 void SettingsStore::SetAccurateRip(bool lookUp) { m_settings.setValue(kAccurateRipKey, lookUp); }
+
+bool SettingsStore::Ctdb() const { return Flag(kCtdbKey, true); }
+
+void SettingsStore::SetCtdb(bool lookUp) { m_settings.setValue(kCtdbKey, lookUp); }
+
+bool SettingsStore::DeEmphasis() const { return Flag(kDeEmphasisKey, false); }
+
+void SettingsStore::SetDeEmphasis(bool undo) { m_settings.setValue(kDeEmphasisKey, undo); }
 int SettingsStore::Jobs() const {
   const QString text = Value(kJobsKey).toString();
   if (text.isEmpty()) return 0;

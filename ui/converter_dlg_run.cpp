@@ -14,6 +14,7 @@
 #include "ui/converter_dlg.h"
 #include "ui/ms_flex_grid.h"
 #include "verify/accuraterip_lookup.h"
+#include "verify/ctdb_lookup.h"
 
 namespace {
 
@@ -116,6 +117,9 @@ ConversionRequest CConverterDlg::DriveRequest(bool verifyOnly) const {
   request.verifyOnly = verifyOnly;
   request.lookUp = verifyOnly || m_actionAccurateRip->isChecked();
   request.accurateRipUrl = ConfiguredAccurateRipUrl();
+  request.lookUpCtdb = verifyOnly || m_actionCtdb->isChecked();
+  request.deEmphasis = m_actionDeEmphasis->isChecked();
+  request.ctdbUrl = ConfiguredCtdbUrl();
   request.tempFolderBase = TempFolderBase();
   return request;
 }
@@ -229,14 +233,18 @@ void CConverterDlg::OnConversionFinished(const ConversionReport& report) {
   if (!report.logProblem.empty()) {
     qWarning("velbrin: the rip log %s was not written: %s", report.logPath.c_str(), report.logProblem.c_str());
   }
+  // The disc's second proof follows the outcome when the database could say something.
+  const QString discVerdict = report.discVerdict.kind != CtdbVerdict::Kind::NotChecked
+                                  ? QStringLiteral(" ") + QString::fromStdString(CtdbVerdictText(report.discVerdict))
+                                  : QString();
   if (report.verifyOnly) {
-    SetStatus(QStringLiteral("校验完成!"));
+    SetStatus(QStringLiteral("校验完成!") + discVerdict);
   } else {
     const int failed = report.FailedCount();
     QString status = failed == 0 ? QStringLiteral("转换完成!") : QStringLiteral("转换完成! 其中%1首曲目转换失败").arg(failed);
     // A cover that could not be used or saved is only mentioned.
     if (!report.coverNotice.empty()) status += QStringLiteral(" ") + QString::fromStdString(report.coverNotice);
-    SetStatus(status);
+    SetStatus(status + discVerdict);
   }
   EnableControlsForRun(false);
 }
@@ -248,6 +256,11 @@ void CConverterDlg::ShowOutcomes(const ConversionReport& report) {
     const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
     if (facts.outcome.state == TrackState::Failed) {
       m_grid->SetCellText(track, kStatusColumn, FailedStatusText(facts.outcome.reason));
+    }
+    if (facts.preEmphasis) {
+      const QString status = m_grid->GetCellText(track, kStatusColumn);
+      m_grid->SetCellText(track, kStatusColumn,
+                          status + (facts.deEmphasized ? QStringLiteral(" · 已去加重") : QStringLiteral(" · 预加重")));
     }
     if (!report.lookedUp || !m_pDrive->IsAudioTrack(track)) continue;
     const QString status = m_grid->GetCellText(track, kStatusColumn);

@@ -1,12 +1,8 @@
 #include "verify/accuraterip_lookup.h"
 
-#include <cstdlib>
-#include <optional>
 #include <span>
 
-#include "net/http_address.h"
-#include "net/http_reply_reader.h"
-#include "net/tcp_connection.h"
+#include "verify/lookup_fetch.h"
 
 namespace {
 
@@ -17,12 +13,6 @@ constexpr int kHttpNotFound = 404;
 
 AccurateRipLookup NotChecked(LookupFailure failure, int httpStatus = 0) {
   return AccurateRipLookup{AccurateRipLookup::Outcome::NotChecked, failure, httpStatus, {}};
-}
-
-// HTTP/1.0, so that the server sends the body plainly and then closes.
-std::string RequestFor(const HttpAddress& address, const AccurateRipDiscId& disc) {
-  return "GET " + address.path + "/accuraterip/" + disc.RecordPath() + " HTTP/1.0\r\nHost: " +
-         address.HostHeader() + "\r\nUser-Agent: Velbrin\r\nConnection: close\r\n\r\n";
 }
 
 AccurateRipLookup Judged(const WholeReply& reply, const AccurateRipDiscId& disc) {
@@ -42,37 +32,16 @@ AccurateRipLookup Judged(const WholeReply& reply, const AccurateRipDiscId& disc)
 
 AccurateRipLookup Fetch(std::string_view baseUrl, const AccurateRipDiscId& disc, std::chrono::milliseconds timeout,
                         const std::function<bool()>& stopped) {
-  const std::optional<HttpAddress> address = HttpAddress::Parse(baseUrl);
-  if (!address) return NotChecked(LookupFailure::BadAddress);
-  std::optional<TcpConnection> connection =
-      TcpConnection::Open(address->host, address->port, TcpConnection::Clock::now() + timeout, stopped);
-  if (!connection) return NotChecked(LookupFailure::NoConnection);
-  if (!connection->SendAll(RequestFor(*address, disc))) return NotChecked(LookupFailure::NoWholeReply);
-  const std::optional<WholeReply> reply = ReceiveWholeReply(
-      [&connection](char* buffer, std::size_t room) { return connection->Receive(buffer, room); }, kRecordLimit);
-  if (!reply) return NotChecked(LookupFailure::NoWholeReply);
-  return Judged(*reply, disc);
+  const FetchedReply fetched =
+      FetchFromDatabase(baseUrl, "/accuraterip/" + disc.RecordPath(), kRecordLimit, timeout, stopped);
+  if (!fetched.reply) return NotChecked(fetched.failure);
+  return Judged(*fetched.reply, disc);
 }
 
 }  // namespace
 
-const char* LookupFailureText(LookupFailure failure) {
-  switch (failure) {
-    case LookupFailure::None: return "";
-    case LookupFailure::Off: return "未查询";
-    case LookupFailure::BadAddress: return "数据库地址无效";
-    case LookupFailure::NoConnection: return "无法连接数据库";
-    case LookupFailure::NoWholeReply: return "数据库未完整答复";
-    case LookupFailure::ServerError: return "数据库答复出错";
-    case LookupFailure::BadRecord: return "数据库记录损坏";
-  }
-  return "";
-}
-
 std::string ConfiguredAccurateRipUrl() {
-  const char* fromEnvironment = std::getenv("VELBRIN_ACCURATERIP_URL");
-  if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
-  return VELBRIN_ACCURATERIP_URL;
+  return ConfiguredDatabaseUrl("VELBRIN_ACCURATERIP_URL", VELBRIN_ACCURATERIP_URL);
 }
 
 AccurateRipLookup FetchAccurateRipRecord(std::string_view baseUrl, const AccurateRipDiscId& disc,

@@ -7,16 +7,8 @@
 
 #include "verify/accuraterip_disc_id.h"
 #include "verify/accuraterip_record.h"
+#include "verify/lookup_failure.h"
 
-enum class LookupFailure {
-  None,
-  Off,             // verification was turned off
-  BadAddress,      // the base address is not an http:// address
-  NoConnection,    // no connection to the server before the deadline
-  NoWholeReply,    // the reply was cut short, too long, or never came
-  ServerError,     // a status other than 200 or 404
-  BadRecord,       // the record did not parse (record.problem says why)
-};
 
 // What the database said about a disc: its record, that it has none, or why
 // it could not be asked.
@@ -28,9 +20,6 @@ struct AccurateRipLookup {
   int httpStatus = 0;         // of the reply, when one came
   AccurateRipRecord record;   // when found, or why it was refused
 };
-
-// The short Chinese text of a failure, for the rip log.
-const char* LookupFailureText(LookupFailure failure);
 
 // The database's base address: $VELBRIN_ACCURATERIP_URL when set and not
 // empty, else the build's VELBRIN_ACCURATERIP_URL.

@@ -763,7 +763,7 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   const std::string logText(log.begin(), log.end());
   EXPECT_NE(logText.find("  文件: " + (album / "第一首.flac").string() + "\n"), std::string::npos) << logText;
   EXPECT_NE(logText.find("AccurateRip 结果: 准确 (可信度 6, v1)"), std::string::npos) << logText;
-  EXPECT_TRUE(logText.ends_with("\n未能确认准确的曲目: 2\n")) << logText;
+  EXPECT_NE(logText.find("\n未能确认准确的曲目: 2\n\n日志校验 (SHA-256): "), std::string::npos) << logText;
   const std::string titles[] = {"第一首", "单击此处输入歌曲名2", "单击此处输入歌曲名3"};
   for (int track = 1; track <= 3; ++track) {
     const std::string flac = (album / (titles[track - 1] + ".flac")).string();
