@@ -855,6 +855,8 @@ std::string LogWithoutDate(const std::filesystem::path& path, const std::filesys
   std::string text(bytes.begin(), bytes.end());
   const std::size_t date = text.find("\n日期: ");
   if (date != std::string::npos) text.erase(date, text.find('\n', date + 1) - date);
+  // The last line is the digest of all that, date and folders included.
+  if (const std::size_t seal = text.rfind("\n日志校验 (SHA-256): "); seal != std::string::npos) text.erase(seal + 1);
   const std::string folder = saveFolder.string();
   for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) text.erase(at, folder.size());
   return text;
