@@ -1,6 +1,7 @@
 #include "verify/ctdb_verdict.h"
 
 CtdbVerdict CtdbVerdict::Of(const CtdbLookup& lookup, const std::string& tocText, const CtdbDiscCrc& crc) {
+  if (lookup.outcome == CtdbLookup::Outcome::NotInDatabase) return {Kind::NotInDatabase};
   if (lookup.outcome == CtdbLookup::Outcome::NotChecked || !crc.Complete()) return {};
   CtdbVerdict verdict{Kind::NotInDatabase};
   for (const CtdbEntry& entry : lookup.entries) {

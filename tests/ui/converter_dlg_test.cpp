@@ -1007,7 +1007,8 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
   const QList<QAction*> actions = m_dialog->actions();
-  ASSERT_EQ(actions.size(), 7);  // the about box, the text encodings, the encoders at once, AccurateRip's two, the tag mode, the cover
+  // the about box, the text encodings, the encoders at once, AccurateRip's two, CTDB, de-emphasis, the tag mode, the cover
+  ASSERT_EQ(actions.size(), 9);
   EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
 
   QString caption;
