@@ -139,6 +139,12 @@ std::string ReasonText(TrackFailure reason) {
 // verdict ends its line, and a line says which lyrics file it got when
 // lyrics were asked for (their failures are quiet, as in the dialog). A last
 // line counts the tracks of each kind. The number of failed tracks.
+// "  pre-emphasis" after a flagged track's verdict, "  de-emphasised" once undone.
+std::string EmphasisText(const ConversionReport::Track& facts) {
+  if (!facts.preEmphasis) return {};
+  return facts.deEmphasized ? "  pre-emphasis (de-emphasised)" : "  pre-emphasis";
+}
+
 int PrintSummary(const ConversionReport& report) {
   int done = 0;
   int failed = 0;
@@ -146,7 +152,7 @@ int PrintSummary(const ConversionReport& report) {
   for (int track = 1; track <= static_cast<int>(report.tracks.size()); ++track) {
     const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
     const std::string path = facts.file.empty() ? "-" : facts.file;
-    const std::string verdict = VerdictText(facts.verdict);
+    const std::string verdict = VerdictText(facts.verdict) + EmphasisText(facts);
     if (facts.outcome.state == TrackState::Done) {
       ++done;
       std::printf("%2d  done     %s  %s\n", track, path.c_str(), verdict.c_str());
@@ -160,6 +166,7 @@ int PrintSummary(const ConversionReport& report) {
     }
     if (report.lyricsAsked) std::printf("    lyrics  %s\n", facts.lyricsFile.empty() ? "none found" : facts.lyricsFile.c_str());
   }
+  std::printf("%s\n", DiscVerdictText(report.discVerdict).c_str());
   std::printf("%d done, %d failed, %d skipped\n", done, failed, skipped);
   return failed;
 }
@@ -293,6 +300,8 @@ int VerifyDisc(CCdDrive& drive, const RipOptions& options) {
   request.readSettings = RequestReadSettings(drive, true);
   request.lookUp = options.accurateRip;
   request.accurateRipUrl = ConfiguredAccurateRipUrl();
+  request.lookUpCtdb = options.ctdb;
+  request.ctdbUrl = ConfiguredCtdbUrl();
   request.tempFolderBase = TempFolderBase();
   ConversionReport report;
   RunToTheEnd(drive, std::move(request), {}, report);
@@ -312,6 +321,7 @@ int VerifyDisc(CCdDrive& drive, const RipOptions& options) {
                   VerdictText(facts.verdict).c_str());
     }
   }
+  std::printf("%s\n", DiscVerdictText(report.discVerdict).c_str());
   if (g_stop.first != 0) return 128 + g_stop.first;
   return unreadable ? EXIT_TRACK_FAILED : VerifyExitStatus(toc, verdicts);
 }
@@ -327,8 +337,11 @@ ConversionRequest RequestOf(const CCdDrive& drive, const RipOptions& options, co
   request.albumTags = AlbumTagsOf(options, text);
   request.readSettings = RipReadSettings(drive, options);
   request.jobs = options.jobs;
+  request.deEmphasis = options.deEmphasis;
   request.lookUp = options.accurateRip;
   request.accurateRipUrl = ConfiguredAccurateRipUrl();
+  request.lookUpCtdb = options.ctdb;
+  request.ctdbUrl = ConfiguredCtdbUrl();
   request.coverFile = options.coverFile;
   request.release = std::move(release);
   request.lyrics = options.lyrics;

@@ -130,6 +130,9 @@ class ArgumentReader {
         {"--lookup", [](RipOptions& o) { o.discLookup = true; }},
         {"--no-lookup", [](RipOptions& o) { o.discLookup = false; }},
         {"--list-releases", [](RipOptions& o) { o.action = RipOptions::Action::ListReleases; }},
+        {"--no-ctdb", [](RipOptions& o) { o.ctdb = false; }},
+        {"--no-lookups", [](RipOptions& o) { o.accurateRip = o.ctdb = false; }},
+        {"--de-emphasis", [](RipOptions& o) { o.deEmphasis = true; }},
     };
     for (const auto& [flag, set] : kFlags) {
       if (name == flag) {
@@ -218,13 +221,14 @@ ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return Arg
 std::string RipUsage() {
   return "Usage: velbrin-rip -d DEVICE_OR_IMAGE -f " + FormatNames("|") + " -o DIR [-a NAME]\n"
          "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [-j N]\n"
-         "                   [--no-accuraterip] [--offset SAMPLES] [--test-and-copy]\n"
+         "                   [--no-accuraterip] [--no-ctdb] [--no-lookups]\n"
+         "                   [--offset SAMPLES] [--test-and-copy] [--de-emphasis]\n"
          "                   [--cover FILE] [--tags id3v1|full] [--lookup|--no-lookup]\n"
          "                   [--release N|--release-id MBID] [--convert-text t2s|s2t|s2tw|s2hk]\n"
          "                   [--gnudb-email ADDRESS]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-releases [--gnudb-email ADDRESS]\n"
-         "       velbrin-rip --device IMAGE --verify [--no-accuraterip]\n"
+         "       velbrin-rip --device IMAGE --verify [--no-accuraterip] [--no-ctdb]\n"
          "       velbrin-rip --device DRIVE --find-offset\n"
          "       velbrin-rip --list-drives\n"
          "\n"
@@ -250,6 +254,10 @@ std::string RipUsage() {
          "                   read (default: one per processor core)\n"
          "  --no-accuraterip do not look the disc up in the AccurateRip database\n"
          "                   (its tracks are then not checked)\n"
+         "  --no-ctdb        do not check the disc against the CUETools database\n"
+         "  --no-lookups     neither of the two\n"
+         "  --de-emphasis    undo the 50/15 us pre-emphasis of the tracks the disc\n"
+         "                   flags as pre-emphasised before encoding them\n"
          "  --verify         read every track for its checksums, convert nothing, and\n"
          "                   print each track's AccurateRip verdict\n"
          "  --offset SAMPLES the drive's read offset (AccurateRip's sign) instead of\n"

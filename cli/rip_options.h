@@ -23,6 +23,8 @@ struct RipOptions {
   std::optional<int> offset;  // the drive's read offset in samples, over the stored one
   bool testAndCopy = false;
   bool accurateRip = true;  // look the disc up in the AccurateRip database
+  bool ctdb = true;         // and in the CUETools database
+  bool deEmphasis = false;  // undo the pre-emphasis of flagged tracks
   int jobs = 0;  // tracks encoded at once; 0: one per processor core
   std::string coverFile;  // empty: a cover picture found beside an album image, if any
   TagMode tagMode = TagMode::Full;

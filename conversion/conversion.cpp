@@ -1,5 +1,6 @@
 #include "conversion/conversion.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "conversion/conversion_log.h"
@@ -7,6 +8,7 @@
 #include "core/rip_run.h"
 #include "cover/cover_choice.h"
 #include "cover/cover_image_saver.h"
+#include "emphasis/wav_de_emphasis.h"
 #include "encoders/final_tag_pass.h"
 #include "conversion/release_album_tags.h"
 #include "loudness/loudness_meter.h"
@@ -116,11 +118,14 @@ std::string Conversion::PrepareRip() {
   if (!m_request.verifyOnly) {
     const FormatSetup setup = m_plan.format->prepare(m_plan.job, *m_rip);
     if (!setup.missingModule.empty()) return MissingModuleMessage(setup.missingModule);
-    m_rip->Hooks().OnTrackDone = setup.encodeTrack;
+    m_rip->Hooks().OnTrackDone = DeEmphasizingFirst(setup.encodeTrack);
   }
   RipVerification::Options options;
   options.lookUp = m_request.lookUp;
   options.baseUrl = m_request.accurateRipUrl;
+  options.lookUpCtdb = m_request.lookUpCtdb;
+  options.ctdbUrl = m_request.ctdbUrl;
+  options.trackSamples = RippedTrackSamples(m_drive);
   options.stopped = [this] { return m_stopRequested.load(); };
   m_verification = std::make_unique<RipVerification>(OpenDiscToc(m_drive), std::move(options));
   std::vector<TrackAudioObserver*> observers = m_verification->Observers();
@@ -153,6 +158,20 @@ void Conversion::AwaitReleaseCover(bool stopped) {
   const std::string& bytes = m_releaseCover.bytes;
   m_cover = CoverImageOfBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "（Cover Art Archive）");
   m_lateCover = m_cover.image;
+}
+
+// With de-emphasis asked for, a pre-emphasised track's temporary file is
+// filtered before its encoder reads it; one that cannot be is encoded as
+// read, and the report says so.
+std::function<void(int, int)> Conversion::DeEmphasizingFirst(std::function<void(int, int)> encode) {
+  m_deEmphasized.assign(static_cast<std::size_t>(std::max(m_drive.GetTrackCount(), 0)), 0);
+  if (!m_request.deEmphasis) return encode;
+  return [this, encode = std::move(encode)](int track, int unused) {
+    if (m_drive.IsPreEmphasized(track) && DeEmphasizeWavFile(m_rip->TempWavPath(track)).empty()) {
+      m_deEmphasized[static_cast<std::size_t>(track - 1)] = 1;
+    }
+    encode(track, unused);
+  };
 }
 
 void Conversion::RequestStop() {
@@ -216,6 +235,7 @@ ConversionReport Conversion::MakeReport() const {
   report.lookedUp = m_verification->Lookup().failure != LookupFailure::Off;
   const std::vector<TrackVerdict> verdicts = m_verification->Verdicts();
   const RipReadFacts read = RunReadFacts(*m_rip);
+  report.discVerdict = m_verification->DiscVerdict();
   for (int track = 1; track <= m_drive.GetTrackCount(); ++track) {
     const auto index = static_cast<std::size_t>(track - 1);
     ConversionReport::Track facts;
@@ -230,6 +250,8 @@ ConversionReport Conversion::MakeReport() const {
     facts.checksums = m_verification->Checksums().Of(track);
     facts.peak = m_verification->Peaks().Of(track);
     if (const auto known = read.tracks.find(track); known != read.tracks.end()) facts.read = known->second;
+    facts.preEmphasis = m_drive.IsPreEmphasized(track);
+    facts.deEmphasized = index < m_deEmphasized.size() && m_deEmphasized[index] != 0;
     if (m_plan.lyrics && index < m_plan.lyrics->size() && IsFile((*m_plan.lyrics)[index].path)) {
       facts.lyricsFile = (*m_plan.lyrics)[index].path;
     }
@@ -253,5 +275,8 @@ void Conversion::WriteLog(ConversionReport& report) const {
   }
   RipLogFacts facts = ConversionLogFacts(m_drive, *m_verification, files, outcomes, RunReadFacts(*m_rip));
   if (m_request.release) facts.release = ReleaseLogText(*m_request.release);
+  for (std::size_t i = 0; i < facts.tracks.size() && i < report.tracks.size(); ++i) {
+    facts.tracks[i].deEmphasized = report.tracks[i].deEmphasized;
+  }
   report.logProblem = WriteRipLog(report.logPath, FormatRipLog(facts));
 }

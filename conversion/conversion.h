@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -66,6 +68,7 @@ class Conversion {
   void RunFinalTagPass();
   std::string SaveCover() const;
   ConversionReport MakeReport() const;
+  std::function<void(int, int)> DeEmphasizingFirst(std::function<void(int, int)> encode);
   void WriteLog(ConversionReport& report) const;
 
   CCdDrive& m_drive;
@@ -87,5 +90,6 @@ class Conversion {
   std::jthread m_coverFetch;
   std::vector<std::string> m_tagFailureTexts;  // index track - 1
   std::vector<bool> m_damagedCopiesThere;     // index track - 1; as the run started
+  std::vector<std::uint8_t> m_deEmphasized;   // index track - 1; each set by its own encoder thread
   std::thread m_finisher;
 };

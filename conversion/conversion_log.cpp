@@ -25,6 +25,8 @@ RipLogTrack TrackFacts(const CCdDrive& drive, RipVerification& verification, con
   facts.isAudio = drive.IsAudioTrack(track);
   facts.file = At(files, track);
   facts.firstSector = drive.GetTrackFirstSector(track);
+  facts.preEmphasis = drive.IsPreEmphasized(track);
+  if (facts.isAudio) facts.pregapSectors = drive.GetToc().entries[static_cast<std::size_t>(track - 1)].pregapSectors;
   facts.sectors = drive.GetTrackLastSector(track) - facts.firstSector + 1;
   facts.peak = verification.Peaks().Of(track);
   facts.sums = verification.Checksums().Of(track);
@@ -44,6 +46,16 @@ bool IsImageDevice(const std::string& device) {
 }
 
 DiscToc OpenDiscToc(const CCdDrive& drive) { return DiscToc::FromCdToc(drive.GetToc()); }
+
+std::vector<std::int64_t> RippedTrackSamples(const CCdDrive& drive) {
+  constexpr std::int64_t kSamplesPerSector = 588;
+  std::vector<std::int64_t> samples;
+  for (int track = 1; track <= drive.GetTrackCount(); ++track) {
+    const int sectors = drive.GetTrackLastSector(track) - drive.GetTrackFirstSector(track) + 1;
+    samples.push_back(drive.IsAudioTrack(track) ? sectors * kSamplesPerSector : 0);
+  }
+  return samples;
+}
 
 RipReadFacts RunReadFacts(const RipRun& run) {
   const CCdDrive& drive = run.Drive();
@@ -101,9 +113,16 @@ RipLogFacts ConversionLogFacts(const CCdDrive& drive, RipVerification& verificat
   const AccurateRipLookup& lookup = verification.Lookup();
   facts.lookupOutcome = lookup.outcome;
   facts.lookupFailure = lookup.failure;
+  facts.ctdbFailure = verification.Ctdb().failure;
+  facts.ctdbVerdict = verification.DiscVerdict();
+  facts.ctdbCrc = verification.DiscCrc().At(0);
   const std::vector<TrackVerdict> verdicts = verification.Verdicts();
+  // The disc's own codes, as its cue sheet or CD-Text gives them.
+  const DiscMetadata text = drive.GetDiscMetadata();
+  facts.catalog = text.catalog;
   for (int track = 1; track <= drive.GetTrackCount(); ++track) {
     facts.tracks.push_back(TrackFacts(drive, verification, At(verdicts, track), track, files, At(outcomes, track), read));
+    facts.tracks.back().isrc = At(text.tracks, track).isrc;
   }
   return facts;
 }

@@ -16,6 +16,9 @@ class RipRun;
 
 // The drive's or image's table of contents, as the disc ids need it.
 DiscToc OpenDiscToc(const CCdDrive& drive);
+// Samples of each track as the rip reads it, 0 for a data track: by track
+// number less one.
+std::vector<std::int64_t> RippedTrackSamples(const CCdDrive& drive);
 
 // Anything but a drive's device: a disc image, a cue sheet, an audio file.
 bool IsImageDevice(const std::string& device);

@@ -6,6 +6,7 @@
 
 #include "core/track_status.h"
 #include "verify/rip_log_facts.h"
+#include "verify/ctdb_verdict.h"
 #include "verify/track_checksums.h"
 #include "verify/track_verdict.h"
 
@@ -23,12 +24,15 @@ struct ConversionReport {
     std::optional<int> peak;  // 0 to PeakLevels::kFullScale, when read whole
     RipReadFacts::Track read;
     std::string lyricsFile;  // when lyrics were asked for and found
+    bool preEmphasis = false;  // flagged on the disc
+    bool deEmphasized = false;  // and its file was de-emphasised
   };
 
   std::vector<Track> tracks;  // index track - 1
   bool verifyOnly = false;
   bool lyricsAsked = false;
   bool lookedUp = false;  // the AccurateRip database was asked (the verdicts mean something)
+  CtdbVerdict discVerdict;  // against the CUETools database
   bool stopped = false;   // the run was asked to stop: no tags finished, no log
   std::string logPath;    // of the log written or tried; empty when none was
   std::string logProblem;  // why the log was not written

@@ -32,6 +32,9 @@ struct ConversionRequest {
   std::shared_ptr<ThreadBudget> threadBudget;
   bool lookUp = true;         // ask the AccurateRip database
   std::string accurateRipUrl;
+  bool lookUpCtdb = true;     // ask the CUETools database
+  bool deEmphasis = false;    // undo a pre-emphasised track's emphasis before encoding it
+  std::string ctdbUrl;
   std::string coverFile;  // the user's choice; empty: the picture found beside an album image
   // The looked-up release the user chose or the lookup found alone; its
   // ids, codes and front cover go into the tags. None: the disc's own text only.

@@ -71,6 +71,10 @@ bool CCdDrive::IsAudioTrack(int track) const {
   return track >= 1 && track <= m_nTrackCount && m_toc.entries[static_cast<std::size_t>(track - 1)].isAudio;
 }
 
+bool CCdDrive::IsPreEmphasized(int track) const {
+  return IsAudioTrack(track) && m_toc.entries[static_cast<std::size_t>(track - 1)].preEmphasis;
+}
+
 int CCdDrive::ReadSectors(int firstSector, std::uint8_t* buffer, int count) {
   return m_pDevice && m_pDevice->ReadAudioSectors(firstSector, buffer, count) ? 1 : 0;
 }

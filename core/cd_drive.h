@@ -38,6 +38,8 @@ class CCdDrive {
   int GetTrackLastSector(int track) const;
   // Data tracks are listed but hold no music.
   bool IsAudioTrack(int track) const;
+  // The table of contents flags the track's audio as pre-emphasised.
+  bool IsPreEmphasized(int track) const;
   // 1 on success, 0 on failure.
   int ReadSectors(int firstSector, std::uint8_t* buffer, int count);
   int GetTrackCount() const { return m_nTrackCount; }

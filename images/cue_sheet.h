@@ -32,6 +32,7 @@ struct CueTrack {
   bool isAudio = true;  // TRACK nn AUDIO; any other mode is data
   CueText text;
   std::string isrc;
+  bool preEmphasis = false;  // FLAGS PRE
   std::vector<CueIndex> indexes;  // in sheet order; INDEX 00 may sit in the previous file
   std::int64_t pregapFrames = 0;   // PREGAP: silence no file holds
   std::int64_t postgapFrames = 0;  // POSTGAP: likewise

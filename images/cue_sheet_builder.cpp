@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
 #include "images/cue_file_resolver.h"
 #include "images/disc_number_in_name.h"
@@ -53,7 +54,8 @@ std::string CueSheetBuilder::ReasonToRefuse(const CueLine& line) {
   if (line.keyword == "REM") ReadRemark(line);
   if (line.keyword == "CATALOG") ReadCatalog(line);
   if (line.keyword == "ISRC") ReadIsrc(line);
-  // FLAGS, CDTEXTFILE and what no player knows change nothing we read.
+  if (line.keyword == "FLAGS") ReadFlags(line);
+  // CDTEXTFILE and what no player knows change nothing we read.
   return {};
 }
 
@@ -211,6 +213,15 @@ void CueSheetBuilder::ReadCatalog(const CueLine& line) {
   const std::string value = CueValue(line.rest);
   const bool digits = std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); });
   if (m_sheet.catalog.empty() && CurrentTrack() == nullptr && value.size() == 13 && digits) m_sheet.catalog = value;
+}
+
+void CueSheetBuilder::ReadFlags(const CueLine& line) {
+  CueTrack* track = CurrentTrack();
+  std::istringstream words{std::string(line.rest)};
+  std::string word;
+  while (track && words >> word) {
+    if (word == "PRE") track->preEmphasis = true;
+  }
 }
 
 void CueSheetBuilder::ReadIsrc(const CueLine& line) {

@@ -53,6 +53,7 @@ class CueSheetBuilder {
   void ReadRemark(const CueLine& line);
   void ReadCatalog(const CueLine& line);
   void ReadIsrc(const CueLine& line);
+  void ReadFlags(const CueLine& line);
 
   bool HoldsNoAudio(std::size_t file) const;
   void MarkLeadingDataTrack();

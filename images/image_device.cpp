@@ -38,6 +38,7 @@ bool ImageDevice::ReadToc(CdToc& toc) {
   toc.entries.clear();
   for (std::size_t t = 0; t < m_layout.trackSectors.size(); ++t) {
     toc.entries.push_back(EntryAt(m_layout.trackSectors[t], m_layout.trackIsAudio[t], m_layout.trackPregapSectors[t]));
+    toc.entries.back().preEmphasis = m_layout.trackPreEmphasis[t];
   }
   toc.entries.push_back(EntryAt(m_layout.leadOutSector, false));
   return true;

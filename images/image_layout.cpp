@@ -87,6 +87,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
     }
     layout.trackSectors.push_back(sector);
     layout.trackIsAudio.push_back(track.isAudio);
+    layout.trackPreEmphasis.push_back(track.preEmphasis);
     layout.trackPregapSectors.push_back(PregapSectors(layout, track, sample));
   }
   layout.leadOutSector = LeadOutSector(sheet, layout, fileFrames);

@@ -23,6 +23,7 @@ struct ImageLayout {
   std::int64_t origin = 0;               // sample of the stream where sector 0 begins
   std::vector<int> trackSectors;         // first sector of each track
   std::vector<bool> trackIsAudio;
+  std::vector<bool> trackPreEmphasis;
   std::vector<int> trackPregapSectors;  // INDEX 00 up to INDEX 01, where the sheet gives it
   int leadOutSector = 0;
   std::int64_t hiddenFrames = 0;  // audio before track 1's INDEX 01, which is not ripped

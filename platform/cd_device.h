@@ -24,6 +24,8 @@ struct CdTocEntry {
   // Tracks of a later session follow the lead-out and lead-in of the one
   // before, which belong to no track either.
   int session = 1;
+  // The control bits say the audio was recorded with 50/15 µs pre-emphasis.
+  bool preEmphasis = false;
 };
 
 // The tracks of a disc in order, followed by the lead-out.

@@ -80,6 +80,17 @@ RawCdTextFields TextFields(const cdtext_t* text, track_t track) {
 }
 
 // The inquiry data's fields are padded with spaces.
+// A code libcdio read from the subchannel, freed; empty when it is not
+// `length` letters and digits or is all zeros (a disc that has none).
+std::string SubchannelCode(char* code, std::size_t length) {
+  std::string text = code != nullptr ? code : "";
+  cdio_free(code);
+  const bool wellFormed = text.size() == length && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+                            return std::isalnum(c) != 0;
+                          });
+  return wellFormed && text.find_first_not_of('0') != std::string::npos ? text : std::string();
+}
+
 std::string Trimmed(const char* field) {
   std::string text(field);
   const auto end = text.find_last_not_of(' ');
@@ -129,6 +140,7 @@ class CdioDevice : public CdDevice {
       const lsn_t pregap = cdio_get_track_pregap_lsn(m_cdio, track);
       if (pregap != CDIO_INVALID_LSN && pregap >= previous && pregap < lsn) entry.pregapSectors = lsn - pregap;
       if (laterSession > 0 && lsn >= laterSession) entry.session = 2;
+      entry.preEmphasis = cdio_get_track_preemphasis(m_cdio, track) == CDIO_TRACK_FLAG_TRUE;
       toc.entries.push_back(entry);
       m_held.emplace_back(lsn, lsn + static_cast<lsn_t>(cdio_get_track_sec_count(m_cdio, track)));
       previous = lsn;
@@ -154,6 +166,25 @@ class CdioDevice : public CdDevice {
   std::unique_ptr<SectorReader> OpenSecureReader() override { return ParanoiaReader::Open(m_cdio, m_read); }
   // libcdio reads its images' sectors straight from their files.
   bool ReadsAnyOrderAsFast() override { return IsImageDriver(cdio_get_driver_id(m_cdio)); }
+
+  // What the drive reads from the subchannel beside the audio: the media
+  // catalogue number and each track's ISRC. CD-Text, when there is any, is
+  // decoded above this layer.
+  DiscMetadata ReadDiscText(const std::string&) override {
+    constexpr std::size_t kMcnDigits = 13;
+    constexpr std::size_t kIsrcLetters = 12;
+    DiscMetadata codes;
+    const track_t first = cdio_get_first_track_num(m_cdio);
+    const track_t count = cdio_get_num_tracks(m_cdio);
+    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK) return codes;
+    codes.catalog = SubchannelCode(cdio_get_mcn(m_cdio), kMcnDigits);
+    for (int n = first; n < first + count; ++n) {
+      TrackMetadata track;
+      track.isrc = SubchannelCode(cdio_get_track_isrc(m_cdio, static_cast<track_t>(n)), kIsrcLetters);
+      codes.tracks.push_back(std::move(track));
+    }
+    return codes;
+  }
 
   RawCdText ReadRawCdText() override {
     RawCdText raw;

@@ -16,6 +16,8 @@ constexpr char kSaveFolderKey[] = "conversion/saveFolder";
 constexpr char kFormatKey[] = "conversion/format";
 constexpr char kLyricsKey[] = "conversion/lyrics";
 constexpr char kAccurateRipKey[] = "verify/accurateRip";
+constexpr char kCtdbKey[] = "verify/ctdb";
+constexpr char kDeEmphasisKey[] = "audio/deEmphasis";
 constexpr char kJobsKey[] = "conversion/jobs";
 constexpr char kDriveOffsetsGroup[] = "driveOffsets/";
 constexpr char kLookUpOnOpenKey[] = "lookup/onOpen";
@@ -120,6 +122,14 @@ void SettingsStore::SetAccurateRip(bool lookUp) { m_settings.setValue(kAccurateR
 bool SettingsStore::LookUpOnOpen() const { return Flag(kLookUpOnOpenKey, true); }
 
 void SettingsStore::SetLookUpOnOpen(bool lookUp) { m_settings.setValue(kLookUpOnOpenKey, lookUp); }
+
+bool SettingsStore::Ctdb() const { return Flag(kCtdbKey, true); }
+
+void SettingsStore::SetCtdb(bool lookUp) { m_settings.setValue(kCtdbKey, lookUp); }
+
+bool SettingsStore::DeEmphasis() const { return Flag(kDeEmphasisKey, false); }
+
+void SettingsStore::SetDeEmphasis(bool undo) { m_settings.setValue(kDeEmphasisKey, undo); }
 
 int SettingsStore::Jobs() const {
   const QString text = Value(kJobsKey).toString();

@@ -37,6 +37,13 @@ class SettingsStore {
   // true by default.
   bool AccurateRip() const;
   void SetAccurateRip(bool lookUp);
+  // Whether conversions check their disc against the CUETools database;
+  // true by default.
+  bool Ctdb() const;
+  void SetCtdb(bool lookUp);
+  // Whether conversions undo the pre-emphasis of flagged tracks; false by default.
+  bool DeEmphasis() const;
+  void SetDeEmphasis(bool undo);
 
   // How many tracks a conversion encodes at once; 0 (the default) means one
   // per processor core.

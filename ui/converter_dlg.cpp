@@ -379,17 +379,29 @@ void CConverterDlg::OnBrowse() {
   m_editSavePath->setText(QFileDialog::getExistingDirectory(this, QStringLiteral("选择"), m_editSavePath->text()));
 }
 
-void CConverterDlg::CreateVerificationActions() {
-  m_actionAccurateRip = new QAction(QStringLiteral("AccurateRip 校验"), this);
-  m_actionAccurateRip->setObjectName(QStringLiteral("actionAccurateRip"));
-  m_actionAccurateRip->setCheckable(true);
-  m_actionAccurateRip->setChecked(SettingsStore().AccurateRip());
-  connect(m_actionAccurateRip, &QAction::toggled, this, [](bool lookUp) {
+// A checkable item whose state is kept in the settings.
+QAction* CConverterDlg::AddSettingAction(const QString& text, const QString& name, bool checked,
+                                         void (SettingsStore::*store)(bool)) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(name);
+  action->setCheckable(true);
+  action->setChecked(checked);
+  connect(action, &QAction::toggled, this, [store](bool on) {
     SettingsStore settings;
-    settings.SetAccurateRip(lookUp);
+    (settings.*store)(on);
     settings.Save();
   });
-  addAction(m_actionAccurateRip);
+  addAction(action);
+  return action;
+}
+
+void CConverterDlg::CreateVerificationActions() {
+  m_actionAccurateRip = AddSettingAction(QStringLiteral("AccurateRip 校验"), QStringLiteral("actionAccurateRip"),
+                                         SettingsStore().AccurateRip(), &SettingsStore::SetAccurateRip);
+  m_actionCtdb = AddSettingAction(QStringLiteral("CUETools 数据库校验"), QStringLiteral("actionCtdb"),
+                                  SettingsStore().Ctdb(), &SettingsStore::SetCtdb);
+  m_actionDeEmphasis = AddSettingAction(QStringLiteral("预加重曲目去加重"), QStringLiteral("actionDeEmphasis"),
+                                        SettingsStore().DeEmphasis(), &SettingsStore::SetDeEmphasis);
   auto* verify = new QAction(QStringLiteral("校验光盘/映像 (AccurateRip)..."), this);
   verify->setObjectName(QStringLiteral("actionVerifyDisc"));
   connect(verify, &QAction::triggered, this, &CConverterDlg::OnVerifyDisc);

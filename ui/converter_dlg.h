@@ -29,6 +29,7 @@ class QComboBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class SettingsStore;
 
 // Posts a run's progress report to the dialog's thread and returns at once.
 void PostProgress(QObject* dialog, int kind, int value);
@@ -167,6 +168,8 @@ class CConverterDlg : public QDialog {
   // The context menu's AccurateRip items: the lookup on or off (kept in the
   // settings) and the verification of the selected disc without converting.
   void CreateVerificationActions();
+  QAction* AddSettingAction(const QString& text, const QString& name, bool checked,
+                            void (SettingsStore::*store)(bool));
   void OnVerifyDisc();
   // Each track's outcome and, when the database was asked, its verdict in
   // the status column.
@@ -231,6 +234,8 @@ class CConverterDlg : public QDialog {
   int m_nTrackCount = 0;
   std::set<int> m_failedTracks;  // of the running conversion
   QAction* m_actionAccurateRip = nullptr;
+  QAction* m_actionCtdb = nullptr;
+  QAction* m_actionDeEmphasis = nullptr;
   DialogRunListener m_listener{this};
   std::unique_ptr<Conversion> m_conversion;  // the running one
 };

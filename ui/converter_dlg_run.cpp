@@ -16,6 +16,7 @@
 #include "ui/ms_flex_grid.h"
 #include "ui/track_details_text.h"
 #include "verify/accuraterip_lookup.h"
+#include "verify/ctdb_lookup.h"
 
 namespace {
 
@@ -107,6 +108,9 @@ ConversionRequest CConverterDlg::DriveRequest(bool verifyOnly) const {
   request.verifyOnly = verifyOnly;
   request.lookUp = verifyOnly || m_actionAccurateRip->isChecked();
   request.accurateRipUrl = ConfiguredAccurateRipUrl();
+  request.lookUpCtdb = verifyOnly || m_actionCtdb->isChecked();
+  request.deEmphasis = m_actionDeEmphasis->isChecked();
+  request.ctdbUrl = ConfiguredCtdbUrl();
   request.tempFolderBase = TempFolderBase();
   return request;
 }
@@ -222,14 +226,18 @@ void CConverterDlg::OnConversionFinished(const ConversionReport& report) {
   if (!report.logProblem.empty()) {
     qWarning("velbrin: the rip log %s was not written: %s", report.logPath.c_str(), report.logProblem.c_str());
   }
+  // The disc's second proof follows the outcome when the database could say something.
+  const QString discVerdict = report.discVerdict.kind != CtdbVerdict::Kind::NotChecked
+                                  ? QStringLiteral(" ") + QString::fromStdString(CtdbVerdictText(report.discVerdict))
+                                  : QString();
   if (report.verifyOnly) {
-    SetStatus(QStringLiteral("校验完成！"));
+    SetStatus(QStringLiteral("校验完成！") + discVerdict);
   } else {
     const int failed = report.FailedCount();
     QString status = failed == 0 ? QStringLiteral("转换完成！") : QStringLiteral("转换完成！其中%1首曲目转换失败。").arg(failed);
     // A cover that could not be used or saved is only mentioned.
     if (!report.coverNotice.empty()) status += QString::fromStdString(report.coverNotice);
-    SetStatus(status);
+    SetStatus(status + discVerdict);
   }
   EnableControlsForRun(false);
 }
@@ -242,6 +250,11 @@ void CConverterDlg::ShowOutcomes(const ConversionReport& report) {
     const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
     if (facts.outcome.state == TrackState::Failed) {
       m_grid->SetCellText(track, kStatusColumn, FailedStatusText(facts.outcome.reason));
+    }
+    if (facts.preEmphasis) {
+      m_grid->SetCellText(track, kStatusColumn,
+                          m_grid->GetCellText(track, kStatusColumn) +
+                              (facts.deEmphasized ? QStringLiteral(" · 已去加重") : QStringLiteral(" · 预加重")));
     }
     QString status = m_grid->GetCellText(track, kStatusColumn);
     if (report.lookedUp && m_pDrive->IsAudioTrack(track)) {

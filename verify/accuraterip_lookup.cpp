@@ -1,10 +1,8 @@
 #include "verify/accuraterip_lookup.h"
 
-#include <cstdlib>
-#include <optional>
 #include <span>
 
-#include "net/http_client.h"
+#include "verify/lookup_fetch.h"
 
 namespace {
 
@@ -15,14 +13,6 @@ constexpr int kHttpNotFound = 404;
 
 AccurateRipLookup NotChecked(LookupFailure failure, int httpStatus = 0) {
   return AccurateRipLookup{AccurateRipLookup::Outcome::NotChecked, failure, httpStatus, {}};
-}
-
-LookupFailure FailureOf(HttpFailure failure) {
-  switch (failure) {
-    case HttpFailure::BadAddress: return LookupFailure::BadAddress;
-    case HttpFailure::NoConnection: return LookupFailure::NoConnection;
-    default: return LookupFailure::NoWholeReply;
-  }
 }
 
 AccurateRipLookup Judged(const HttpResponse& reply, const AccurateRipDiscId& disc) {
@@ -42,39 +32,16 @@ AccurateRipLookup Judged(const HttpResponse& reply, const AccurateRipDiscId& dis
 
 AccurateRipLookup Fetch(std::string_view baseUrl, const AccurateRipDiscId& disc, std::chrono::milliseconds timeout,
                         const std::function<bool()>& stopped) {
-  static const HttpClient client(VelbrinUserAgent());
-  HttpRequest request;
-  // A base given with its final "/" is the same address.
-  if (baseUrl.ends_with('/')) baseUrl.remove_suffix(1);
-  request.url = std::string(baseUrl) + "/accuraterip/" + disc.RecordPath();
-  request.timeout = timeout;
-  request.bodyLimit = kRecordLimit;
-  request.maxRedirects = 0;  // the database answers where it is asked
-  request.stopped = stopped;
-  const HttpResponse reply = client.Get(request);
-  if (!reply.Arrived()) return NotChecked(FailureOf(reply.failure));
-  return Judged(reply, disc);
+  const FetchedReply fetched =
+      FetchFromDatabase(baseUrl, "/accuraterip/" + disc.RecordPath(), kRecordLimit, timeout, stopped);
+  if (!fetched.reply) return NotChecked(fetched.failure);
+  return Judged(*fetched.reply, disc);
 }
 
 }  // namespace
 
-const char* LookupFailureText(LookupFailure failure) {
-  switch (failure) {
-    case LookupFailure::None: return "";
-    case LookupFailure::Off: return "未查询";
-    case LookupFailure::BadAddress: return "数据库地址无效";
-    case LookupFailure::NoConnection: return "无法连接数据库";
-    case LookupFailure::NoWholeReply: return "数据库未完整答复";
-    case LookupFailure::ServerError: return "数据库答复出错";
-    case LookupFailure::BadRecord: return "数据库记录损坏";
-  }
-  return "";
-}
-
 std::string ConfiguredAccurateRipUrl() {
-  const char* fromEnvironment = std::getenv("VELBRIN_ACCURATERIP_URL");
-  if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
-  return VELBRIN_ACCURATERIP_URL;
+  return ConfiguredDatabaseUrl("VELBRIN_ACCURATERIP_URL", VELBRIN_ACCURATERIP_URL);
 }
 
 AccurateRipLookup FetchAccurateRipRecord(std::string_view baseUrl, const AccurateRipDiscId& disc,

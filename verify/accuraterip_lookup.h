@@ -7,16 +7,8 @@
 
 #include "verify/accuraterip_disc_id.h"
 #include "verify/accuraterip_record.h"
+#include "verify/lookup_failure.h"
 
-enum class LookupFailure {
-  None,
-  Off,             // verification was turned off
-  BadAddress,      // the base address is not an http:// or https:// address
-  NoConnection,    // no connection to the server before the deadline
-  NoWholeReply,    // the reply was cut short, too long, or never came
-  ServerError,     // a status other than 200 or 404
-  BadRecord,       // the record did not parse (record.problem says why)
-};
 
 // What the database said about a disc: its record, that it has none, or why
 // it could not be asked.
@@ -29,16 +21,13 @@ struct AccurateRipLookup {
   AccurateRipRecord record;   // when found, or why it was refused
 };
 
-// The short Chinese text of a failure, for the rip log.
-const char* LookupFailureText(LookupFailure failure);
-
 // The database's base address: $VELBRIN_ACCURATERIP_URL when set and not
 // empty, else the build's VELBRIN_ACCURATERIP_URL.
 std::string ConfiguredAccurateRipUrl();
 
-// Fetches <baseUrl>/accuraterip/<the disc's record path> over HTTP or HTTPS
-// (net/'s client). Connecting, sending and receiving end by one deadline,
-// timeout from now; a redirect is not followed. A 404 is a disc the
+// Fetches <baseUrl>/accuraterip/<the disc's record path> over plain HTTP.
+// Connecting, sending and receiving end by one deadline, timeout from now
+// (the name lookup by the resolver's own time-outs). A 404 is a disc the
 // database does not know; every other failure leaves the disc not checked.
 // A true stopped() ends every wait at once. Never throws.
 AccurateRipLookup FetchAccurateRipRecord(std::string_view baseUrl, const AccurateRipDiscId& disc,

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <nettle/sha2.h>
+
 #include "platform/pending_file.h"
 #include "platform/write_all.h"
 #include "verify/peak_levels.h"
@@ -58,6 +60,26 @@ std::string LookupLine(const RipLogFacts& facts) {
   return text + "未校验" + (*why != '\0' ? std::string(" (") + why + ")" : std::string()) + "\n";
 }
 
+std::string CtdbLine(const RipLogFacts& facts) {
+  std::string text = CtdbVerdictText(facts.ctdbVerdict);
+  const char* why = LookupFailureText(facts.ctdbFailure);
+  if (facts.ctdbVerdict.kind == CtdbVerdict::Kind::NotChecked && *why != '\0') text += std::string(" (") + why + ")";
+  if (facts.ctdbCrc) text += "  CRC32 " + Hex(*facts.ctdbCrc);
+  return text + "\n";
+}
+
+// The last line: the SHA-256 of every byte above it, so that an edit shows.
+std::string Sealed(const std::string& text) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()));
+  std::uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&context, sizeof digest, digest);
+  std::string hex;
+  for (const std::uint8_t byte : digest) hex += Printed("%02x", byte);
+  return text + "日志校验 (SHA-256): " + hex + "\n";
+}
+
 std::string PeakText(const std::optional<int>& peak) {
   if (!peak) return "-";
   return Printed("%.1f%%", 100.0 * *peak / PeakLevels::kFullScale);
@@ -68,7 +90,10 @@ std::string TrackBlock(const RipLogTrack& track) {
   if (!track.isAudio) return text + "  数据曲目，跳过\n";
   text += "  文件: " + (track.file.empty() ? std::string("-") : track.file) + "\n";
   text += "  长度: " + Duration(track.sectors) + "\n";
+  if (track.pregapSectors > 0) text += "  间隙 (INDEX 00): " + Duration(track.pregapSectors) + "\n";
+  if (!track.isrc.empty()) text += "  ISRC: " + track.isrc + "\n";
   text += "  峰值: " + PeakText(track.peak) + "\n";
+  if (track.preEmphasis) text += track.deEmphasized ? "  预加重: 有 (已去加重)\n" : "  预加重: 有\n";
   if (track.sums) {
     text += "  复制 CRC: " + Hex(track.sums->copyCrc) + "\n";
     if (track.read.testCrc) text += "  测试 CRC: " + Hex(*track.read.testCrc) + "\n";
@@ -112,9 +137,13 @@ std::string FormatRipLog(const RipLogFacts& facts) {
   if (!facts.release.empty()) text += "元数据: " + facts.release + "\n";
   text += "读取模式: " + facts.readMode + Printed("\n读取偏移: %d\n\n", facts.offset);
   text += TocTable(facts.toc);
+  // Until the drive's subchannel is read, gaps are what the table of contents says.
+  text += "间隙来源: 目录\n";
+  if (!facts.catalog.empty()) text += "目录号 (MCN): " + facts.catalog + "\n";
   text += LookupLine(facts);
+  text += CtdbLine(facts);
   for (const RipLogTrack& track : facts.tracks) text += TrackBlock(track);
-  return text + Summary(facts.tracks);
+  return Sealed(text + Summary(facts.tracks) + "\n");
 }
 
 std::string WriteRipLog(const std::string& path, const std::string& text) {

@@ -8,8 +8,9 @@
 // The rip log, "<album>.log" in the album folder: UTF-8 text that shows what
 // was read, how, and whether each track is proven exact.
 
-// The log's text. Checksums are 8 upper-case hex digits; the last line sums
-// up the verdicts.
+// The log's text. Checksums are 8 upper-case hex digits; the verdicts are
+// summed up, and the last line holds the SHA-256 (lower-case hex) of all the
+// text above it.
 std::string FormatRipLog(const RipLogFacts& facts);
 
 // A verdict in the log's words: "准确 (可信度 12, v2)", "不准确", "数据库中没有",

@@ -8,6 +8,7 @@
 
 #include "verify/accuraterip_disc_id.h"
 #include "verify/accuraterip_lookup.h"
+#include "verify/ctdb_verdict.h"
 #include "verify/disc_toc.h"
 #include "verify/track_checksums.h"
 #include "verify/track_verdict.h"
@@ -41,6 +42,10 @@ struct RipLogTrack {
   TrackVerdict verdict;
   RipReadFacts::Track read;
   std::string failure;  // why the track failed; empty when it did not
+  bool preEmphasis = false;
+  bool deEmphasized = false;
+  int pregapSectors = 0;  // INDEX 00 up to INDEX 01, as the table of contents gives it
+  std::string isrc;
 };
 
 // Everything a rip log says, gathered once the run and the lookup have ended.
@@ -58,5 +63,9 @@ struct RipLogFacts {
   std::optional<AccurateRipDiscId> discId;
   AccurateRipLookup::Outcome lookupOutcome = AccurateRipLookup::Outcome::NotChecked;
   LookupFailure lookupFailure = LookupFailure::Off;
+  CtdbVerdict ctdbVerdict;
+  LookupFailure ctdbFailure = LookupFailure::Off;
+  std::optional<std::uint32_t> ctdbCrc;  // of the rip's window, at offset 0
+  std::string catalog;  // the disc's media catalogue number (MCN, UPC/EAN)
   std::vector<RipLogTrack> tracks;
 };

@@ -61,10 +61,26 @@ class VelbrinRipAccurateRipTest : public ::testing::Test {
                       {{{5, Truth(1).v1}, {3, Truth(2).v2}, {9, track3}}, {{12, Truth(1).v2}, {2, Truth(2).v1 ^ 1}, {1, 7}}});
   }
 
+  // The CUETools database's CRC of the disc: its audio less the first 5880
+  // samples and the last 5880 + (length modulo 5880).
+  std::uint32_t CtdbCrc() const {
+    Bytes disc;
+    for (int track = 1; track <= kTracks; ++track) {
+      const Bytes pcm = m_disc.TrackAudio(track);
+      disc.insert(disc.end(), pcm.begin(), pcm.end());
+    }
+    const std::size_t samples = disc.size() / 4;
+    const std::size_t first = 5880;
+    const std::size_t end = samples - (5880 + samples % 5880);
+    return static_cast<std::uint32_t>(::crc32(0, disc.data() + first * 4, static_cast<uInt>((end - first) * 4)));
+  }
+
+  // Both databases are the one loopback server, under /db.
   CliRun Run(const std::string& arguments, std::uint16_t port) {
     CliRun run;
-    run.out = RunCommand("TMPDIR=" + ShellQuote(m_temp) + " VELBRIN_ACCURATERIP_URL=http://127.0.0.1:" +
-                             std::to_string(port) + "/db " + VELBRIN_RIP + " " + arguments + " 2>/dev/null",
+    const std::string database = "http://127.0.0.1:" + std::to_string(port) + "/db ";
+    run.out = RunCommand("TMPDIR=" + ShellQuote(m_temp) + " VELBRIN_ACCURATERIP_URL=" + database +
+                             "VELBRIN_CTDB_URL=" + database + VELBRIN_RIP + " " + arguments + " 2>/dev/null",
                          &run.status);
     return run;
   }
@@ -110,7 +126,7 @@ TEST_F(VelbrinRipAccurateRipTest, EachTracksLineEndsInItsVerdict) {
                                "/Album/曲目" + std::to_string(track) + ".flac  " + c.verdicts[track - 1] + "\n";
       EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
     }
-    EXPECT_EQ(server.Requests().size(), c.reply ? 1u : 0u);
+    EXPECT_EQ(server.Requests().size(), c.reply ? 2u : 1u) << "AccurateRip when asked, and CTDB";
     EXPECT_EQ(server.HeldToTheEnd(), 0) << "the lookup gives up at its own deadline";
     if (c.reply) {
       EXPECT_NE(server.Requests().at(0).find("/db/accuraterip/" + m_id.RecordPath()), std::string::npos);
@@ -149,7 +165,7 @@ TEST_F(VelbrinRipAccurateRipTest, TheRipLogHoldsEachTracksChecksumsAndVerdict) {
     EXPECT_NE(log.find("AccurateRip 结果: 准确 (可信度 12, v2)"), std::string::npos) << log;
     EXPECT_NE(log.find("AccurateRip 结果: 准确 (可信度 3, v2)"), std::string::npos) << log;
     EXPECT_NE(log.find(c.track3Verdict), std::string::npos) << log;
-    EXPECT_TRUE(log.ends_with(c.summary)) << log;
+    EXPECT_NE(log.find(std::string(c.summary) + "\n日志校验 (SHA-256): "), std::string::npos) << log;
     EXPECT_NE(log.find("映像: " + m_disc.CuePath() + "\n读取模式: 突发\n读取偏移: 0\n"), std::string::npos) << log;
   }
 }
@@ -177,6 +193,43 @@ TEST_F(VelbrinRipAccurateRipTest, VerifyPrintsTheVerdictsAndExitsByThem) {
   }
   EXPECT_EQ(Run("--verify --device " + ShellQuote(m_scratch / "missing.cue"), ClosedLoopbackPort()).status, 2);
   EXPECT_EQ(Run("--verify", ClosedLoopbackPort()).status, 2);
+}
+
+// The disc's CTDB line and log line, from an entry built from the CRC worked
+// out here; AccurateRip's record is not there.
+TEST_F(VelbrinRipAccurateRipTest, TheDiscGetsItsCtdbVerdict) {
+  const std::string toc = "0:40:70:90";
+  const auto entry = [&](std::uint32_t crc) {
+    char text[200];
+    std::snprintf(text, sizeof text, "<ctdb><entry confidence=\"8\" crc32=\"%08x\" toc=\"%s\" /></ctdb>", crc, toc.c_str());
+    return Serving(text);
+  };
+  const struct Case {
+    const char* name;
+    Reply reply;
+    const char* option;
+    const char* line;
+    const char* logLine;
+  } cases[] = {
+      {"accurate", entry(CtdbCrc()), "", "CTDB: accurate (confidence 8)\n", "CTDB: 准确 (可信度 8)  CRC32 "},
+      {"another pressing only", entry(CtdbCrc() ^ 0x100), "", "CTDB: differs\n", "CTDB: 不符  CRC32 "},
+      {"not asked", entry(CtdbCrc()), " --no-lookups", "CTDB: not checked\n", "CTDB: 未校验 (未查询)  CRC32 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_save + "/Album");
+    LoopbackHttpServer server([&](const std::string& request) {
+      return request.find("/db/lookup2.php?version=3&ctdb=1&fuzzy=1&toc=" + toc + " ") != std::string::npos ? c.reply
+                                                                                                          : kNotFound;
+    });
+    const CliRun run = Run(ConvertArguments() + c.option, server.Port());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+    const Bytes bytes = ReadFileBytes(LogPath());
+    const std::string log(bytes.begin(), bytes.end());
+    EXPECT_NE(log.find(std::string("\n") + c.logLine + Hex(CtdbCrc()) + "\n"), std::string::npos) << log;
+    EXPECT_EQ(server.Requests().size(), *c.option == '\0' ? 2u : 0u);
+  }
 }
 
 }  // namespace

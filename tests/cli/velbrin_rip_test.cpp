@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "emphasis/de_emphasis_filter.h"
 #include "tests/fixtures/album_image.h"
 #include "tests/fixtures/conversion_fixture.h"
 #include "tests/fixtures/disc_image.h"
@@ -444,6 +445,36 @@ TEST_F(VelbrinRipTest, AMixedModeDiscSkipsItsDataTrackAndSucceeds) {
   for (int track = 1; track <= 2; ++track) {
     const std::string path = m_save + "/Album/曲目" + std::to_string(track) + ".flac";
     EXPECT_TRUE(DecodeToPcm(path, m_scratch / "decoded.raw") == enhanced.TrackAudio(track)) << path;
+  }
+}
+
+// A track the sheet flags FLAGS PRE is reported; with --de-emphasis its
+// file holds the de-emphasised audio and the others stay as read.
+TEST_F(VelbrinRipTest, APreEmphasisedTrackIsReportedAndDeEmphasisedWhenAsked) {
+  Bytes sheet = ReadFileBytes(m_disc.CuePath());
+  std::string text(sheet.begin(), sheet.end());
+  const std::size_t track2 = text.find("TRACK 02 AUDIO");
+  ASSERT_NE(track2, std::string::npos) << text;
+  text.insert(text.find('\n', track2) + 1, "    FLAGS DCP PRE\n");
+  WriteFileBytes(m_disc.CuePath(), Bytes(text.begin(), text.end()));
+  Bytes expected = m_disc.TrackAudio(2);
+  DeEmphasisFilter().Process(reinterpret_cast<std::int16_t*>(expected.data()), expected.size() / 4);
+  for (const bool deEmphasis : {false, true}) {
+    SCOPED_TRACE(deEmphasis ? "de-emphasised" : "as read");
+    std::filesystem::remove_all(m_save + "/Album");
+    const CliRun run = Run(RipArguments("flac") + (deEmphasis ? " --de-emphasis" : ""));
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const std::string mark = deEmphasis ? "not checked  pre-emphasis (de-emphasised)\n" : "not checked  pre-emphasis\n";
+    EXPECT_NE(run.out.find("单击此处输入歌曲名2.flac  " + mark), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("pre-emphasis"), run.out.rfind("pre-emphasis")) << "only track 2 is flagged";
+    const Bytes log = ReadFileBytes(m_save + "/Album/Album.log");
+    const std::string logText(log.begin(), log.end());
+    EXPECT_NE(logText.find(deEmphasis ? "  预加重: 有 (已去加重)\n" : "  预加重: 有\n"), std::string::npos) << logText;
+    for (int track = 1; track <= 3; ++track) {
+      const std::string path = m_save + "/Album/单击此处输入歌曲名" + std::to_string(track) + ".flac";
+      const Bytes wanted = track == 2 && deEmphasis ? expected : m_disc.TrackAudio(track);
+      EXPECT_TRUE(DecodeToPcm(path, m_scratch / "decoded.raw") == wanted) << path;
+    }
   }
 }
 

@@ -94,8 +94,10 @@ std::map<std::string, Bytes> FilesUnder(const std::filesystem::path& folder) {
 }
 
 // The bytes with every mention of the folder taken out.
+// Without its last line either, the digest of a text that names the folder.
 Bytes WithoutFolder(const Bytes& bytes, const std::filesystem::path& folder) {
   std::string text(bytes.begin(), bytes.end());
+  if (const std::size_t seal = text.rfind("\n日志校验 (SHA-256): "); seal != std::string::npos) text.erase(seal + 1);
   const std::string name = folder.string();
   for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) text.erase(at, name.size());
   return Bytes(text.begin(), text.end());

@@ -77,6 +77,26 @@ TEST(CdText, ADiscWithoutTextHasNone) {
   EXPECT_TRUE(metadata.tracks.empty());
 }
 
+// Without CD-Text the drive's own codes (MCN and ISRC, which libcdio reads
+// from the subchannel, or here from the image's sheet) are the disc's.
+TEST(CdText, TheDrivesCatalogueNumberAndIsrcsFillWhatCdTextLeavesOut) {
+  ScratchFolder folder;
+  const DiscImage image(folder.Path().string(), "disc", {{100}, {100}});
+  const Bytes sheet = ReadFileBytes(image.CuePath());
+  std::string text = "CATALOG 4942463511227\n" + std::string(sheet.begin(), sheet.end());
+  const std::size_t track2 = text.find("TRACK 02 AUDIO");
+  ASSERT_NE(track2, std::string::npos) << text;
+  text.insert(text.find('\n', track2) + 1, "  ISRC JPTO09900001\n");
+  WriteFileBytes(image.CuePath(), Bytes(text.begin(), text.end()));
+  CdTextDevice device(CdioDeviceLayer().OpenDevice(image.CuePath()));
+  const DiscMetadata metadata = device.ReadDiscText("");
+  EXPECT_EQ(metadata.catalog, "4942463511227");
+  ASSERT_EQ(metadata.tracks.size(), 2u);
+  EXPECT_EQ(metadata.tracks[0].isrc, "");
+  EXPECT_EQ(metadata.tracks[1].isrc, "JPTO09900001");
+  EXPECT_EQ(metadata.tracks[1].title, "") << "codes are no text";
+}
+
 // The wrapper adds the disc's text and nothing else: a drive keeps its maker
 // (which its stored offset and secure reading go by) and its read order.
 TEST(CdText, ADriveBehindItIsStillThatDrive) {

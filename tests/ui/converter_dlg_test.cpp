@@ -792,7 +792,7 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
   const std::string logText(log.begin(), log.end());
   EXPECT_NE(logText.find("  文件: " + (album / "第一首.flac").string() + "\n"), std::string::npos) << logText;
   EXPECT_NE(logText.find("AccurateRip 结果: 准确 (可信度 6, v1)"), std::string::npos) << logText;
-  EXPECT_TRUE(logText.ends_with("\n未能确认准确的曲目: 2\n")) << logText;
+  EXPECT_NE(logText.find("\n未能确认准确的曲目: 2\n\n日志校验 (SHA-256): "), std::string::npos) << logText;
   const std::string titles[] = {"第一首", "单击此处输入歌曲名2", "单击此处输入歌曲名3"};
   for (int track = 1; track <= 3; ++track) {
     const std::string flac = (album / (titles[track - 1] + ".flac")).string();
@@ -881,6 +881,8 @@ std::string LogWithoutDate(const std::filesystem::path& path, const std::filesys
   std::string text(bytes.begin(), bytes.end());
   const std::size_t date = text.find("\n日期: ");
   if (date != std::string::npos) text.erase(date, text.find('\n', date + 1) - date);
+  // The last line is the digest of all that, date and folders included.
+  if (const std::size_t seal = text.rfind("\n日志校验 (SHA-256): "); seal != std::string::npos) text.erase(seal + 1);
   const std::string folder = saveFolder.string();
   for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) text.erase(at, folder.size());
   return text;
@@ -1047,7 +1049,8 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
   const QList<QAction*> actions = m_dialog->actions();
-  ASSERT_EQ(actions.size(), 7);  // the about box, the text encodings, the encoders at once, AccurateRip's two, the tag mode, the cover
+  // the about box, the text encodings, the encoders at once, AccurateRip's two, CTDB, de-emphasis, the tag mode, the cover
+  ASSERT_EQ(actions.size(), 9);
   EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
 
   QString caption;

@@ -85,7 +85,27 @@ TEST(RipLog, SaysWhatWasReadHowAndWithWhatResult) {
   };
   for (const char* text : expected) EXPECT_NE(log.find(text), std::string::npos) << text << "\nin\n" << log;
   EXPECT_EQ(log.find("测试 CRC"), log.rfind("测试 CRC")) << "only the track read twice has a test CRC";
-  EXPECT_TRUE(log.ends_with("\n未能确认准确的曲目: 2, 3\n")) << log;
+  EXPECT_NE(log.find("\n未能确认准确的曲目: 2, 3\n\n日志校验 (SHA-256): "), std::string::npos) << log;
+}
+
+// The last line's digest is what sha256sum gives for every line above it.
+TEST(RipLog, TheLastLineIsTheSha256OfTheTextAboveIt) {
+  RipLogFacts facts = DriveRip();
+  facts.ctdbVerdict = {CtdbVerdict::Kind::Accurate, 8, 0};
+  facts.ctdbCrc = 0x5457b143;
+  const std::string log = FormatRipLog(facts);
+  EXPECT_NE(log.find("\nCTDB: 准确 (可信度 8)  CRC32 5457B143\n"), std::string::npos) << log;
+  const ScratchFolder folder;
+  const std::string path = folder / "专辑.log";
+  ASSERT_EQ(WriteRipLog(path, log), "");
+  const std::string digest = RunCommand("head -n -1 " + ShellQuote(path) + " | sha256sum | cut -c1-64");
+  ASSERT_EQ(digest.size(), 65u) << digest;
+  EXPECT_TRUE(log.ends_with("\n日志校验 (SHA-256): " + digest)) << log;
+
+  std::string edited = log;
+  edited.replace(edited.find("5457B143"), 8, "5457B144");
+  ASSERT_EQ(WriteRipLog(path, edited), "");
+  EXPECT_NE(RunCommand("head -n -1 " + ShellQuote(path) + " | sha256sum | cut -c1-64"), digest);
 }
 
 TEST(RipLog, TheLastLineSumsUpTheVerdictsAndTheLookup) {
@@ -96,7 +116,7 @@ TEST(RipLog, TheLastLineSumsUpTheVerdictsAndTheLookup) {
   facts.tracks.push_back(RipLogTrack{});
   facts.tracks[2].number = 3;
   facts.tracks[2].isAudio = false;
-  EXPECT_TRUE(FormatRipLog(facts).ends_with("\n所有曲目准确\n")) << "a data track is no audio to prove";
+  EXPECT_NE(FormatRipLog(facts).find("\n所有曲目准确\n\n日志校验"), std::string::npos) << "a data track is no audio to prove";
 
   facts.isImage = true;
   facts.device = "/music/专辑.cue";
@@ -105,8 +125,8 @@ TEST(RipLog, TheLastLineSumsUpTheVerdictsAndTheLookup) {
   facts.tracks[1].verdict = {};
   const std::string log = FormatRipLog(facts);
   EXPECT_NE(log.find("\n映像: /music/专辑.cue\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("  未校验 (无法连接数据库)\n"), std::string::npos) << log;
-  EXPECT_TRUE(log.ends_with("\n未能确认准确的曲目: 2\n")) << log;
+  EXPECT_NE(log.find("  未校验 (无法连接数据库)\nCTDB: 未校验 (未查询)\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\n未能确认准确的曲目: 2\n\n日志校验"), std::string::npos) << log;
 }
 
 TEST(RipLog, IsWrittenWholeInPlaceOrSaysWhyNot) {
