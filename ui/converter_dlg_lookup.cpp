@@ -56,7 +56,7 @@ void CConverterDlg::StartLookup(bool refresh) {
   if (m_bRunning || m_nTrackCount == 0) return;
   m_lookup = std::make_unique<DiscLookupTask>(DialogLookupSettings(m_strTextEncoding, refresh), OpenDiscToc(*m_pDrive));
   connect(m_lookup.get(), &DiscLookupTask::Finished, this, &CConverterDlg::OnLookupFinished);
-  SetStatus(m_strDiscStatus + QStringLiteral(" 正在查询专辑信息..."));
+  SetStatus(m_strDiscStatus + QStringLiteral("正在查询专辑信息……"));
 }
 
 // A release found alone fills only what the disc left empty; one the user
@@ -67,7 +67,7 @@ void CConverterDlg::OnLookupFinished(const DiscLookupResult& result) {
   DiscLookupTask* finished = m_lookup.release();
   finished->setParent(this);
   finished->deleteLater();
-  SetStatus(m_strDiscStatus + QStringLiteral(" ") + QString::fromStdString(result.StatusText()));
+  SetStatus(m_strDiscStatus + QString::fromStdString(result.StatusText()));
   if (result.releases.size() == 1) return UseRelease(result.releases.front(), ReleaseFill::FillEmpty);
   if (result.releases.empty()) return;
   CReleaseChooserDlg chooser(result.releases, this);

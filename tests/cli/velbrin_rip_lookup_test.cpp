@@ -143,7 +143,7 @@ TEST_F(VelbrinRipLookupTest, TheChosenReleaseTagsTheFiles) {
   const CliRun unchosen = Run(ConvertArguments("flac"));
   ASSERT_EQ(unchosen.status, 0) << unchosen.err;
   EXPECT_NE(unchosen.err.find("--list-releases"), std::string::npos) << unchosen.err;
-  EXPECT_TRUE(std::filesystem::exists(m_save + "/Album/单击此处输入歌曲名1.flac"));
+  EXPECT_TRUE(std::filesystem::exists(m_save + "/Album/曲目1.flac"));
   std::filesystem::remove_all(m_save + "/Album");
 
   // Track 1's fields: the reader's name of each in an MP3, and in FLAC and APE.

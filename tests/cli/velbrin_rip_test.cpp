@@ -439,7 +439,8 @@ TEST_F(VelbrinRipTest, AMixedModeDiscSkipsItsDataTrackAndSucceeds) {
   const DiscImage enhanced(m_scratch.Path().string(), "enhanced", {{75, 20}, {40}, {100, 150, true}});
   const CliRun run = Run(RipArguments("flac", enhanced.CuePath()));
   EXPECT_EQ(run.status, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find(" 3  skipped  -\n2 done, 0 failed, 1 skipped\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" 3  skipped  -\n"), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\n2 done, 0 failed, 1 skipped\n")) << run.out;
   EXPECT_EQ(run.out.find("  failed  "), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("track 3/3  skipped"), std::string::npos) << run.err;
   for (int track = 1; track <= 2; ++track) {
@@ -465,13 +466,13 @@ TEST_F(VelbrinRipTest, APreEmphasisedTrackIsReportedAndDeEmphasisedWhenAsked) {
     const CliRun run = Run(RipArguments("flac") + (deEmphasis ? " --de-emphasis" : ""));
     ASSERT_EQ(run.status, 0) << run.err << run.out;
     const std::string mark = deEmphasis ? "not checked  pre-emphasis (de-emphasised)\n" : "not checked  pre-emphasis\n";
-    EXPECT_NE(run.out.find("单击此处输入歌曲名2.flac  " + mark), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("曲目2.flac  " + mark), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("pre-emphasis"), run.out.rfind("pre-emphasis")) << "only track 2 is flagged";
     const Bytes log = ReadFileBytes(m_save + "/Album/Album.log");
     const std::string logText(log.begin(), log.end());
     EXPECT_NE(logText.find(deEmphasis ? "  预加重: 有 (已去加重)\n" : "  预加重: 有\n"), std::string::npos) << logText;
     for (int track = 1; track <= 3; ++track) {
-      const std::string path = m_save + "/Album/单击此处输入歌曲名" + std::to_string(track) + ".flac";
+      const std::string path = m_save + "/Album/曲目" + std::to_string(track) + ".flac";
       const Bytes wanted = track == 2 && deEmphasis ? expected : m_disc.TrackAudio(track);
       EXPECT_TRUE(DecodeToPcm(path, m_scratch / "decoded.raw") == wanted) << path;
     }

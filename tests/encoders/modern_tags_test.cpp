@@ -122,7 +122,7 @@ class ModernTagsTest : public ConversionFixture, public ::testing::WithParamInte
     }
     const auto trackGain = [](int track) { return kTracks[static_cast<std::size_t>(track - 1)].gain; };
     EXPECT_TRUE(
-        RunFinalTagPass(*result.job, RunStatuses(*result.job), {lyrics, trackGain, ReplayGain{-3.004, 1.0}}, jobs)
+        RunFinalTagPass(*result.job, RunStatuses(*result.job), {lyrics, trackGain, ReplayGain{-3.004, 1.0}, nullptr}, jobs)
             .empty());
   }
 
@@ -318,7 +318,7 @@ TEST_F(FinalTagPassTest, AFileItCannotTagFailsItsTrackAndStaysAsItWas) {
     std::vector<TagPassFailure> failed;
     {
       const FileSizeLimit limit(c.sizeLimit);
-      failed = RunFinalTagPass(*result.job, RunStatuses(*result.job), {nullptr, nullptr, ReplayGain{-1, 0.5}}, 1);
+      failed = RunFinalTagPass(*result.job, RunStatuses(*result.job), {nullptr, nullptr, ReplayGain{-1, 0.5}, nullptr}, 1);
     }
     ASSERT_EQ(TracksOf(failed), std::vector<int>{1});
     EXPECT_EQ(failed[0].reason, c.reason);
@@ -349,7 +349,7 @@ TEST_F(FinalTagPassTest, FailuresOnSeveralThreadsComeBackInTrackOrder) {
   std::vector<Bytes> before;
   for (const char* title : {"One", "Two", "Three", "Four"}) before.push_back(ReadFileBytes(path(title)));
 
-  EXPECT_EQ(TracksOf(RunFinalTagPass(*result.job, RunStatuses(*result.job), {nullptr, nullptr, ReplayGain{-1, 0.5}}, 4)),
+  EXPECT_EQ(TracksOf(RunFinalTagPass(*result.job, RunStatuses(*result.job), {nullptr, nullptr, ReplayGain{-1, 0.5}, nullptr}, 4)),
             (std::vector<int>{2, 4}));
 
   const struct {

@@ -136,11 +136,11 @@ TEST_F(DialogLookupTest, TheOnlyReleaseFoundFillsWhatTheSheetLeftEmpty) {
   EXPECT_TRUE(Action(QStringLiteral("actionLookUpOnOpen"))->isChecked()) << "on by default";
   ASSERT_TRUE(LookupEnded());
 
-  EXPECT_EQ(Status(), QStringLiteral("已打开映像 光辉岁月.cue. 文本编码：GB18030 MusicBrainz：找到 1 个版本"));
+  EXPECT_EQ(Status(), QStringLiteral("已打开映像 光辉岁月.cue。文本编码：简体中文 (GBK/GB18030)。MusicBrainz：找到 1 个版本"));
   EXPECT_EQ(Album(), QStringLiteral("光辉岁月"));
   EXPECT_EQ(Cell(1, 1), QStringLiteral("海阔天空"));
   EXPECT_EQ(Cell(1, 2), QStringLiteral("黄家驹"));
-  EXPECT_EQ(Cell(2, 1), QStringLiteral("AC／DC"));
+  EXPECT_EQ(Cell(2, 1), QStringLiteral("AC/DC"));
   EXPECT_EQ(Cell(3, 1), QStringLiteral("Summer Reggae! Rainbow (Instrumental)"));
   EXPECT_EQ(Cell(3, 2), QStringLiteral("Beyond"));
   ASSERT_TRUE(m_dialog->ChosenRelease());
@@ -198,7 +198,7 @@ TEST_F(DialogLookupTest, SeveralReleasesAreListedAndThePickedOneFillsTheGrid) {
     EXPECT_EQ(Album(), c.album) << c.button;
     EXPECT_EQ(Cell(1, 1), c.title1) << c.button;
     EXPECT_EQ(Cell(1, 2), QStringLiteral("张学友")) << c.button << ": typed text stays";
-    EXPECT_EQ(Cell(2, 1), QStringLiteral("AC／DC")) << c.button << ": the release has no track 2";
+    EXPECT_EQ(Cell(2, 1), QStringLiteral("AC/DC")) << c.button << ": the release has no track 2";
     EXPECT_EQ(m_dialog->ChosenRelease() ? m_dialog->ChosenRelease()->releaseId : std::string(), c.releaseId)
         << c.button;
   }
@@ -211,7 +211,7 @@ TEST_F(DialogLookupTest, AServerThatNeverAnswersLeavesTheSheetsTextAndTheDialogU
   Serve(Reply{{}, true});
   OpenImage();
   ASSERT_TRUE(WaitUntil([this] { return m_musicBrainz.Requests().size() == 1; }));
-  EXPECT_EQ(Status(), QStringLiteral("已打开映像 光辉岁月.cue. 文本编码：GB18030 正在查询专辑信息..."));
+  EXPECT_EQ(Status(), QStringLiteral("已打开映像 光辉岁月.cue。文本编码：简体中文 (GBK/GB18030)。正在查询专辑信息……"));
   TypeIntoCell(3, 1, QStringLiteral("真的爱你"));
   EXPECT_EQ(Cell(3, 1), QStringLiteral("真的爱你"));
   EXPECT_EQ(Album(), QStringLiteral("光辉岁月"));
@@ -235,7 +235,7 @@ TEST_F(DialogLookupTest, TheScriptMenuConvertsTheGridAsShown) {
   EXPECT_FALSE(SettingsStore().LookUpOnOpen());
   const std::size_t asked = m_musicBrainz.Requests().size();
   m_dialog->OpenDiscImage(m_cue);
-  EXPECT_EQ(Status(), QStringLiteral("已打开映像 光辉岁月.cue. 文本编码：GB18030"));
+  EXPECT_EQ(Status(), QStringLiteral("已打开映像 光辉岁月.cue。文本编码：简体中文 (GBK/GB18030)。"));
   TypeIntoCell(2, 1, QStringLiteral("喜欢你"));
 
   struct Case {

@@ -1049,8 +1049,9 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
   const QList<QAction*> actions = m_dialog->actions();
-  // the about box, the text encodings, the encoders at once, AccurateRip's two, CTDB, de-emphasis, the tag mode, the cover
-  ASSERT_EQ(actions.size(), 9);
+  // the about box, the text encodings, the encoders at once, AccurateRip's two, CTDB, de-emphasis, the tag mode,
+  // the cover, the lookup on opening, the lookup by hand, the script conversions
+  ASSERT_EQ(actions.size(), 12);
   EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
 
   QString caption;

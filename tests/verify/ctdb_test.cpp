@@ -155,7 +155,7 @@ TEST(Ctdb, GivesTheDiscItsVerdictFromTheServedEntries) {
     const CtdbLookup lookup = FetchCtdbEntries(ConfiguredCtdbUrl(), kToc, 5s);
     EXPECT_EQ(CtdbVerdict::Of(lookup, toc, crc), c.verdict) << c.name;
     EXPECT_TRUE(server.Requests().at(0).starts_with("GET /db/lookup2.php?version=3&ctdb=1&fuzzy=1&toc=" + toc +
-                                                    " HTTP/1.0\r\n"))
+                                                    " HTTP/1.1\r\n"))
         << server.Requests().at(0);
   }
   unsetenv("VELBRIN_CTDB_URL");
