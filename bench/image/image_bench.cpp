@@ -145,7 +145,7 @@ struct Image {
 std::string OursCommand(const fs::path& folder, const Image& image, const Target& target, int jobs,
                         const fs::path& out) {
   return std::string(VELBRIN_RIP) + " --device " + Quote(folder / (image.name + ".cue")) + " --format " +
-         target.option + " --save " + Quote(out) + " --album A --no-accuraterip --no-lookup --jobs " + std::to_string(jobs) +
+         target.option + " --save " + Quote(out) + " --album A --no-lookups --no-lookup --jobs " + std::to_string(jobs) +
          " >/dev/null 2>&1";
 }
 

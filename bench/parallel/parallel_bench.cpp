@@ -108,7 +108,7 @@ bool ConvertImage(const std::string& cue, const char* format, int jobs, const fs
   fs::remove_all(out);
   fs::create_directories(out);
   const std::string command = std::string(VELBRIN_RIP) + " --device '" + cue + "' --format " + format + " --save '" +
-                              out.string() + "' --album A --no-accuraterip --no-lookup --jobs " + std::to_string(jobs) +
+                              out.string() + "' --album A --no-lookups --no-lookup --jobs " + std::to_string(jobs) +
                               " >/dev/null 2>&1";
   const bool ok = MeasureInChild(
       [&](int) {
