@@ -162,6 +162,7 @@ TEST_F(VelbrinRipLookupTest, TheChosenReleaseTagsTheFiles) {
       {"musicbrainz album id", "musicbrainz_albumid", kZuReleaseId},
       {"musicbrainz release group id", "musicbrainz_releasegroupid", kZuGroupId},
       {"musicbrainz release track id", "musicbrainz_releasetrackid", "240d83de-4971-4d6d-8d41-b1355f22e88d"},
+      // The UFID frame's owner, as mutagen keys it: an identifier in the tag, never asked.
       {"ufid:http://musicbrainz.org", "musicbrainz_trackid", "f4e764a8-8797-490c-acca-0d3b4e2c8371"},
       {"musicbrainz artist id", "musicbrainz_artistid", "46541c29-e1d4-4015-91e8-6ca7b5e6fb9b"},
       {"musicbrainz album artist id", "musicbrainz_albumartistid", "46541c29-e1d4-4015-91e8-6ca7b5e6fb9b"},
