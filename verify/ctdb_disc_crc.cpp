@@ -87,6 +87,26 @@ void CtdbDiscCrc::OnTrackAbandoned() {
   m_current = nullptr;
 }
 
+// A lane knows the disc as this one does, with no track heard yet.
+std::unique_ptr<TrackAudioObserver> CtdbDiscCrc::NewLane() const {
+  auto lane = std::make_unique<CtdbDiscCrc>(*this);
+  lane->m_current = nullptr;
+  for (Track& track : lane->m_tracks) {
+    track.crc = 0;
+    track.bytes = 0;
+    track.whole = false;
+  }
+  return lane;
+}
+
+// Each track is read in one lane only: the lane's whole tracks are the disc's.
+void CtdbDiscCrc::JoinLane(TrackAudioObserver& lane) {
+  auto& other = static_cast<CtdbDiscCrc&>(lane);
+  for (std::size_t i = 0; i < m_tracks.size(); ++i) {
+    if (other.m_tracks[i].whole) m_tracks[i] = std::move(other.m_tracks[i]);
+  }
+}
+
 // The CRC of the disc's audio before the given track.
 std::uint32_t CtdbDiscCrc::CrcBefore(std::size_t track) const {
   std::uint32_t crc = 0;

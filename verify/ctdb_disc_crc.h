@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,8 @@ class CtdbDiscCrc final : public TrackAudioObserver {
   void OnAudioChunk(const std::uint8_t* data, std::size_t size) override;
   void OnTrackDataEnd() override;
   void OnTrackAbandoned() override;
+  std::unique_ptr<TrackAudioObserver> NewLane() const override;
+  void JoinLane(TrackAudioObserver& lane) override;
 
   // The window's CRC with the audio moved by offset samples (positive: the
   // window starts later); nothing until every audio track was read whole, or

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,26 +65,35 @@ Bytes DiscAudio() {
   return pcm;
 }
 
-// Reads the disc track by track in uneven pieces, track 2 twice (its first
-// read abandoned).
+std::size_t TrackStartByte(int track) {
+  std::int64_t samples = 0;
+  for (int before = 1; before < track; ++before) samples += kTrackSamples[static_cast<std::size_t>(before - 1)];
+  return static_cast<std::size_t>(samples * kBytesPerSample);
+}
+
+// Hands a track whole to the observer in uneven pieces.
+void ReadTrack(TrackAudioObserver& crc, const Bytes& audio, int track) {
+  const std::size_t at = TrackStartByte(track);
+  const auto bytes = static_cast<std::size_t>(kTrackSamples[static_cast<std::size_t>(track - 1)] * kBytesPerSample);
+  crc.OnTrackStart(track);
+  for (std::size_t done = 0; done < bytes;) {
+    const std::size_t piece = std::min<std::size_t>(bytes - done, 997 + done % 13);
+    crc.OnAudioChunk(audio.data() + at + done, piece);
+    done += piece;
+  }
+  crc.OnTrackDataEnd();
+}
+
+// Reads the disc track by track, track 2 twice (its first read abandoned).
 CtdbDiscCrc Ripped(const Bytes& audio) {
   CtdbDiscCrc crc(kTrackSamples);
-  std::size_t at = 0;
   for (int track = 1; track <= 3; ++track) {
-    const auto bytes = static_cast<std::size_t>(kTrackSamples[track - 1] * kBytesPerSample);
     if (track == 2) {
       crc.OnTrackStart(2);
-      crc.OnAudioChunk(audio.data() + at, 1000);
+      crc.OnAudioChunk(audio.data() + TrackStartByte(2), 1000);
       crc.OnTrackAbandoned();
     }
-    crc.OnTrackStart(track);
-    for (std::size_t done = 0; done < bytes;) {
-      const std::size_t piece = std::min<std::size_t>(bytes - done, 997 + done % 13);
-      crc.OnAudioChunk(audio.data() + at + done, piece);
-      done += piece;
-    }
-    crc.OnTrackDataEnd();
-    at += bytes;
+    ReadTrack(crc, audio, track);
   }
   return crc;
 }
@@ -113,6 +124,25 @@ TEST(Ctdb, TheDiscCrcIsTheWindowsCrcAtEveryOffsetInRange) {
   unfinished.OnTrackDataEnd();
   EXPECT_FALSE(unfinished.Complete());
   EXPECT_FALSE(unfinished.At(0));
+}
+
+// An image read in stretches on several threads feeds each stretch to a lane
+// of its own; joined, the lanes give the disc's CRC as one reading does.
+TEST(Ctdb, LanesJoinedGiveTheDiscCrcOfOneReading) {
+  const Bytes audio = DiscAudio();
+  const std::uint32_t oneReading = *Ripped(audio).At(0);
+  const std::vector<std::vector<std::vector<int>>> splits{{{1}, {2, 3}}, {{1, 2}, {3}}, {{1}, {2}, {3}}};
+  for (const auto& stretches : splits) {
+    CtdbDiscCrc disc(kTrackSamples);
+    std::vector<std::unique_ptr<TrackAudioObserver>> lanes;
+    for (std::size_t i = 1; i < stretches.size(); ++i) lanes.push_back(disc.NewLane());
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+      TrackAudioObserver& lane = i == 0 ? disc : *lanes[i - 1];
+      for (const int track : stretches[i]) ReadTrack(lane, audio, track);
+    }
+    for (const auto& lane : lanes) disc.JoinLane(*lane);
+    EXPECT_EQ(disc.At(0), oneReading) << stretches.size() << " stretches, the first of " << stretches[0].size();
+  }
 }
 
 std::string Entry(std::uint32_t crc, int confidence, const std::string& toc) {
