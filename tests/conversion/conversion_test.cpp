@@ -19,6 +19,7 @@
 #include "images/image_device_layer.h"
 #include "platform/cdio_device_layer.h"
 #include "tests/fixtures/disc_image.h"
+#include "tests/fixtures/fake_cd_device_layer.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
@@ -260,6 +261,39 @@ TEST_F(ConversionTest, AQueueConvertsItsAlbumsInTurnUnderOneStop) {
   queue.RequestStop();
   for (const ConversionQueue::Outcome& outcome : queue.Run()) EXPECT_EQ(outcome.refusal, "已停止");
   EXPECT_EQ(opened.size(), 2u) << "nothing more was opened";
+}
+
+// Two jobs read an image that decodes in stretches on two readers at once,
+// with everything that listens beside the reading on (checksums, peaks, the
+// CUETools CRC, loudness): one listener that cannot follow a stretch would
+// leave the whole decoding on one thread.
+TEST(ConversionStretches, TwoJobsReadTheImageInTwoStretchesWithEveryCheckOn) {
+  auto layer = std::make_unique<FakeCdDeviceLayer>();
+  const std::shared_ptr<FakeDrive> disc = layer->AddDrive("/dev/fake");
+  disc->toc = FakeToc({300, 200, 250, 300});
+  disc->readsInStretches = true;
+  CCdDrive drive;
+  drive.UseDeviceLayer(std::move(layer));
+  int tracks = 0;
+  ASSERT_EQ(drive.Open("/dev/fake", tracks), CCdDrive::OPENED);
+
+  const ScratchFolder save;
+  const ScratchFolder temp;
+  ConversionRequest request;
+  request.format = OutputFormat::Flac;
+  request.savePath = save.Path().string();
+  request.albumName = "stretches";
+  request.tempFolderBase = temp.Path().string();
+  request.jobs = 2;
+  request.accurateRipUrl = request.ctdbUrl = "http://127.0.0.1:9";
+  for (int track = 1; track <= tracks; ++track) request.tracks.push_back({"Track " + std::to_string(track), "Singer"});
+  RecordingListener listener;
+  Conversion conversion(drive, OutputFormats(), request, listener);
+  ASSERT_EQ(conversion.Start(), "");
+  conversion.Wait();
+
+  EXPECT_GT(disc->readsByOtherReaders, 0);
+  EXPECT_EQ(listener.TracksOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2, 3, 4}));
 }
 
 }  // namespace
