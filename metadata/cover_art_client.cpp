@@ -27,7 +27,7 @@ CoverArtAnswer CoverArtClient::FetchFront(const Release& release, const LookupCo
   if (!context.refresh) {
     if (std::optional<std::string> cached = context.cache.Read(key)) return {CoverArtAnswer::Outcome::Found, *cached, {}, {}};
   }
-  const HttpResponse reply = context.Get(m_baseUrl + "/release/" + release.releaseId + "/front-500", kPictureLimit);
+  const HttpResponse reply = context.Get(m_baseUrl + "/release/" + release.releaseId + "/front-500", kPictureLimit, m_pacer);
   if (reply.Arrived() && reply.status == kHttpNotFound) return NoCover();
   if (!reply.Arrived() || reply.status != kHttpOk || reply.body.empty()) {
     return {CoverArtAnswer::Outcome::Failed, {}, {}, FailureText(kService, reply)};

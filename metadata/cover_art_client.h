@@ -25,12 +25,13 @@ struct CoverArtAnswer {
 class CoverArtClient {
  public:
   // baseUrl: "https://coverartarchive.org", no trailing "/".
-  explicit CoverArtClient(std::string baseUrl) : m_baseUrl(std::move(baseUrl)) {}
+  CoverArtClient(std::string baseUrl, RequestPacer& pacer) : m_baseUrl(std::move(baseUrl)), m_pacer(pacer) {}
 
   CoverArtAnswer FetchFront(const Release& release, const LookupContext& context) const;
 
  private:
   std::string m_baseUrl;
+  RequestPacer& m_pacer;
 };
 
 // $VELBRIN_COVERART_URL, else the public archive.

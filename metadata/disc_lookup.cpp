@@ -2,6 +2,7 @@
 
 #include "metadata/gnudb_client.h"
 #include "metadata/musicbrainz_client.h"
+#include "net/lookup_service.h"
 
 namespace {
 
@@ -31,17 +32,18 @@ LookupContext DiscLookup::ContextFor(std::stop_token stop) const {
 DiscLookupResult DiscLookup::Run(const DiscToc& toc, std::stop_token stop) const {
   const LookupContext context = ContextFor(std::move(stop));
   DiscLookupResult result;
-  result.musicBrainz = MusicBrainzClient(m_settings.musicBrainzUrl, MusicBrainzPacer()).LookUp(toc, context);
+  result.musicBrainz = MusicBrainzClient(m_settings.musicBrainzUrl, PacerOf(LookupService::MusicBrainz)).LookUp(toc, context);
   if (result.musicBrainz.outcome == SourceAnswer::Outcome::Found) {
     result.releases = result.musicBrainz.releases;
     return result;
   }
   if (context.stop.stop_requested()) return result;
-  result.gnudb = GnuDbClient(m_settings.gnudbUrl, m_settings.gnudbEmail, m_settings.textEncoding).LookUp(toc, context);
+  result.gnudb = GnuDbClient(m_settings.gnudbUrl, m_settings.gnudbEmail, m_settings.textEncoding, PacerOf(LookupService::GnuDb))
+                     .LookUp(toc, context);
   result.releases = result.gnudb.releases;
   return result;
 }
 
 CoverArtAnswer DiscLookup::FetchFrontCover(const Release& release, std::stop_token stop) const {
-  return CoverArtClient(m_settings.coverArtUrl).FetchFront(release, ContextFor(std::move(stop)));
+  return CoverArtClient(m_settings.coverArtUrl, PacerOf(LookupService::CoverArt)).FetchFront(release, ContextFor(std::move(stop)));
 }

@@ -78,7 +78,7 @@ std::optional<std::string> GnuDbClient::Answer(const std::string& command, const
   std::ranges::replace(words, ' ', '+');
   const HttpResponse reply = context.Get(m_baseUrl + "?cmd=" + words + "&hello=" + PercentEncoded(user) + '+' +
                                           PercentEncoded(host) + "+velbrin+" + VELBRIN_VERSION + "&proto=6",
-                                      kReplyLimit);
+                                      kReplyLimit, m_pacer);
   if (!reply.Arrived() || reply.status != kHttpOk) {
     failure = FailureText(kService, reply);
     return std::nullopt;

@@ -14,8 +14,8 @@ class GnuDbClient {
  public:
   // baseUrl: the address of its cddb.cgi. email: the user's setting.
   // textEncoding: the user's override for legacy entry text (empty: detect).
-  GnuDbClient(std::string baseUrl, std::string email, std::string textEncoding)
-      : m_baseUrl(std::move(baseUrl)), m_email(std::move(email)), m_textEncoding(std::move(textEncoding)) {}
+  GnuDbClient(std::string baseUrl, std::string email, std::string textEncoding, RequestPacer& pacer)
+      : m_baseUrl(std::move(baseUrl)), m_email(std::move(email)), m_textEncoding(std::move(textEncoding)), m_pacer(pacer) {}
 
   SourceAnswer LookUp(const DiscToc& toc, const LookupContext& context) const;
 
@@ -29,6 +29,7 @@ class GnuDbClient {
   std::string m_baseUrl;
   std::string m_email;
   std::string m_textEncoding;
+  RequestPacer& m_pacer;
 };
 
 // $VELBRIN_GNUDB_URL, else the public service's cddb.cgi.

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-HttpResponse LookupContext::Get(std::string url, std::size_t bodyLimit) const {
+HttpResponse LookupContext::Get(std::string url, std::size_t bodyLimit, RequestPacer& pacer) const {
+  if (!pacer.TakeTurn(stop)) return HttpResponse{HttpFailure::Stopped, {}, 0, {}, {}};
   HttpRequest request;
   request.url = std::move(url);
   request.timeout = timeout;

@@ -8,6 +8,7 @@
 
 #include "metadata/lookup_cache.h"
 #include "net/http_client.h"
+#include "net/request_pacer.h"
 
 // What every service request of one lookup shares.
 struct LookupContext {
@@ -17,8 +18,9 @@ struct LookupContext {
   std::chrono::milliseconds timeout{10000};  // of each request
   std::stop_token stop;
 
-  // A GET of url with this lookup's deadline and stop.
-  HttpResponse Get(std::string url, std::size_t bodyLimit) const;
+  // A GET of url with this lookup's deadline and stop, in its turn of the
+  // service's pacer.
+  HttpResponse Get(std::string url, std::size_t bodyLimit, RequestPacer& pacer) const;
 };
 
 // Why a service gave no usable reply, in the user's words: "无法连接

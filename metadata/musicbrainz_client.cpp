@@ -56,8 +56,7 @@ SourceAnswer Judged(const HttpResponse& reply, const MusicBrainzToc& toc, int au
 HttpResponse MusicBrainzClient::AskPaced(const std::string& url, const LookupContext& context) const {
   HttpResponse reply;
   for (int attempt = 0; attempt < kTries; ++attempt) {
-    if (!m_pacer.TakeTurn(context.stop)) return HttpResponse{HttpFailure::Stopped, {}, 0, {}, {}};
-    reply = context.Get(url, kReplyLimit);
+    reply = context.Get(url, kReplyLimit, m_pacer);
     if (!reply.Arrived() || reply.status != kHttpUnavailable) break;
     m_pacer.HoldUntil(RequestPacer::Clock::now() + RetryWait(reply));
   }
@@ -75,11 +74,6 @@ SourceAnswer MusicBrainzClient::LookUp(const DiscToc& toc, const LookupContext& 
   const HttpResponse reply = AskPaced(m_baseUrl + RequestPath(*mbToc), context);
   if (!reply.Arrived()) return SourceAnswer::Not(SourceAnswer::Outcome::Failed, FailureText(kService, reply));
   return Judged(reply, *mbToc, audioTracks, context);
-}
-
-RequestPacer& MusicBrainzPacer() {
-  static RequestPacer pacer(1s);
-  return pacer;
 }
 
 std::string ConfiguredMusicBrainzUrl() { return ConfiguredServiceUrl("VELBRIN_MUSICBRAINZ_URL", kMusicBrainzDefaultUrl); }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "metadata/lookup_context.h"
-#include "metadata/request_pacer.h"
 #include "metadata/source_answer.h"
+#include "net/request_pacer.h"
 #include "verify/disc_toc.h"
 
 // Asks MusicBrainz for the releases of a disc, by its disc id with its table
@@ -24,10 +24,6 @@ class MusicBrainzClient {
   std::string m_baseUrl;
   RequestPacer& m_pacer;
 };
-
-// One request a second at most, as the service asks of each client machine:
-// every lookup in this process takes its turns here.
-RequestPacer& MusicBrainzPacer();
 
 // $VELBRIN_MUSICBRAINZ_URL, else the public service.
 // The service itself, where VELBRIN_MUSICBRAINZ_URL names no other.

@@ -1,5 +1,7 @@
 #include "verify/rip_verification.h"
 
+#include "net/lookup_service.h"
+
 namespace {
 
 constexpr std::int64_t kSamplesPerSector = 588;
@@ -39,11 +41,12 @@ void RipVerification::StartLookup() {
   }
 }
 
+// Each database in its turn among every run of the process.
 void RipVerification::LookUp() {
-  if (m_options.lookUp && m_discId) {
+  if (m_options.lookUp && m_discId && PacerOf(LookupService::AccurateRip).TakeTurn(m_options.stopped)) {
     m_lookup = FetchAccurateRipRecord(m_options.baseUrl, *m_discId, m_options.timeout, m_options.stopped);
   }
-  if (m_options.lookUpCtdb && m_toc.IsConsistent()) {
+  if (m_options.lookUpCtdb && m_toc.IsConsistent() && PacerOf(LookupService::Ctdb).TakeTurn(m_options.stopped)) {
     m_ctdbLookup = FetchCtdbEntries(m_options.ctdbUrl, m_toc, m_options.timeout, m_options.stopped);
   }
   EndLookup();

@@ -35,7 +35,7 @@ Reply Archive(const std::string& request) {
 
 TEST(CoverArtClient, FetchesTheFrontThroughTheRedirect) {
   LoopbackHttpServer server(Archive);
-  const CoverArtAnswer answer = CoverArtClient(BaseUrlOf(server)).FetchFront(WithCover(true), TestContext());
+  const CoverArtAnswer answer = CoverArtClient(BaseUrlOf(server), Unpaced()).FetchFront(WithCover(true), TestContext());
   ASSERT_EQ(answer.outcome, Outcome::Found) << answer.reason;
   EXPECT_EQ(answer.bytes, kPicture);
   EXPECT_EQ(answer.contentType, "image/jpeg");
@@ -59,7 +59,7 @@ TEST(CoverArtClient, SaysWhenThereIsNoFrontOrItCannotBeHad) {
   };
   for (const Case& c : cases) {
     const std::size_t before = c.server.Requests().size();
-    const CoverArtAnswer answer = CoverArtClient(BaseUrlOf(c.server)).FetchFront(c.release, TestContext());
+    const CoverArtAnswer answer = CoverArtClient(BaseUrlOf(c.server), Unpaced()).FetchFront(c.release, TestContext());
     EXPECT_EQ(answer.outcome, c.outcome) << c.name;
     EXPECT_TRUE(answer.bytes.empty()) << c.name;
     EXPECT_EQ(c.server.Requests().size() - before, c.requests) << c.name;
@@ -74,7 +74,7 @@ TEST(CoverArtClient, KeepsTheFrontInTheCache) {
   LoopbackHttpServer server(Archive);
   LookupContext context = TestContext();
   context.cache = LookupCache(cache.Path().string());
-  const CoverArtClient client(BaseUrlOf(server));
+  const CoverArtClient client(BaseUrlOf(server), Unpaced());
   EXPECT_EQ(client.FetchFront(WithCover(true), context).bytes, kPicture);
   EXPECT_EQ(client.FetchFront(WithCover(true), context).bytes, kPicture);
   EXPECT_EQ(server.Requests().size(), 2u) << "one front, asked once, through one redirect";

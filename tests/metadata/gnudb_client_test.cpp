@@ -48,7 +48,7 @@ LoopbackHttpServer ServingEntries(std::string queryReply, std::map<std::string, 
 }
 
 SourceAnswer LookUp(const LoopbackHttpServer& server, const DiscToc& toc, const std::string& encoding = "") {
-  return GnuDbClient(BaseUrlOf(server) + "/~cddb/cddb.cgi", "ripper@example.org", encoding).LookUp(toc, TestContext());
+  return GnuDbClient(BaseUrlOf(server) + "/~cddb/cddb.cgi", "ripper@example.org", encoding, Unpaced()).LookUp(toc, TestContext());
 }
 
 TEST(GnuDbClient, QueriesThenReadsEachEntryNamed) {
@@ -148,7 +148,7 @@ TEST(GnuDbClient, RecoversLegacyTextReadAsLatin1) {
 TEST(GnuDbClient, IsNotAskedWithoutAnEmailAddress) {
   LoopbackHttpServer server([](const std::string&) { return ServedAs("200 OK", "text/plain", "202 No match\r\n"); });
   for (const std::string& email : {std::string(), std::string("no-at-sign"), std::string("@example.org")}) {
-    const SourceAnswer answer = GnuDbClient(BaseUrlOf(server), email, "").LookUp(kZu, TestContext());
+    const SourceAnswer answer = GnuDbClient(BaseUrlOf(server), email, "", Unpaced()).LookUp(kZu, TestContext());
     EXPECT_EQ(answer.outcome, Outcome::NotAsked) << email;
     EXPECT_NE(answer.reason.find("电子邮件地址"), std::string::npos) << answer.reason;
   }
@@ -157,7 +157,7 @@ TEST(GnuDbClient, IsNotAskedWithoutAnEmailAddress) {
 
 TEST(GnuDbClient, KeepsAnOddAddressInsideItsParameter) {
   LoopbackHttpServer server([](const std::string&) { return ServedAs("200 OK", "text/plain", "202 No match\r\n"); });
-  GnuDbClient(BaseUrlOf(server), "a b&cmd=x+y@host/..?", "").LookUp(kZu, TestContext());
+  GnuDbClient(BaseUrlOf(server), "a b&cmd=x+y@host/..?", "", Unpaced()).LookUp(kZu, TestContext());
   ASSERT_EQ(server.Requests().size(), 1u);
   const std::string target = TargetOf(server.Requests()[0]);
   EXPECT_TRUE(target.ends_with("&hello=a%20b%26cmd%3Dx%2By+host%2F..%3F+velbrin+1.0.0&proto=6")) << target;

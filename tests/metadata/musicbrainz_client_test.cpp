@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "net/lookup_service.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/metadata/service_replies.h"
 
@@ -101,7 +102,7 @@ TEST(MusicBrainzClient, AsksAtMostOnceASecondAcrossThreads) {
     }
     return ServedJson("404 Not Found", RecordedReply("musicbrainz/server-tests/error-not-found.json"));
   });
-  const MusicBrainzClient client(BaseUrlOf(server), MusicBrainzPacer());
+  const MusicBrainzClient client(BaseUrlOf(server), PacerOf(LookupService::MusicBrainz));
   std::vector<std::thread> lookups;
   for (int i = 0; i < 3; ++i) lookups.emplace_back([&] { client.LookUp(kAerial, TestContext()); });
   for (std::thread& lookup : lookups) lookup.join();

@@ -27,6 +27,11 @@ LoopbackHttpServer::Reply ServedJson(const std::string& status, const std::strin
 
 std::string BaseUrlOf(const LoopbackHttpServer& server) { return "http://127.0.0.1:" + std::to_string(server.Port()); }
 
+RequestPacer& Unpaced() {
+  static RequestPacer pacer(std::chrono::milliseconds(0));
+  return pacer;
+}
+
 LookupContext TestContext(std::chrono::milliseconds timeout) {
   static const HttpClient client(VelbrinUserAgent());
   return LookupContext{client, LookupCache(""), false, timeout, {}};

@@ -21,3 +21,6 @@ std::string BaseUrlOf(const LoopbackHttpServer& server);
 
 // A context of short deadlines with no cache, on a shared client.
 LookupContext TestContext(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// A pacer that never makes a request wait: the tests' servers ask no rate.
+RequestPacer& Unpaced();
