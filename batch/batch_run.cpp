@@ -7,9 +7,12 @@
 
 #include "batch/album_manifest.h"
 #include "conversion/conversion.h"
+#include "conversion/conversion_log.h"
 #include "core/cd_drive.h"
 #include "core/disc_text_prefill.h"
 #include "core/thread_budget.h"
+#include "metadata/disc_lookup.h"
+#include "metadata/release_text.h"
 #include "platform/pending_file.h"
 
 namespace fs = std::filesystem;
@@ -203,9 +206,19 @@ BatchRun::ConvertedAlbum BatchRun::Convert(Slot& slot, std::size_t index, CCdDri
   return {OutcomeOf(listener.Report()), WrittenFiles(folder, names)};
 }
 
+// The release found alone for an album whose sheet names no track, its text
+// put where the sheet left gaps; of several, none is guessed.
+std::optional<Release> BatchRun::LookedUpRelease(const CCdDrive& drive, DiscMetadata& text) const {
+  if (!m_settings.releaseLookup || NamesAnyTrack(text)) return std::nullopt;
+  std::optional<Release> only = DiscLookup(*m_settings.releaseLookup).Run(OpenDiscToc(drive)).OnlyRelease();
+  if (only) ApplyRelease(*only, text, ReleaseFill::FillEmpty);
+  return only;
+}
+
 ConversionRequest BatchRun::RequestFor(const BatchAlbum& album, const CCdDrive& drive) const {
-  const DiscMetadata text = drive.GetDiscMetadata();
+  DiscMetadata text = drive.GetDiscMetadata();
   ConversionRequest request;
+  request.release = LookedUpRelease(drive, text);
   request.format = m_settings.format;
   request.savePath = album.place.parent;
   request.albumName = album.place.folder;
@@ -222,6 +235,8 @@ ConversionRequest BatchRun::RequestFor(const BatchAlbum& album, const CCdDrive& 
   request.threadBudget = m_budget;
   request.lookUp = m_settings.lookUp;
   request.accurateRipUrl = m_settings.accurateRipUrl;
+  request.lookUpCtdb = m_settings.lookUpCtdb;
+  request.ctdbUrl = m_settings.ctdbUrl;
   request.tempFolderBase = m_settings.tempFolderBase;
   return request;
 }

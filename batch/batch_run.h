@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/album_tags.h"
 #include "core/conversion_input.h"
 #include "core/output_format.h"
+#include "metadata/lookup_settings.h"
 
 class Conversion;
 class ThreadBudget;
@@ -24,8 +26,12 @@ struct BatchSettings {
   AlbumLayout layout = AlbumLayout::ArtistAlbum;
   int threads = 1;  // the one budget the encoders of all running albums share
   TagMode tagMode = TagMode::Full;
-  bool lookUp = true;
+  bool lookUp = true;  // ask the AccurateRip database
   std::string accurateRipUrl;
+  bool lookUpCtdb = true;  // ask the CUETools database
+  std::string ctdbUrl;
+  // How an album whose sheet names no track is looked up; none: no album is.
+  std::optional<LookupSettings> releaseLookup;
   std::string tempFolderBase;
 };
 
@@ -76,6 +82,7 @@ class BatchRun {
   AlbumOutcome RunAlbum(Slot& slot, std::size_t index);
   ConvertedAlbum Convert(Slot& slot, std::size_t index, CCdDrive& drive);
   ConversionRequest RequestFor(const BatchAlbum& album, const CCdDrive& drive) const;
+  std::optional<Release> LookedUpRelease(const CCdDrive& drive, DiscMetadata& text) const;
 
   const std::vector<OutputFormatRow> m_formats;
   const BatchSettings m_settings;

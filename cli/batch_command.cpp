@@ -20,8 +20,11 @@
 #include "core/rip_run.h"
 #include "encoders/format_setup.h"
 #include "images/image_device_layer.h"
+#include "metadata/lookup_settings.h"
 #include "platform/cdio_device_layer.h"
+#include "settings/settings_store.h"
 #include "verify/accuraterip_lookup.h"
+#include "verify/ctdb_lookup.h"
 
 namespace fs = std::filesystem;
 
@@ -87,6 +90,12 @@ BatchSettings SettingsOf(const BatchOptions& options) {
   settings.tagMode = options.tagMode;
   settings.lookUp = options.accurateRip;
   settings.accurateRipUrl = ConfiguredAccurateRipUrl();
+  settings.lookUpCtdb = options.ctdb;
+  settings.ctdbUrl = ConfiguredCtdbUrl();
+  if (options.discLookup) {
+    settings.releaseLookup = LookupSettings::Configured();
+    settings.releaseLookup->gnudbEmail = SettingsStore().GnuDbEmail().toStdString();
+  }
   settings.tempFolderBase = TempFolderBase();
   return settings;
 }

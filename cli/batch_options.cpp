@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 #include "cli/rip_options.h"
 
@@ -9,6 +10,15 @@ namespace {
 
 // More threads than this would only share the same cores.
 constexpr int kMostThreads = 64;
+
+// The options that take no value.
+const std::map<std::string, void (*)(BatchOptions&)> kFlags = {
+    {"--dry-run", [](BatchOptions& o) { o.dryRun = true; }},
+    {"--no-accuraterip", [](BatchOptions& o) { o.accurateRip = false; }},
+    {"--no-ctdb", [](BatchOptions& o) { o.ctdb = false; }},
+    {"--no-lookups", [](BatchOptions& o) { o.accurateRip = o.ctdb = false; }},
+    {"--no-lookup", [](BatchOptions& o) { o.discLookup = false; }},
+};
 
 class BatchArgumentReader {
  public:
@@ -31,12 +41,8 @@ class BatchArgumentReader {
       while (m_next < m_args.size() && !m_args[m_next].starts_with("--")) options.folders.push_back(m_args[m_next++]);
       return;
     }
-    if (name == "--dry-run") {
-      options.dryRun = true;
-      return;
-    }
-    if (name == "--no-accuraterip") {
-      options.accurateRip = false;
+    if (const auto flag = kFlags.find(name); flag != kFlags.end()) {
+      flag->second(options);
       return;
     }
     std::optional<std::string> value;
@@ -101,7 +107,8 @@ ParsedBatchOptions ParseBatchOptions(const std::vector<std::string>& args) { ret
 std::string BatchUsage() {
   return "Usage: velbrin-rip --batch DIR... --save OUT --format " + FormatNames("|") + "\n"
          "                   [--layout artist-album|mirror] [--jobs N] [--dry-run]\n"
-         "                   [--tags id3v1|full] [--no-accuraterip]\n"
+         "                   [--tags id3v1|full] [--no-accuraterip] [--no-ctdb] [--no-lookups]\n"
+         "                   [--no-lookup]\n"
          "\n"
          "Converts every album image found under the folders (a cue sheet with its\n"
          "audio, or an audio file with its own sheet), each into its own folder:\n"
@@ -111,7 +118,11 @@ std::string BatchUsage() {
          "or settings changed is converted again. --jobs is the number of threads\n"
          "all albums' encoders share (default: one per processor core). --dry-run\n"
          "prints the albums and problems found and writes nothing. The summary is\n"
-         "printed and written to OUT/velbrin-batch.log.\n"
+         "printed and written to OUT/velbrin-batch.log. Each album is checked\n"
+         "against AccurateRip and the CUETools database (--no-accuraterip, --no-ctdb,\n"
+         "--no-lookups for neither), and one whose sheet names no track is looked up\n"
+         "in MusicBrainz and GnuDB, a release found alone filling its tags\n"
+         "(--no-lookup: not). All albums ask each service in turn, at its pace.\n"
          "\n"
          "Exit status: 0 every album done or skipped, 1 some album failed or a\n"
          "problem was found, 2 bad arguments or two albums for one folder.\n";

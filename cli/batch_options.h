@@ -17,6 +17,8 @@ struct BatchOptions {
   int jobs = 0;  // threads for all the albums' encoders; 0: one per processor core
   bool dryRun = false;
   bool accurateRip = true;
+  bool ctdb = true;
+  bool discLookup = true;  // albums whose sheets name no track are looked up
   TagMode tagMode = TagMode::Full;
 };
 

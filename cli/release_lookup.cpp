@@ -13,13 +13,6 @@ namespace {
 
 void Say(const std::string& message) { std::fprintf(stderr, "velbrin-rip: %s\n", message.c_str()); }
 
-bool NamesAnyTrack(const DiscMetadata& text) {
-  for (const TrackMetadata& track : text.tracks) {
-    if (!track.title.empty()) return true;
-  }
-  return false;
-}
-
 bool LookupWanted(const CCdDrive& drive, const RipOptions& options, const DiscMetadata& text) {
   if (options.discLookup) return *options.discLookup;
   if (options.releaseNumber || !options.releaseId.empty()) return true;
@@ -71,9 +64,9 @@ LookedUpText LookUpDiscText(const CCdDrive& drive, const RipOptions& options, Di
     if (chosen.release) ApplyRelease(*chosen.release, text, ReleaseFill::ReplaceAll);
     return chosen;
   }
-  if (result.releases.size() == 1) {
-    ApplyRelease(result.releases.front(), text, ReleaseFill::FillEmpty);
-    return {false, result.releases.front()};
+  if (std::optional<Release> only = result.OnlyRelease()) {
+    ApplyRelease(*only, text, ReleaseFill::FillEmpty);
+    return {false, std::move(only)};
   }
   if (result.releases.size() > 1) {
     Say("找到 " + std::to_string(result.releases.size()) +

@@ -22,6 +22,11 @@ std::string DiscLookupResult::StatusText() const {
   return text;
 }
 
+std::optional<Release> DiscLookupResult::OnlyRelease() const {
+  if (releases.size() != 1) return std::nullopt;
+  return releases.front();
+}
+
 DiscLookup::DiscLookup(LookupSettings settings) : m_settings(std::move(settings)), m_http(VelbrinUserAgent()) {}
 
 LookupContext DiscLookup::ContextFor(std::stop_token stop) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct DiscLookupResult {
   // For the status line and the log: "MusicBrainz：找到 2 个版本", or why
   // nothing was found, service by service.
   std::string StatusText() const;
+  // The release when exactly one was found: the one a run may use unasked.
+  std::optional<Release> OnlyRelease() const;
 };
 
 // Looks a disc (or an album image's table of contents) up: MusicBrainz

@@ -1,5 +1,7 @@
 #include "metadata/release_text.h"
 
+#include <algorithm>
+
 void ApplyRelease(const Release& release, DiscMetadata& text, ReleaseFill fill) {
   const auto put = [fill](std::string& field, const std::string& value) {
     if (!value.empty() && (fill == ReleaseFill::ReplaceAll || field.empty())) field = value;
@@ -17,4 +19,8 @@ void ApplyRelease(const Release& release, DiscMetadata& text, ReleaseFill fill) 
     put(row.performer, track.artist);
     if (!track.isrcs.empty()) put(row.isrc, track.isrcs.front());
   }
+}
+
+bool NamesAnyTrack(const DiscMetadata& text) {
+  return std::ranges::any_of(text.tracks, [](const TrackMetadata& track) { return !track.title.empty(); });
 }

@@ -12,3 +12,7 @@ enum class ReleaseFill {
 // The release's album, album artist, date, genre, barcode and each track's
 // title, artist and first ISRC into the disc's text, track n into row n.
 void ApplyRelease(const Release& release, DiscMetadata& text, ReleaseFill fill);
+
+// Whether the disc's own text names any track; an album image whose sheet
+// names none is worth looking up.
+bool NamesAnyTrack(const DiscMetadata& text);

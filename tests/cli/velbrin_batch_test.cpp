@@ -12,11 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <thread>
 
+#include "tests/fixtures/loopback_http_server.h"
 #include "tests/fixtures/modern_tag_reader.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
+#include "tests/metadata/service_replies.h"
 
 namespace fs = std::filesystem;
 
@@ -129,10 +132,10 @@ bool HasPendingFile(const fs::path& folder) {
 
 class VelbrinBatchTest : public ::testing::Test {
  protected:
-  CliRun Run(const std::string& arguments) {
+  CliRun Run(const std::string& arguments, const std::string& services = "") {
     CliRun run;
     const std::string errFile = m_scratch / "stderr.txt";
-    run.out = RunCommand(Environment() + VELBRIN_RIP + " " + arguments + " 2>" + ShellQuote(errFile), &run.status);
+    run.out = RunCommand(Environment() + services + VELBRIN_RIP + " " + arguments + " 2>" + ShellQuote(errFile), &run.status);
     const Bytes err = ReadFileBytes(errFile);
     run.err.assign(err.begin(), err.end());
     return run;
@@ -310,6 +313,68 @@ TEST_F(VelbrinBatchTest, RefusesClashesBeforeAnythingRunsAndDryRunWritesNothing)
     EXPECT_EQ(run.status, 2) << bad.arguments;
     EXPECT_NE(run.err.find(bad.message), std::string::npos) << run.err;
   }
+}
+
+// A release of two tracks, as MusicBrainz answers a disc it matches by its
+// table of contents.
+std::string TwoTrackRelease() {
+  return R"({"release-count": 1, "releases": [{"id": "6a8f6a1e-0c5e-4d1b-9f0e-2b7d9c4e3a21", "title": "真的爱你",
+    "status": "Official", "artist-credit": [{"name": "Beyond", "joinphrase": ""}],
+    "media": [{"position": 1, "track-count": 2, "tracks": [
+      {"position": 1, "title": "真的爱你", "artist-credit": [{"name": "Beyond", "joinphrase": ""}]},
+      {"position": 2, "title": "再见理想", "artist-credit": [{"name": "Beyond", "joinphrase": ""}]}]}]}]})";
+}
+
+// Every album is checked against both verification databases, and one whose
+// sheet names no track is looked up, its tags and names from the release
+// found alone. The albums run side by side, yet each service sees its
+// requests a second apart, as from one run.
+TEST_F(VelbrinBatchTest, AsksEachServiceInTurnAndNamesUnnamedAlbumsFromTheReleaseFound) {
+  WriteSheetImage(m_library / "Named", "named", ".wav", "光辉岁月", "Beyond", kThreeTracks, 440);
+  WriteSheetImage(m_library / "Unnamed1", "one", ".wav", "", "", {{"", 1}, {"", 2}}, 550);
+  WriteSheetImage(m_library / "Unnamed2", "two", ".wav", "", "", {{"", 2}, {"", 1}}, 660);
+  using Clock = std::chrono::steady_clock;
+  std::mutex lock;
+  std::map<std::string, std::vector<Clock::time_point>> asked;
+  LoopbackHttpServer services([&](const std::string& request) {
+    const std::string service = request.find("/ws/2/discid/") != std::string::npos ? "MusicBrainz"
+                                : request.find("/accuraterip/") != std::string::npos ? "AccurateRip"
+                                : request.find("/lookup2.php") != std::string::npos ? "CTDB"
+                                                                                    : "other";
+    {
+      const std::lock_guard held(lock);
+      asked[service].push_back(Clock::now());
+    }
+    return service == "MusicBrainz" ? ServedJson("200 OK", TwoTrackRelease()) : ServedJson("404 Not Found", "{}");
+  });
+  const std::string url = BaseUrlOf(services);
+  const std::string environment = "VELBRIN_MUSICBRAINZ_URL=" + url + " VELBRIN_ACCURATERIP_URL=" + url +
+                                   " VELBRIN_CTDB_URL=" + url + " VELBRIN_CACHE_DIR=" + ShellQuote(m_scratch / "cache") +
+                                   " VELBRIN_CONFIG_DIR=" + ShellQuote(m_scratch / "config") + " ";
+
+  const CliRun run = Run(BatchArguments(m_save), environment);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const std::map<std::string, std::size_t> expected = {{"AccurateRip", 3}, {"CTDB", 3}, {"MusicBrainz", 2}};
+  ASSERT_EQ(asked.size(), expected.size());
+  for (auto& [service, times] : asked) {
+    SCOPED_TRACE(service);
+    EXPECT_EQ(times.size(), expected.at(service));
+    std::sort(times.begin(), times.end());
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(990));
+  }
+  for (const char* album : {"未知艺术家 - one", "未知艺术家 - two"}) {
+    for (const char* title : {"真的爱你", "再见理想"}) {
+      const TagValues tags = ReadModernTags((m_save / album / (std::string(title) + ".flac")).string());
+      EXPECT_EQ(TagValue(tags, "album"), "真的爱你") << album << " " << title;
+      EXPECT_EQ(TagValue(tags, "title"), title) << album;
+    }
+  }
+
+  asked.clear();
+  fs::create_directories(m_scratch / "quiet");
+  const CliRun quiet = Run(BatchArguments(m_scratch / "quiet", "--jobs 2 --no-lookups --no-lookup"), environment);
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_TRUE(asked.empty()) << "nothing is asked";
 }
 
 }  // namespace
