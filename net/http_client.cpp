@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,13 @@ constexpr long kHttpVersionOfCurl = CURL_HTTP_VERSION_1_1;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using MultiHandle = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+// libcurl sends a Host line of its own first, whatever the list holds, and
+// adds User-Agent, Accept and Accept-Encoding; an empty line of each name
+// ahead of the caller's leaves its own out, so the caller's go out alone and
+// in their order.
+constexpr std::array kOwnHeadersLeftOut = {"Host:", "User-Agent:", "Accept:", "Accept-Encoding:"};
 
 void StartCurlOnce() {
   static std::once_flag started;
@@ -39,19 +47,27 @@ bool SameLetters(std::string_view a, std::string_view b) {
 // What the callbacks fill while a request runs.
 struct Transfer {
   std::size_t bodyLimit = 0;
+  bool cutBodyAtLimit = false;
   bool bodyTooLarge = false;
+  bool bodyCut = false;
   HttpResponse* reply = nullptr;
 };
 
 std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* user) {
   Transfer& transfer = *static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
-  if (transfer.reply->body.size() + bytes > transfer.bodyLimit) {
-    transfer.bodyTooLarge = true;
+  std::string& body = transfer.reply->body;
+  const std::size_t room = transfer.bodyLimit - body.size();
+  body.append(data, std::min(bytes, room));
+  if (bytes < room) return bytes;
+  // A full body that is to be cut ends here, whatever the server still sends.
+  if (transfer.cutBodyAtLimit) {
+    transfer.bodyCut = true;
     return 0;  // anything short of bytes ends the transfer
   }
-  transfer.reply->body.append(data, bytes);
-  return bytes;
+  if (bytes == room) return bytes;
+  transfer.bodyTooLarge = true;
+  return 0;
 }
 
 // Each reply of a redirect chain starts with its status line; only the last
@@ -86,13 +102,35 @@ HttpFailure FailureOf(CURLcode code, const Transfer& transfer, std::string_view 
     case CURLE_OPERATION_TIMEDOUT: return HttpFailure::TimedOut;
     case CURLE_FILESIZE_EXCEEDED: return HttpFailure::TooLarge;
     case CURLE_TOO_MANY_REDIRECTS: return HttpFailure::TooManyRedirects;
-    case CURLE_WRITE_ERROR: return transfer.bodyTooLarge ? HttpFailure::TooLarge : HttpFailure::Broken;
+    case CURLE_WRITE_ERROR:
+      if (transfer.bodyCut) return HttpFailure::None;
+      return transfer.bodyTooLarge ? HttpFailure::TooLarge : HttpFailure::Broken;
     default: return HttpFailure::Broken;
   }
 }
 
+// Nothing when libcurl could not hold the lines; a null list when the
+// request has none of its own.
+std::optional<HeaderList> HeaderListOf(const HttpRequest& request) {
+  HeaderList list(nullptr, curl_slist_free_all);
+  if (request.headerLines.empty()) return list;
+  const auto append = [&list](const char* line) {
+    curl_slist* const head = curl_slist_append(list.get(), line);
+    if (head == nullptr) return false;
+    if (!list) list.reset(head);
+    return true;
+  };
+  for (const char* leftOut : kOwnHeadersLeftOut) {
+    if (!append(leftOut)) return std::nullopt;
+  }
+  for (const std::string& line : request.headerLines) {
+    if (!append(line.c_str())) return std::nullopt;
+  }
+  return list;
+}
+
 void SetOptions(CURL* easy, const HttpRequest& request, const std::string& userAgent, Transfer& transfer,
-                char* errorText) {
+                curl_slist* headerLines, char* errorText) {
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -102,10 +140,14 @@ void SetOptions(CURL* easy, const HttpRequest& request, const std::string& userA
   const long timeout = std::max(1L, static_cast<long>(request.timeout.count()));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.bodyLimit));
+  if (!request.cutBodyAtLimit) {
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.bodyLimit));
+  }
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, kHttpVersionOfCurl);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerLines);
+  curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, request.pathAsGiven ? 1L : 0L);
   // Signals are the program's own (a rip stops on SIGINT); threads time out by polling.
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
@@ -147,12 +189,14 @@ HttpClient::HttpClient(std::string userAgent) : m_userAgent(std::move(userAgent)
 
 HttpResponse HttpClient::Get(const HttpRequest& request) const {
   HttpResponse reply;
-  Transfer transfer{request.bodyLimit, false, &reply};
+  Transfer transfer{request.bodyLimit, request.cutBodyAtLimit, false, false, &reply};
+  // Declared first: the handles hold the list until they end.
+  const std::optional<HeaderList> headerLines = HeaderListOf(request);
   const EasyHandle easy(curl_easy_init(), curl_easy_cleanup);
   const MultiHandle multi(curl_multi_init(), curl_multi_cleanup);
-  if (!easy || !multi) return {HttpFailure::Broken, "libcurl could not start", 0, {}, {}};
+  if (!easy || !multi || !headerLines) return {HttpFailure::Broken, "libcurl could not start", 0, {}, {}};
   char errorText[CURL_ERROR_SIZE] = {};
-  SetOptions(easy.get(), request, m_userAgent, transfer, errorText);
+  SetOptions(easy.get(), request, m_userAgent, transfer, headerLines->get(), errorText);
 
   curl_multi_add_handle(multi.get(), easy.get());
   bool stopped = false;

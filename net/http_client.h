@@ -27,7 +27,16 @@ struct HttpRequest {
   // The whole exchange, redirects included, ends by then.
   std::chrono::milliseconds timeout{10000};
   std::size_t bodyLimit = std::size_t{1} << 20;
+  // A body past bodyLimit fails the request (TooLarge); true keeps its first
+  // bodyLimit bytes instead and ends the transfer there.
+  bool cutBodyAtLimit = false;
   long maxRedirects = 5;  // 0: a redirect is the reply
+  // For a server built against exact bytes. Not empty: these header lines go
+  // out as they stand, in this order, and no others (no Host, User-Agent,
+  // Accept or Accept-Encoding of the client's own).
+  std::vector<std::string> headerLines;
+  // The URL's path goes out as it stands: no "." or ".." segment is resolved.
+  bool pathAsGiven = false;
   // Asking it to stop ends the request at once, from any thread.
   std::stop_token stop;
   // A stop nothing can wake the wait for, such as a flag a signal handler
@@ -55,7 +64,8 @@ struct HttpResponse {
 // request has its own handle.
 class HttpClient {
  public:
-  // Sent as the User-Agent of every request.
+  // Sent as the User-Agent of every request that brings no header lines of
+  // its own.
   explicit HttpClient(std::string userAgent);
 
   HttpResponse Get(const HttpRequest& request) const;

@@ -10,35 +10,53 @@ namespace {
 using namespace std::chrono_literals;
 using Reply = LoopbackHttpServer::Reply;
 
-const std::string kRequest = "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-
 CLyricsDownloader DownloaderFor(const LoopbackHttpServer& server, std::chrono::milliseconds timeout) {
   return CLyricsDownloader(LyricsServer{"127.0.0.1", server.Port(), timeout, {}});
 }
 
-TEST(FetchReply, EndsWithTheBodyWhileTheServerKeepsTheConnectionOpen) {
-  const std::string reply = HttpReply("200 OK", {"Content-Type: text/html", "Content-Length: 11"}, "hello world");
-  LoopbackHttpServer server([&](const std::string&) { return Reply{{reply.substr(0, 30), reply.substr(30)}, true}; });
-  EXPECT_EQ(DownloaderFor(server, 30s).FetchReply(kRequest), reply);
-  EXPECT_EQ(server.HeldToTheEnd(), 0) << "the client waited for the server to close";
-  EXPECT_EQ(server.Requests(), std::vector<std::string>{kRequest});
-}
-
-TEST(FetchReply, CutsALongReplyAtTheLimit) {
-  std::string reply;
-  for (int i = 0; reply.size() < 5000; ++i) reply += std::to_string(i) + ' ';
-  reply.resize(5000);
-  LoopbackHttpServer server([&](const std::string&) { return Reply{{reply}}; });
-  EXPECT_EQ(DownloaderFor(server, 5s).FetchReply(kRequest), reply.substr(0, 4095));
+TEST(FetchReply, GivesTheBodyOfASuccessfulReplyCutAtTheLimit) {
+  std::string longBody;
+  for (int i = 0; longBody.size() < 5000; ++i) longBody += std::to_string(i) + ' ';
+  longBody.resize(5000);
+  const std::string cut = longBody.substr(0, CLyricsDownloader::REPLY_LIMIT);
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::optional<std::string> body;
+  } cases[] = {
+      {"a body in pieces, the connection kept open after it",
+       {{HttpReply("200 OK", {"Content-Type: text/html", "Content-Length: 11"}, "hel"), "lo world"}, true},
+       "hello world"},
+      {"a body to the end of the connection", {{HttpReply("203 Non-Authoritative", {}, "all of it")}}, "all of it"},
+      {"a long body with its length, the connection kept open",
+       {{HttpReply("200 OK", {"Content-Length: 5000"}, longBody)}, true},
+       cut},
+      {"a long body without a length, the connection kept open", {{HttpReply("200 OK", {}, longBody)}, true}, cut},
+      {"a long body in chunks",
+       {{HttpReply("200 OK", {"Transfer-Encoding: chunked"}, "1388\r\n" + longBody + "\r\n0\r\n\r\n")}},
+       cut},
+      {"a 404 that names a file", {{HttpReply("404 Not Found", {}, "http://127.0.0.1/lrc/a.lrc")}}, std::nullopt},
+      {"a 500", {{HttpReply("500 Internal Server Error", {"Content-Length: 5"}, "oops!")}}, std::nullopt},
+      {"a 302 is not followed", {{HttpReply("302 Found", {"Location: /elsewhere", "Content-Length: 0"}, "")}},
+       std::nullopt},
+      {"no HTTP at all", {{longBody}}, std::nullopt},
+      {"a silent server", {{}, true}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    LoopbackHttpServer server([&](const std::string&) { return c.reply; });
+    EXPECT_EQ(DownloaderFor(server, 1s).FetchReply("/x"), c.body) << c.name;
+    EXPECT_EQ(server.Requests().size(), 1u) << c.name;
+    EXPECT_EQ(server.HeldToTheEnd(), 0) << c.name << ": the client waited for the server to close";
+  }
 }
 
 TEST(FetchReply, NoServerGivesNothing) {
   const CLyricsDownloader downloader(LyricsServer{"127.0.0.1", ClosedLoopbackPort(), 5s, {}});
-  EXPECT_EQ(downloader.FetchReply(kRequest), std::nullopt);
-  EXPECT_EQ(downloader.FetchAfterHeaders(kRequest), std::nullopt);
+  EXPECT_EQ(downloader.FetchReply("/x"), std::nullopt);
+  EXPECT_EQ(downloader.FetchAfterHeaders("/x"), std::nullopt);
 }
 
-TEST(FetchAfterHeaders, ReadsTheHeadersWholeHoweverTheyAreSplit) {
+TEST(FetchAfterHeaders, GivesOnlyTheBodyOfADocument) {
   const std::string longHeaders(5000, 'h');
   const std::string longBody(5000, 'b');
   struct Case {
@@ -59,16 +77,19 @@ TEST(FetchAfterHeaders, ReadsTheHeadersWholeHoweverTheyAreSplit) {
       {"bytes beyond the Content-Length",
        {{HttpReply("200 OK", {"Content-Length: 2", "Content-Type: text/plain"}, "okHTTP/1.1")}},
        "ok"},
-      {"no Content-Length value: to the end of the connection",
-       {{HttpReply("200 OK", {"Content-Length: many", "Content-Type: text/plain"}, "all"), " of it"}},
-       "all of it"},
       {"a body longer than a search reply is kept whole",
        {{HttpReply("200 OK", {"Content-Length: 5000", "Content-Type: text/plain"}, longBody)}},
        longBody},
       {"a body announced beyond the lyrics limit",
        {{HttpReply("200 OK", {"Content-Length: 1048577", "Content-Type: text/plain"}, longBody)}},
        std::nullopt},
+      {"a Content-Length that is no number",
+       {{HttpReply("200 OK", {"Content-Length: many", "Content-Type: text/plain"}, "all"), " of it"}},
+       std::nullopt},
       {"no Content-Type", {{HttpReply("200 OK", {"Content-Length: 5"}, "hello")}}, std::nullopt},
+      {"no Content-Length, the body to the end of the connection",
+       {{HttpReply("200 OK", {"Content-Type: text/plain"}, "hello")}},
+       std::nullopt},
       {"a 404 that carries both names",
        {{HttpReply("404 Not Found", {"Content-Length: 8", "Content-Type: text/html"}, "not here")}},
        std::nullopt},
@@ -78,9 +99,6 @@ TEST(FetchAfterHeaders, ReadsTheHeadersWholeHoweverTheyAreSplit) {
       {"a 301", {{HttpReply("301 Moved", {"Content-Length: 3", "Content-Type: text/html"}, "see")}}, std::nullopt},
       {"no status line", {{"Content-Length: 5\r\nContent-Type: text/plain\r\n\r\nhello"}}, std::nullopt},
       {"an empty body", {{HttpReply("200 OK", {"Content-Length: 0", "Content-Type: text/plain"}, "")}}, std::nullopt},
-      {"an empty body to the end of the connection",
-       {{HttpReply("200 OK", {"Content-Length: none", "Content-Type: text/plain"}, "")}},
-       std::nullopt},
       {"a name only inside another header's value",
        {{HttpReply("200 OK", {"Content-Length: 5", "X-Note: Content-Type: text/plain"}, "hello")}},
        std::nullopt},
@@ -94,7 +112,7 @@ TEST(FetchAfterHeaders, ReadsTheHeadersWholeHoweverTheyAreSplit) {
   };
   for (const Case& c : cases) {
     LoopbackHttpServer server([&](const std::string&) { return c.reply; });
-    EXPECT_EQ(DownloaderFor(server, 1s).FetchAfterHeaders(kRequest), c.body) << c.name;
+    EXPECT_EQ(DownloaderFor(server, 1s).FetchAfterHeaders("/x"), c.body) << c.name;
   }
 }
 

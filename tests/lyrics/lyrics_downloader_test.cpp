@@ -183,6 +183,8 @@ TEST_F(LyricsDownloaderTest, PathsThatFitAreFetched) {
   } cases[] = {
       {"the longest path that fits", "http://127.0.0.1" + longest, longest},
       {"early in a 5000-byte reply", "http://127.0.0.1" + early + std::string(5000, ' '), early},
+      {"dot segments as written; GBK bytes, a space and a '#' escaped",
+       "http://127.0.0.1/lrc/../\xD4\xC2 #1/./a.lrc", "/lrc/../%D4%C2%20%231/./a.lrc"},
   };
   for (const Case& c : cases) {
     m_searchReply = Reply{{SearchReply(c.body)}};

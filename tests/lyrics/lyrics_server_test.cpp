@@ -21,6 +21,14 @@ TEST(LyricsServer, VelbrinLyricsUrlNamesTheServer) {
       {"https://lrc.test", "", 80},
       {"http://lrc.test/lyrics", "", 80},
       {"lrc.test:80", "", 80},
+      {"http://", "", 80},
+      {"http://:81/", "", 80},
+      {"http://lrc.test:0", "", 80},
+      {"http://lrc.test:65536", "", 80},
+      {"http://lrc.test:8x", "", 80},
+      {"http://user@lrc.test/", "", 80},
+      {"http://[::1]:80/", "", 80},
+      {"http://lrc.test\r\nX: y", "", 80},
   };
   for (const auto& c : cases) {
     const ScopedEnvironment url("VELBRIN_LYRICS_URL", c.url);

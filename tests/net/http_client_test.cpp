@@ -86,30 +86,66 @@ TEST(HttpClient, FollowsRedirectsUpToItsBound) {
   }
 }
 
-TEST(HttpClient, RefusesABodyPastItsCap) {
+TEST(HttpClient, RefusesOrCutsABodyPastItsCap) {
   const std::string body(100, 'x');
+  const std::string chunked = "32\r\n" + body.substr(50) + "\r\n32\r\n" + body.substr(50) + "\r\n0\r\n\r\n";
   struct Case {
     const char* name;
-    std::string reply;
+    Reply reply;
     std::size_t limit;
+    bool cut;
     HttpFailure failure;
+    std::string kept;
   } cases[] = {
-      {"a length at the cap", HttpReply("200 OK", {"Content-Length: 100"}, body), 100, HttpFailure::None},
-      {"a length past the cap", HttpReply("200 OK", {"Content-Length: 100"}, body), 99, HttpFailure::TooLarge},
-      {"no length, more bytes than the cap", HttpReply("200 OK", {"Connection: close"}, body), 99,
-       HttpFailure::TooLarge},
-      {"chunks adding up past the cap", HttpReply("200 OK", {"Transfer-Encoding: chunked"}, "32\r\n" + body.substr(50) +
-                                                      "\r\n32\r\n" + body.substr(50) + "\r\n0\r\n\r\n"),
-       99, HttpFailure::TooLarge},
+      {"a length at the cap", {{HttpReply("200 OK", {"Content-Length: 100"}, body)}}, 100, false, HttpFailure::None,
+       body},
+      {"a length past the cap", {{HttpReply("200 OK", {"Content-Length: 100"}, body)}}, 99, false,
+       HttpFailure::TooLarge, ""},
+      {"no length, more bytes than the cap", {{HttpReply("200 OK", {"Connection: close"}, body)}}, 99, false,
+       HttpFailure::TooLarge, ""},
+      {"chunks adding up past the cap", {{HttpReply("200 OK", {"Transfer-Encoding: chunked"}, chunked)}}, 99, false,
+       HttpFailure::TooLarge, ""},
+      {"a length past the cap, cut", {{HttpReply("200 OK", {"Content-Length: 100"}, body)}, true}, 40, true,
+       HttpFailure::None, body.substr(0, 40)},
+      {"no length, the connection kept open, cut", {{HttpReply("200 OK", {}, body)}, true}, 40, true,
+       HttpFailure::None, body.substr(0, 40)},
+      {"chunks past the cap, cut", {{HttpReply("200 OK", {"Transfer-Encoding: chunked"}, chunked)}}, 60, true,
+       HttpFailure::None, body.substr(0, 60)},
+      {"a body within the cap, cut", {{HttpReply("200 OK", {"Content-Length: 100"}, body)}}, 200, true,
+       HttpFailure::None, body},
   };
   for (const Case& c : cases) {
-    LoopbackHttpServer server([&c](const std::string&) { return Reply{{c.reply}}; });
+    LoopbackHttpServer server([&c](const std::string&) { return c.reply; });
     HttpRequest request = RequestFor(AddressOf(server, "/big"));
     request.bodyLimit = c.limit;
+    request.cutBodyAtLimit = c.cut;
     const HttpResponse reply = kClient.Get(request);
     EXPECT_EQ(reply.failure, c.failure) << c.name << ": " << reply.reason;
-    EXPECT_EQ(reply.body, reply.Arrived() ? body : "") << c.name;
+    EXPECT_EQ(reply.body, c.kept) << c.name;
+    EXPECT_EQ(server.HeldToTheEnd(), 0) << c.name << ": a cut body does not wait for the rest";
   }
+}
+
+// A server built against exact bytes gets them: the caller's header lines
+// alone and in their order, and the path as written.
+TEST(HttpClient, SendsTheCallersOwnHeaderLinesAndPathAsGiven) {
+  LoopbackHttpServer server([](const std::string&) { return Reply{{HttpReply("200 OK", {"Content-Length: 2"}, "ok")}}; });
+  HttpRequest request = RequestFor(AddressOf(server, "/a/../b/./c?q=%41"));
+  request.pathAsGiven = true;
+  request.headerLines = {"Accept: */*", "X-Spacing:   kept", "Host: name.example"};
+  EXPECT_TRUE(kClient.Get(request).Arrived());
+  request.pathAsGiven = false;
+  request.headerLines.clear();
+  EXPECT_TRUE(kClient.Get(request).Arrived());
+
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0], "GET /a/../b/./c?q=%41 HTTP/1.1\r\nAccept: */*\r\nX-Spacing:   kept\r\nHost: name.example\r\n\r\n");
+  // Other requests keep libcurl's ways: dot segments resolved, its own lines first.
+  EXPECT_TRUE(requests[1].starts_with("GET /b/c?q=%41 HTTP/1.1\r\n")) << requests[1];
+  EXPECT_NE(requests[1].find("\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\nUser-Agent: Velbrin/"),
+            std::string::npos)
+      << requests[1];
 }
 
 TEST(HttpClient, EndsAtItsDeadlineOrWhenStopped) {
