@@ -338,6 +338,7 @@ ConversionRequest RequestOf(const CCdDrive& drive, const RipOptions& options, co
   request.readSettings = RipReadSettings(drive, options);
   request.jobs = options.jobs;
   request.deEmphasis = options.deEmphasis;
+  request.imageMode = options.image;
   request.lookUp = options.accurateRip;
   request.accurateRipUrl = ConfiguredAccurateRipUrl();
   request.lookUpCtdb = options.ctdb;

@@ -133,6 +133,7 @@ class ArgumentReader {
         {"--no-ctdb", [](RipOptions& o) { o.ctdb = false; }},
         {"--no-lookups", [](RipOptions& o) { o.accurateRip = o.ctdb = false; }},
         {"--de-emphasis", [](RipOptions& o) { o.deEmphasis = true; }},
+        {"--image", [](RipOptions& o) { o.image = true; }},
     };
     for (const auto& [flag, set] : kFlags) {
       if (name == flag) {
@@ -225,7 +226,7 @@ std::string RipUsage() {
          "                   [--offset SAMPLES] [--test-and-copy] [--de-emphasis]\n"
          "                   [--cover FILE] [--tags id3v1|full] [--lookup|--no-lookup]\n"
          "                   [--release N|--release-id MBID] [--convert-text t2s|s2t|s2tw|s2hk]\n"
-         "                   [--gnudb-email ADDRESS]\n"
+         "                   [--gnudb-email ADDRESS] [--image]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]\n"
          "       velbrin-rip --device DEVICE_OR_IMAGE --list-releases [--gnudb-email ADDRESS]\n"
          "       velbrin-rip --device IMAGE --verify [--no-accuraterip] [--no-ctdb]\n"
@@ -258,6 +259,10 @@ std::string RipUsage() {
          "  --no-lookups     neither of the two\n"
          "  --de-emphasis    undo the 50/15 us pre-emphasis of the tracks the disc\n"
          "                   flags as pre-emphasised before encoding them\n"
+         "  --image          write the whole disc as one file, DIR/NAME/NAME.flac or\n"
+         "                   .ape, with NAME.cue beside it (UTF-8, CRLF) and the\n"
+         "                   sheet embedded; the audio before track 1 is kept in it.\n"
+         "                   Not for mp3; --lyrics is ignored\n"
          "  --verify         read every track for its checksums, convert nothing, and\n"
          "                   print each track's AccurateRip verdict\n"
          "  --offset SAMPLES the drive's read offset (AccurateRip's sign) instead of\n"

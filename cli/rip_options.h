@@ -25,6 +25,7 @@ struct RipOptions {
   bool accurateRip = true;  // look the disc up in the AccurateRip database
   bool ctdb = true;         // and in the CUETools database
   bool deEmphasis = false;  // undo the pre-emphasis of flagged tracks
+  bool image = false;       // the whole disc as one file with its cue sheet
   int jobs = 0;  // tracks encoded at once; 0: one per processor core
   std::string coverFile;  // empty: a cover picture found beside an album image, if any
   TagMode tagMode = TagMode::Full;

@@ -8,6 +8,9 @@
 #include "core/rip_run.h"
 #include "cover/cover_choice.h"
 #include "cover/cover_image_saver.h"
+#include "disc_image/disc_image_writer.h"
+#include "disc_image/image_encoding.h"
+#include "disc_image/image_extent.h"
 #include "emphasis/wav_de_emphasis.h"
 #include "encoders/final_tag_pass.h"
 #include "conversion/release_album_tags.h"
@@ -39,11 +42,13 @@ ConversionInput InputOf(const ConversionRequest& request, int trackCount) {
   input.format = request.format;
   input.savePath = request.savePath;
   input.albumName = request.albumName;
-  input.lyricsChecked = request.lyrics;
+  // An image's tracks have no files for lyrics to lie beside.
+  input.lyricsChecked = request.lyrics && !request.imageMode;
   input.jobs = request.jobs;
   input.tempFolderBase = request.tempFolderBase;
   input.albumTags = request.release ? WithReleaseTags(request.albumTags, *request.release) : request.albumTags;
   input.trackCount = trackCount;
+  input.oneFile = request.imageMode;
   input.tracks = request.tracks;
   return input;
 }
@@ -72,6 +77,7 @@ std::string Conversion::Start() {
   if (std::string refusal = Refusal(); !refusal.empty()) return refusal;
   if (std::string refusal = PrepareRip(); !refusal.empty()) return refusal;
   if (!m_request.verifyOnly) CreateAlbumFolder(InputOf(m_request, m_drive.GetTrackCount()));
+  if (m_image) m_image->Begin();
   m_startedRip = m_rip.get();
   // A stop asked for before now holds for the run.
   if (m_stopRequested) m_rip->RequestStop();
@@ -105,7 +111,9 @@ std::string Conversion::Refusal() {
   input.noTracksReason = m_drive.GetOpenError();
   input.albumTags.cover = m_cover.image;
   m_plan = PlanConversion(input, m_formats);
-  return m_plan.refusal;
+  if (!m_plan.refusal.empty() || !m_request.imageMode) return m_plan.refusal;
+  if (std::string refusal = ImageFormatRefusal(m_plan.format->format); !refusal.empty()) return refusal;
+  return DiscImageRefusal(m_drive);
 }
 
 // The run on the drive with its encoder and everything that listens to its
@@ -116,8 +124,14 @@ std::string Conversion::PrepareRip() {
   m_rip->SetThreadBudget(m_request.threadBudget.get());
   m_rip->Hooks().OnProgress = [this](int kind, int value) { m_listener.OnProgress(kind, value); };
   if (!m_request.verifyOnly) {
-    const FormatSetup setup = m_plan.format->prepare(m_plan.job, *m_rip);
+    FormatSetup setup = m_plan.format->prepare(m_plan.job, *m_rip);
     if (!setup.missingModule.empty()) return MissingModuleMessage(setup.missingModule);
+    // An image takes each track's audio in place of the format's encoder,
+    // which it uses once the disc is whole.
+    if (m_request.imageMode) {
+      m_image = std::make_unique<DiscImageWriter>(m_drive, m_plan.job, m_plan.format->format, m_request.readSettings);
+      setup.encodeTrack = [this](int track, int /*unused*/) { m_image->PlaceTrack(*m_rip, track); };
+    }
     m_rip->Hooks().OnTrackDone = DeEmphasizingFirst(setup.encodeTrack);
   }
   RipVerification::Options options;
@@ -195,7 +209,11 @@ void Conversion::Finish() {
   if (m_lyrics) m_lyrics->Wait();
   const bool stopped = m_rip->StopRequested();
   AwaitReleaseCover(stopped);
-  if (!stopped && !m_request.verifyOnly && m_request.albumTags.mode != TagMode::Id3v1Only) RunFinalTagPass();
+  if (m_image) {
+    FinishImage();
+  } else if (!stopped && !m_request.verifyOnly && m_request.albumTags.mode != TagMode::Id3v1Only) {
+    RunFinalTagPass();
+  }
   ConversionReport report = MakeReport();
   report.stopped = stopped;
   if (!m_request.verifyOnly) report.coverNotice = SaveCover();
@@ -216,6 +234,22 @@ void Conversion::RunFinalTagPass() {
   for (const TagPassFailure& failure : ::RunFinalTagPass(m_plan.job, statuses, sources, m_request.jobs)) {
     m_rip->ReportTrackFailedAfterRun(failure.track, failure.reason);
     m_tagFailureTexts[static_cast<std::size_t>(failure.track - 1)] = failure.text;
+  }
+}
+
+// The image from the tracks the run placed; when it cannot be written, no
+// track has a file.
+void Conversion::FinishImage() {
+  if (!m_rip->StopRequested()) m_listener.OnPhase(ConversionPhase::Imaging);
+  DiscImageWriter::Ending ending;
+  for (int track = 1; track <= m_plan.job.GetCount(); ++track) {
+    ending.statuses.push_back(m_rip->GetTrackStatus(track));
+    ending.deEmphasized.push_back(m_deEmphasized[static_cast<std::size_t>(track - 1)] != 0);
+  }
+  ending.stopRequested = [this] { return m_rip->StopRequested(); };
+  const TrackFailure failure = m_image->Finish(ending);
+  for (int track = 1; failure != TrackFailure::None && track <= m_plan.job.GetCount(); ++track) {
+    m_rip->ReportTrackFailedAfterRun(track, failure);
   }
 }
 
@@ -275,6 +309,7 @@ void Conversion::WriteLog(ConversionReport& report) const {
   }
   RipLogFacts facts = ConversionLogFacts(m_drive, *m_verification, files, outcomes, RunReadFacts(*m_rip));
   if (m_request.release) facts.release = ReleaseLogText(*m_request.release);
+  if (m_image) facts.imageSheet = m_image->CuePath();
   for (std::size_t i = 0; i < facts.tracks.size() && i < report.tracks.size(); ++i) {
     facts.tracks[i].deEmphasized = report.tracks[i].deEmphasized;
   }

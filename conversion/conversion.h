@@ -17,6 +17,7 @@
 #include "metadata/cover_art_client.h"
 
 class CCdDrive;
+class DiscImageWriter;
 class LoudnessMeter;
 class LyricsBatch;
 class RipRun;
@@ -29,7 +30,8 @@ class RipVerification;
 // listen to the audio, the plan. Then the rip, the AccurateRip lookup and
 // the lyrics downloads and the download of the looked-up release's front cover
 // (for an album without one) at once. After the rip: the lyrics and the cover
-// awaited, the final tag pass (unless stopped or ID3v1 only), the cover saved, the verdicts,
+// awaited, the final tag pass (unless stopped or ID3v1 only) or, in image
+// mode, the image written instead, the cover saved, the verdicts,
 // each track's outcome, the log (unless stopped or a verification), and the
 // listener's OnFinished, once, last. Two conversions share nothing.
 class Conversion {
@@ -66,6 +68,7 @@ class Conversion {
   void AwaitReleaseCover(bool stopped);
   void Finish();
   void RunFinalTagPass();
+  void FinishImage();
   std::string SaveCover() const;
   ConversionReport MakeReport() const;
   std::function<void(int, int)> DeEmphasizingFirst(std::function<void(int, int)> encode);
@@ -82,6 +85,7 @@ class Conversion {
   ConversionPlan m_plan;
   std::unique_ptr<RipVerification> m_verification;
   std::unique_ptr<LoudnessMeter> m_loudness;
+  std::unique_ptr<DiscImageWriter> m_image;  // in image mode
   std::unique_ptr<RipRun> m_rip;
   std::atomic<RipRun*> m_startedRip{nullptr};  // for RequestStop
   std::shared_ptr<LyricsBatch> m_lyrics;

@@ -6,6 +6,7 @@
 enum class ConversionPhase {
   Ripping,  // reading and encoding the tracks
   Tagging,  // the final tag pass: lyrics and loudness go into the files
+  Imaging,  // image mode: the disc's image is encoded, tagged and put beside its sheet
 };
 
 // What follows a run. Called from the run's threads, never from the one

@@ -42,6 +42,9 @@ struct ConversionRequest {
   bool lyrics = false;
   LyricsServer lyricsServer;
   bool verifyOnly = false;  // the disc is read for its checksums alone; nothing is written
+  // The whole disc as one file with its cue sheet ("<album>.flac" and
+  // "<album>.cue") instead of a file per track; no lyrics are fetched.
+  bool imageMode = false;
   std::string tempFolderBase;  // where the run makes its private folder
 };
 

@@ -20,6 +20,9 @@ struct ConversionInput {
   // left empty is albumName.
   AlbumTags albumTags;
   int trackCount = 0;
+  // Image mode: every track goes into one file, "<album><extension>", so
+  // titles need not name files of their own.
+  bool oneFile = false;
   // Why the drive or image gave no tracks, as its layer says (a refused
   // image's fault); empty: the CD wording.
   std::string noTracksReason;

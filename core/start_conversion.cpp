@@ -187,6 +187,7 @@ std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
   }
   if (std::string unwritable = UnwritableFolderMessage(input); !unwritable.empty()) return unwritable;
   if (std::string album = AlbumFolderMessage(input); !album.empty()) return album;
+  if (input.oneFile) return {};
   return SameOutputMessage(input, FileTitles(input), format->extension);
 }
 
@@ -243,7 +244,10 @@ ConversionPlan PlanConversion(const ConversionInput& input, FormatTable formats)
   plan.refusal = RefusalOf(input, formats);
   if (!plan.refusal.empty()) return plan;
   plan.format = FormatRow(input, formats);
-  const std::vector<std::string> fileTitles = FileTitles(input);
+  // The one file is named for the album, as the log is.
+  const std::vector<std::string> fileTitles =
+      input.oneFile ? std::vector<std::string>(static_cast<std::size_t>(input.trackCount), input.albumName)
+                    : FileTitles(input);
   plan.job.Allocate(input.trackCount);
   plan.job.SetAlbumTags(JobAlbumTags(input));
   for (int row = 1; row <= input.trackCount; ++row) {

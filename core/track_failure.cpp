@@ -26,6 +26,8 @@ const char* TrackFailureText(TrackFailure reason) {
       return "曲目太长";
     case TrackFailure::Stopped:
       return "转换被中断";
+    case TrackFailure::ImageIncomplete:
+      return "整轨映像缺少失败的曲目";
   }
   return "";
 }

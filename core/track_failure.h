@@ -15,6 +15,7 @@ enum class TrackFailure {
   NameTooLong,        // the file's name or path passes what Linux allows
   TooLong,            // the track's WAV would pass the 4 GiB a WAV file can hold
   Stopped,            // the conversion was interrupted before the track was complete
+  ImageIncomplete,    // the disc image it belongs to lacks another track, which failed
 };
 
 // The short Chinese text of a reason, as the grid shows it after "失败：".

@@ -109,15 +109,21 @@ TrackFailure CApeEncoder::Encode(int track) {
   TrackOutputFile output;
   TrackFailure failure = output.Create(m_job, track, m_run);
   if (failure != TrackFailure::None) return failure;
-  CWavReader wav;
-  if (wav.Open(m_run.TempWavPath(track)) != CWavReader::OpenResult::Opened) return TrackFailure::EncoderFailed;
-  failure = Compress(*module, wav, output.Path(), track);
+  failure = CompressFile(m_run.TempWavPath(track), output.Path(), track);
   // The APEv2 tag first: the ID3v1 block follows it, as in every APE file.
   if (failure == TrackFailure::None) failure = WriteTrackModernTag(m_job, track, output.Path());
   if (failure == TrackFailure::None && !AppendTrackTag(output.Path(), m_job, track)) {
     failure = TrackFailure::TagNotWritten;
   }
   return failure == TrackFailure::None ? output.Commit() : failure;
+}
+
+TrackFailure CApeEncoder::CompressFile(const std::string& wavPath, const std::string& apePath, int track) {
+  const ModulePtr module = Module();
+  if (module == nullptr) return TrackFailure::EncoderFailed;
+  CWavReader wav;
+  if (wav.Open(wavPath) != CWavReader::OpenResult::Opened) return TrackFailure::EncoderFailed;
+  return Compress(*module, wav, apePath, track);
 }
 
 // The compressor is destroyed, and its file closed, before the caller tags

@@ -40,6 +40,10 @@ class CApeEncoder {
   // be written is reported failed with its reason. Calls for different
   // tracks may run at the same time.
   void EncodeTrack(int track);
+  // Compresses a WAV file into the file at apePath (created, or emptied),
+  // telling the run how far track n got; no tag is written. The reason
+  // when it could not.
+  TrackFailure CompressFile(const std::string& wavPath, const std::string& apePath, int track);
 
  private:
   struct EntryPoints {

@@ -9,6 +9,8 @@
 #include <random>
 #include <utility>
 
+#include "platform/write_all.h"
+
 namespace {
 
 std::string FolderOf(const std::string& path) {
@@ -79,6 +81,16 @@ PendingFile PendingFile::Create(const std::string& finalPath) {
     return file;
   }
   return file;
+}
+
+bool PendingFile::Fill(std::string_view bytes) const {
+  const int fd = ::open(m_path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, bytes.data(), bytes.size());
+  const int writeError = errno;
+  if (::close(fd) != 0) return false;
+  errno = writeError;
+  return written;
 }
 
 bool PendingFile::Commit() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // A file written beside its final name and put in place only when complete.
 // Create makes a new hidden file in the final name's folder, exclusively and
@@ -29,6 +30,9 @@ class PendingFile {
   const std::string& Path() const { return m_path; }
   const std::string& FinalPath() const { return m_finalPath; }
 
+  // Writes the whole file: these bytes and nothing else. False (errno set)
+  // when they could not all be written and the file closed.
+  bool Fill(std::string_view bytes) const;
   // Renames the file over the final name; false (errno set) leaves it pending.
   bool Commit();
   // Puts the file at the final name only where no file is there yet; false

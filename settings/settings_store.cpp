@@ -18,6 +18,7 @@ constexpr char kLyricsKey[] = "conversion/lyrics";
 constexpr char kAccurateRipKey[] = "verify/accurateRip";
 constexpr char kCtdbKey[] = "verify/ctdb";
 constexpr char kDeEmphasisKey[] = "audio/deEmphasis";
+constexpr char kImageModeKey[] = "conversion/imageMode";
 constexpr char kJobsKey[] = "conversion/jobs";
 constexpr char kDriveOffsetsGroup[] = "driveOffsets/";
 constexpr char kLookUpOnOpenKey[] = "lookup/onOpen";
@@ -130,6 +131,10 @@ void SettingsStore::SetCtdb(bool lookUp) { m_settings.setValue(kCtdbKey, lookUp)
 bool SettingsStore::DeEmphasis() const { return Flag(kDeEmphasisKey, false); }
 
 void SettingsStore::SetDeEmphasis(bool undo) { m_settings.setValue(kDeEmphasisKey, undo); }
+
+bool SettingsStore::ImageMode() const { return Flag(kImageModeKey, false); }
+
+void SettingsStore::SetImageMode(bool oneFile) { m_settings.setValue(kImageModeKey, oneFile); }
 
 int SettingsStore::Jobs() const {
   const QString text = Value(kJobsKey).toString();

@@ -44,6 +44,10 @@ class SettingsStore {
   // Whether conversions undo the pre-emphasis of flagged tracks; false by default.
   bool DeEmphasis() const;
   void SetDeEmphasis(bool undo);
+  // Whether conversions write the whole disc as one file with its cue sheet;
+  // false by default.
+  bool ImageMode() const;
+  void SetImageMode(bool oneFile);
 
   // How many tracks a conversion encodes at once; 0 (the default) means one
   // per processor core.

@@ -402,6 +402,8 @@ void CConverterDlg::CreateVerificationActions() {
                                   SettingsStore().Ctdb(), &SettingsStore::SetCtdb);
   m_actionDeEmphasis = AddSettingAction(QStringLiteral("预加重曲目去加重"), QStringLiteral("actionDeEmphasis"),
                                         SettingsStore().DeEmphasis(), &SettingsStore::SetDeEmphasis);
+  m_actionImageMode = AddSettingAction(QStringLiteral("整轨映像（带 CUE）"), QStringLiteral("actionImageMode"),
+                                       SettingsStore().ImageMode(), &SettingsStore::SetImageMode);
   auto* verify = new QAction(QStringLiteral("校验光盘/映像 (AccurateRip)..."), this);
   verify->setObjectName(QStringLiteral("actionVerifyDisc"));
   connect(verify, &QAction::triggered, this, &CConverterDlg::OnVerifyDisc);

@@ -236,6 +236,7 @@ class CConverterDlg : public QDialog {
   QAction* m_actionAccurateRip = nullptr;
   QAction* m_actionCtdb = nullptr;
   QAction* m_actionDeEmphasis = nullptr;
+  QAction* m_actionImageMode = nullptr;
   DialogRunListener m_listener{this};
   std::unique_ptr<Conversion> m_conversion;  // the running one
 };

@@ -110,6 +110,7 @@ ConversionRequest CConverterDlg::DriveRequest(bool verifyOnly) const {
   request.accurateRipUrl = ConfiguredAccurateRipUrl();
   request.lookUpCtdb = verifyOnly || m_actionCtdb->isChecked();
   request.deEmphasis = m_actionDeEmphasis->isChecked();
+  request.imageMode = m_actionImageMode->isChecked();
   request.ctdbUrl = ConfiguredCtdbUrl();
   request.tempFolderBase = TempFolderBase();
   return request;
@@ -166,6 +167,7 @@ void CConverterDlg::OnStartConversion() {
 
 void CConverterDlg::OnConversionPhase(ConversionPhase phase) {
   if (phase == ConversionPhase::Tagging) SetStatus(QStringLiteral("正在写入标签……"));
+  if (phase == ConversionPhase::Imaging) SetStatus(QStringLiteral("正在写入整轨映像……"));
 }
 
 void CConverterDlg::WaitForLyrics() {

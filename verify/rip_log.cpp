@@ -135,6 +135,7 @@ std::string FormatRipLog(const RipLogFacts& facts) {
   std::string text = "Velbrin " + facts.programVersion + " 抓轨日志\n日期: " + facts.date + "\n\n";
   text += Source(facts);
   if (!facts.release.empty()) text += "元数据: " + facts.release + "\n";
+  if (!facts.imageSheet.empty()) text += "输出: 整轨映像, CUE: " + facts.imageSheet + "\n";
   text += "读取模式: " + facts.readMode + Printed("\n读取偏移: %d\n\n", facts.offset);
   text += TocTable(facts.toc);
   // Until the drive's subchannel is read, gaps are what the table of contents says.

@@ -67,5 +67,6 @@ struct RipLogFacts {
   LookupFailure ctdbFailure = LookupFailure::Off;
   std::optional<std::uint32_t> ctdbCrc;  // of the rip's window, at offset 0
   std::string catalog;  // the disc's media catalogue number (MCN, UPC/EAN)
+  std::string imageSheet;  // image mode: the cue sheet beside the disc's one file; empty: a file per track
   std::vector<RipLogTrack> tracks;
 };

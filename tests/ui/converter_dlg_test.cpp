@@ -961,6 +961,32 @@ TEST_F(ConverterDlgTest, TheId3v1OnlyItemIsRememberedAndLeavesOutTheModernTag) {
   EXPECT_TRUE(m_dialog->findChild<QAction*>(QStringLiteral("actionId3v1Only"))->isChecked());
 }
 
+// The context menu's image mode is remembered at once, and its conversions
+// write the disc as one file with its sheet.
+TEST_F(ConverterDlgTest, TheImageItemIsRememberedAndWritesOneFileWithItsSheet) {
+  const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30}});
+  OpenDialog(PrepareFormat);
+  QAction* imageMode = m_dialog->findChild<QAction*>(QStringLiteral("actionImageMode"));
+  ASSERT_NE(imageMode, nullptr);
+  EXPECT_EQ(imageMode->text(), QStringLiteral("整轨映像（带 CUE）"));
+  EXPECT_FALSE(imageMode->isChecked());
+  imageMode->trigger();
+  const Bytes ini = ReadFileBytes((m_config.Path() / "velbrin.ini").string());
+  EXPECT_NE(std::string(ini.begin(), ini.end()).find("imageMode=true"), std::string::npos);
+
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("A"));
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(Status(), QStringLiteral("转换完成！"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(m_save.Path() / "A/A.flac"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(m_save.Path() / "A/A.cue"));
+
+  m_dialog.reset();
+  OpenDialog();
+  EXPECT_TRUE(m_dialog->findChild<QAction*>(QStringLiteral("actionImageMode"))->isChecked());
+}
+
 TEST_F(ConverterDlgTest, TheFolderPickerFillsTheSaveFolderAndItsCancelEmptiesIt) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
@@ -1049,9 +1075,9 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
   const QList<QAction*> actions = m_dialog->actions();
-  // the about box, the text encodings, the encoders at once, AccurateRip's two, CTDB, de-emphasis, the tag mode,
-  // the cover, the lookup on opening, the lookup by hand, the script conversions
-  ASSERT_EQ(actions.size(), 12);
+  // the about box, the text encodings, the encoders at once, AccurateRip's two, CTDB, de-emphasis, image mode,
+  // the tag mode, the cover, the lookup on opening, the lookup by hand, the script conversions
+  ASSERT_EQ(actions.size(), 13);
   EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
 
   QString caption;
