@@ -134,41 +134,52 @@ std::string ReasonText(TrackFailure reason) {
   return text + "：" + TempFolderBase();
 }
 
-// One line per track on standard output: done with its file, skipped (a
-// data track), or failed with its reason; an audio track's AccurateRip
-// verdict ends its line, and a line says which lyrics file it got when
-// lyrics were asked for (their failures are quiet, as in the dialog). A last
-// line counts the tracks of each kind. The number of failed tracks.
 // "  pre-emphasis" after a flagged track's verdict, "  de-emphasised" once undone.
 std::string EmphasisText(const ConversionReport::Track& facts) {
   if (!facts.preEmphasis) return {};
   return facts.deEmphasized ? "  pre-emphasis (de-emphasised)" : "  pre-emphasis";
 }
 
-int PrintSummary(const ConversionReport& report) {
+struct SummaryCounts {
   int done = 0;
   int failed = 0;
   int skipped = 0;
+};
+
+// Track 0 is the audio before track 1, ripped as a file of its own.
+void PrintTrackLine(int track, const ConversionReport::Track& facts, SummaryCounts& counts) {
+  const std::string path = facts.file.empty() ? "-" : facts.file;
+  const std::string verdict = VerdictText(facts.verdict) + EmphasisText(facts);
+  if (facts.outcome.state == TrackState::Done) {
+    ++counts.done;
+    std::printf("%2d  done     %s  %s\n", track, path.c_str(), verdict.c_str());
+  } else if (facts.outcome.state == TrackState::Skipped) {
+    ++counts.skipped;
+    std::printf("%2d  skipped  -\n", track);
+  } else {
+    ++counts.failed;
+    std::printf("%2d  failed   %s  (%s)  %s\n", track, path.c_str(), ReasonText(facts.outcome.reason).c_str(),
+                verdict.c_str());
+  }
+}
+
+// One line per track on standard output, the audio before track 1 first
+// as track 0 when it was ripped: done with its file, skipped (a data
+// track), or failed with its reason; an audio track's AccurateRip verdict
+// ends its line, and a line says which lyrics file it got when lyrics were
+// asked for (their failures are quiet, as in the dialog). A last line counts
+// the tracks of each kind. The number of failed tracks.
+int PrintSummary(const ConversionReport& report) {
+  SummaryCounts counts;
+  if (report.hiddenTrack) PrintTrackLine(0, *report.hiddenTrack, counts);
   for (int track = 1; track <= static_cast<int>(report.tracks.size()); ++track) {
     const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
-    const std::string path = facts.file.empty() ? "-" : facts.file;
-    const std::string verdict = VerdictText(facts.verdict) + EmphasisText(facts);
-    if (facts.outcome.state == TrackState::Done) {
-      ++done;
-      std::printf("%2d  done     %s  %s\n", track, path.c_str(), verdict.c_str());
-    } else if (facts.outcome.state == TrackState::Skipped) {
-      ++skipped;
-      std::printf("%2d  skipped  -\n", track);
-    } else {
-      ++failed;
-      std::printf("%2d  failed   %s  (%s)  %s\n", track, path.c_str(), ReasonText(facts.outcome.reason).c_str(),
-                  verdict.c_str());
-    }
+    PrintTrackLine(track, facts, counts);
     if (report.lyricsAsked) std::printf("    lyrics  %s\n", facts.lyricsFile.empty() ? "none found" : facts.lyricsFile.c_str());
   }
   std::printf("%s\n", DiscVerdictText(report.discVerdict).c_str());
-  std::printf("%d done, %d failed, %d skipped\n", done, failed, skipped);
-  return failed;
+  std::printf("%d done, %d failed, %d skipped\n", counts.done, counts.failed, counts.skipped);
+  return counts.failed;
 }
 
 // What the run said besides its tracks' lines, on standard error: the tag
@@ -178,6 +189,7 @@ void SayNotices(const ConversionReport& report, const RipOptions& options) {
     if (!track.failureText.empty()) std::fprintf(stderr, "velbrin: %s\n", track.failureText.c_str());
   }
   if (!report.coverNotice.empty()) Say(report.coverNotice);
+  if (!report.hiddenTrackNotice.empty()) Say(report.hiddenTrackNotice);
   if (report.logProblem.empty()) return;
   const std::string log = report.logPath.empty() ? "in " + AlbumFolderOf(options) : report.logPath;
   Say("the rip log " + log + " was not written: " + report.logProblem);

@@ -23,6 +23,8 @@
 
 namespace {
 
+const char* const kHiddenTrackUnreadable = "驱动器无法读取音轨1之前的音频，隐藏音轨未能保存";
+
 bool IsFile(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(path, error);
@@ -133,6 +135,7 @@ std::string Conversion::PrepareRip() {
       setup.encodeTrack = [this](int track, int /*unused*/) { m_image->PlaceTrack(*m_rip, track); };
     }
     m_rip->Hooks().OnTrackDone = DeEmphasizingFirst(setup.encodeTrack);
+    m_hidden = HiddenTrackRip::For(m_drive, InputOf(m_request, m_drive.GetTrackCount()), m_plan, m_request.readSettings);
   }
   RipVerification::Options options;
   options.lookUp = m_request.lookUp;
@@ -191,6 +194,7 @@ std::function<void(int, int)> Conversion::DeEmphasizingFirst(std::function<void(
 void Conversion::RequestStop() {
   m_stopRequested = true;
   if (RipRun* rip = m_startedRip.load()) rip->RequestStop();
+  if (m_hidden) m_hidden->RequestStop();
 }
 
 void Conversion::Wait() {
@@ -206,6 +210,7 @@ TrackStatus Conversion::GetTrackStatus(int track) const { return m_rip ? m_rip->
 // The run's thread once the rip has started: every step after it, in order.
 void Conversion::Finish() {
   m_rip->Wait();
+  if (m_hidden && !m_rip->StopRequested()) m_hiddenOutcome = m_hidden->Run();
   if (m_lyrics) m_lyrics->Wait();
   const bool stopped = m_rip->StopRequested();
   AwaitReleaseCover(stopped);
@@ -291,6 +296,15 @@ ConversionReport Conversion::MakeReport() const {
     }
     report.tracks.push_back(std::move(facts));
   }
+  if (m_hiddenOutcome.found == HiddenAudio::Sound) {
+    report.hiddenTrack = ConversionReport::Track{};
+    report.hiddenTrack->file = m_hiddenOutcome.file;
+    report.hiddenTrack->outcome = OutcomeOf(m_hiddenOutcome.status, m_hiddenOutcome.file);
+  }
+  // An image holds what its sheet gives: only a drive refuses.
+  if (m_hiddenOutcome.found == HiddenAudio::Unreadable && m_drive.GetDriveIdentity()) {
+    report.hiddenTrackNotice = kHiddenTrackUnreadable;
+  }
   return report;
 }
 
@@ -313,5 +327,6 @@ void Conversion::WriteLog(ConversionReport& report) const {
   for (std::size_t i = 0; i < facts.tracks.size() && i < report.tracks.size(); ++i) {
     facts.tracks[i].deEmphasized = report.tracks[i].deEmphasized;
   }
+  if (report.hiddenTrack) facts.hiddenTrack = HiddenTrackLogFacts(*report.hiddenTrack, SectorsBeforeFirstTrack(m_drive));
   report.logProblem = WriteRipLog(report.logPath, FormatRipLog(facts));
 }

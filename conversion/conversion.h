@@ -10,6 +10,7 @@
 
 #include "conversion/conversion_listener.h"
 #include "conversion/conversion_request.h"
+#include "core/hidden_track_rip.h"
 #include "core/output_format.h"
 #include "core/start_conversion.h"
 #include "core/track_status.h"
@@ -29,9 +30,10 @@ class RipVerification;
 // rip: the cover, the album's tags, the checksums, peaks and loudness that
 // listen to the audio, the plan. Then the rip, the AccurateRip lookup and
 // the lyrics downloads and the download of the looked-up release's front cover
-// (for an album without one) at once. After the rip: the lyrics and the cover
-// awaited, the final tag pass (unless stopped or ID3v1 only) or, in image
-// mode, the image written instead, the cover saved, the verdicts,
+// (for an album without one) at once. After the rip: the audio before track 1
+// when it holds sound (its own file), the lyrics and the cover awaited, the
+// final tag pass (unless stopped or ID3v1 only) or, in image mode, the image
+// written instead, the cover saved, the verdicts,
 // each track's outcome, the log (unless stopped or a verification), and the
 // listener's OnFinished, once, last. Two conversions share nothing.
 class Conversion {
@@ -88,6 +90,8 @@ class Conversion {
   std::unique_ptr<DiscImageWriter> m_image;  // in image mode
   std::unique_ptr<RipRun> m_rip;
   std::atomic<RipRun*> m_startedRip{nullptr};  // for RequestStop
+  std::unique_ptr<HiddenTrackRip> m_hidden;     // made before the run starts: RequestStop reaches it
+  HiddenTrackRip::Outcome m_hiddenOutcome;
   std::shared_ptr<LyricsBatch> m_lyrics;
   CoverArtAnswer m_releaseCover;  // written by m_coverFetch until it is joined
   std::shared_ptr<const CoverImage> m_lateCover;  // the downloaded cover, for the final tag pass

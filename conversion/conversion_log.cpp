@@ -26,7 +26,11 @@ RipLogTrack TrackFacts(const CCdDrive& drive, RipVerification& verification, con
   facts.file = At(files, track);
   facts.firstSector = drive.GetTrackFirstSector(track);
   facts.preEmphasis = drive.IsPreEmphasized(track);
-  if (facts.isAudio) facts.pregapSectors = drive.GetToc().entries[static_cast<std::size_t>(track - 1)].pregapSectors;
+  if (facts.isAudio) {
+    const CdTocEntry& entry = drive.GetToc().entries[static_cast<std::size_t>(track - 1)];
+    facts.pregapSectors = entry.pregapSectors;
+    for (const int sector : entry.furtherIndexSectors) facts.furtherIndexSectors.push_back(sector - facts.firstSector);
+  }
   facts.sectors = drive.GetTrackLastSector(track) - facts.firstSector + 1;
   facts.peak = verification.Peaks().Of(track);
   facts.sums = verification.Checksums().Of(track);
@@ -109,6 +113,7 @@ RipLogFacts ConversionLogFacts(const CCdDrive& drive, RipVerification& verificat
   facts.readMode = read.mode;
   facts.offset = read.offset;
   facts.toc = verification.Toc();
+  facts.gapSource = drive.GetToc().gapSource;
   facts.discId = verification.DiscId();
   const AccurateRipLookup& lookup = verification.Lookup();
   facts.lookupOutcome = lookup.outcome;
@@ -124,5 +129,14 @@ RipLogFacts ConversionLogFacts(const CCdDrive& drive, RipVerification& verificat
     facts.tracks.push_back(TrackFacts(drive, verification, At(verdicts, track), track, files, At(outcomes, track), read));
     facts.tracks.back().isrc = At(text.tracks, track).isrc;
   }
+  return facts;
+}
+
+RipLogTrack HiddenTrackLogFacts(const ConversionReport::Track& track, int sectors) {
+  RipLogTrack facts;
+  facts.number = 0;
+  facts.file = track.file;
+  facts.sectors = sectors;
+  if (track.outcome.state == TrackState::Failed) facts.failure = TrackFailureText(track.outcome.reason);
   return facts;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/conversion_report.h"
 #include "core/track_status.h"
 #include "verify/disc_toc.h"
 #include "verify/rip_log_facts.h"
@@ -41,3 +42,7 @@ RipReadFacts RunReadFacts(const RipRun& run);
 RipLogFacts ConversionLogFacts(const CCdDrive& drive, RipVerification& verification,
                                const std::vector<std::string>& files, const std::vector<TrackStatus>& outcomes,
                                const RipReadFacts& read = {});
+
+// The log's facts of the audio before track 1 that was ripped as a file of
+// its own: its file, length and outcome.
+RipLogTrack HiddenTrackLogFacts(const ConversionReport::Track& track, int sectors);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 int ConversionReport::FailedCount() const {
-  return static_cast<int>(std::count_if(tracks.begin(), tracks.end(), [](const Track& track) {
-    return track.outcome.state == TrackState::Failed;
-  }));
+  const auto failed = [](const Track& track) { return track.outcome.state == TrackState::Failed; };
+  return static_cast<int>(std::count_if(tracks.begin(), tracks.end(), failed)) +
+         (hiddenTrack && failed(*hiddenTrack) ? 1 : 0);
 }

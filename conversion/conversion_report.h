@@ -29,6 +29,10 @@ struct ConversionReport {
   };
 
   std::vector<Track> tracks;  // index track - 1
+  // The audio before track 1, when it held sound and was ripped to a file of
+  // its own; it counts among the tracks done or failed.
+  std::optional<Track> hiddenTrack;
+  std::string hiddenTrackNotice;  // audio before track 1 the drive would not give
   bool verifyOnly = false;
   bool lyricsAsked = false;
   bool lookedUp = false;  // the AccurateRip database was asked (the verdicts mean something)

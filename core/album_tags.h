@@ -29,4 +29,13 @@ struct AlbumTags {
   // holding several gives it; 0 or absent: none is written.
   std::vector<int> discNumbers;
   ReleaseTags release;  // all empty when no release was looked up
+  // The number the tags give the job's first track: 0 for the audio before
+  // the disc's first track, ripped as a job of its own.
+  int firstTrackNumber = 1;
+  // The codes pressed on the disc, as its subchannel, CD-Text or cue sheet
+  // gives them: its media catalogue number (a UPC/EAN) and each track's
+  // ISRC (index track - 1). They win over a looked-up release's, which
+  // describes a release, not necessarily this pressing.
+  std::string mediaCatalogNumber;
+  std::vector<std::string> isrcs;
 };

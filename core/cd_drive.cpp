@@ -1,6 +1,7 @@
 #include "core/cd_drive.h"
 
 #include "core/burst_reader.h"
+#include "core/subchannel_indexes.h"
 #include "platform/cdio_device_layer.h"
 
 namespace {
@@ -35,6 +36,7 @@ int CCdDrive::Open(const std::string& device, int& trackCount) {
   if (!m_pDevice) return OPEN_FAILED;
   if (m_pDevice->HasMedium() && m_pDevice->ReadToc(m_toc) && m_toc.entries.size() >= 2) {
     trackCount = static_cast<int>(m_toc.entries.size()) - 1;
+    if (m_pDevice->Identify()) ReadSubchannelIndexes(*m_pDevice, m_toc);
   } else {
     m_toc = {};
   }

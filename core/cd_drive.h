@@ -28,7 +28,9 @@ class CCdDrive {
   // Device paths of the CD drives, ascending.
   std::vector<std::string> EnumCdDrives();
   // OPEN_FAILED when nothing by that name opens, else OPENED; trackCount is 0
-  // when there is no medium or no readable table of contents.
+  // when there is no medium or no readable table of contents. A drive's
+  // gaps and further indexes are read from its subchannel here, where it
+  // can report them (CdToc::gapSource says whether it could).
   int Open(const std::string& device, int& trackCount);
   // Why the last Open failed, when more is known than that nothing opened
   // (an image refused, and for what); else empty.

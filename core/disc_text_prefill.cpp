@@ -28,6 +28,10 @@ AlbumTags PrefilledAlbumTags(const DiscMetadata& text) {
   tags.performer = text.performer;
   tags.date = text.date;
   tags.genre = text.genre;
-  for (const TrackMetadata& track : text.tracks) tags.discNumbers.push_back(track.discNumber);
+  tags.mediaCatalogNumber = text.catalog;
+  for (const TrackMetadata& track : text.tracks) {
+    tags.discNumbers.push_back(track.discNumber);
+    tags.isrcs.push_back(track.isrc);
+  }
   return tags;
 }

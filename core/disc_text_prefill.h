@@ -16,5 +16,6 @@ std::vector<ConversionInput::Track> PrefilledTracks(const DiscMetadata& text, in
 std::string PrefilledAlbumName(const DiscMetadata& text);
 
 // What the disc's text says of the album for the tags: its performer, date
-// and genre, and each track's disc of a set. The mode and the cover are the front end's to set.
+// and genre, its codes, and each track's disc of a set. The mode and the
+// cover are the front end's to set.
 AlbumTags PrefilledAlbumTags(const DiscMetadata& text);

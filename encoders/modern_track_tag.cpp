@@ -28,6 +28,15 @@ void AddReleaseFields(const ReleaseTags& release, int track, ModernTagFields& fi
   fields.musicBrainz.artistIds = own.artistIds;
 }
 
+// The disc's own codes over the release's. The media catalogue number is a
+// UPC/EAN, what the tags call the barcode; the catalogue number there is the
+// label's, which a disc does not carry.
+void AddDiscCodes(const AlbumTags& album, int track, ModernTagFields& fields) {
+  if (!album.mediaCatalogNumber.empty()) fields.barcode = album.mediaCatalogNumber;
+  const auto index = static_cast<std::size_t>(track - 1);
+  if (index < album.isrcs.size() && !album.isrcs[index].empty()) fields.isrc = album.isrcs[index];
+}
+
 }  // namespace
 
 ModernTagFields TrackTagFields(const CTrackJob& job, int track) {
@@ -39,12 +48,13 @@ ModernTagFields TrackTagFields(const CTrackJob& job, int track) {
   if (album.performer != fields.artist) fields.albumArtist = album.performer;
   fields.date = album.date;
   fields.genre = album.genre;
-  fields.trackNumber = track;
+  fields.trackNumber = album.firstTrackNumber + track - 1;
   fields.trackTotal = job.GetCount();
   if (static_cast<std::size_t>(track - 1) < album.discNumbers.size()) {
     fields.discNumber = album.discNumbers[static_cast<std::size_t>(track - 1)];
   }
   AddReleaseFields(album.release, track, fields);
+  AddDiscCodes(album, track, fields);
   fields.cover = album.cover;
   return fields;
 }

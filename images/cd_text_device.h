@@ -18,6 +18,9 @@ class CdTextDevice : public CdDevice {
   DiscMetadata ReadDiscText(const std::string& forcedEncoding) override;
   RawCdText ReadRawCdText() override { return m_device->ReadRawCdText(); }
   std::optional<DriveIdentity> Identify() override { return m_device->Identify(); }
+  std::optional<SubchannelPosition> ReadSubchannelPosition(int sector) override {
+    return m_device->ReadSubchannelPosition(sector);
+  }
   std::unique_ptr<SectorReader> OpenSecureReader() override { return m_device->OpenSecureReader(); }
   bool ReadsAnyOrderAsFast() override { return m_device->ReadsAnyOrderAsFast(); }
 

@@ -39,7 +39,9 @@ bool ImageDevice::ReadToc(CdToc& toc) {
   for (std::size_t t = 0; t < m_layout.trackSectors.size(); ++t) {
     toc.entries.push_back(EntryAt(m_layout.trackSectors[t], m_layout.trackIsAudio[t], m_layout.trackPregapSectors[t]));
     toc.entries.back().preEmphasis = m_layout.trackPreEmphasis[t];
+    toc.entries.back().furtherIndexSectors = m_layout.trackFurtherIndexSectors[t];
   }
+  toc.gapSource = GapSource::CueSheet;
   toc.entries.push_back(EntryAt(m_layout.leadOutSector, false));
   return true;
 }
@@ -85,9 +87,12 @@ void ImageDevice::CheckForHiddenTrack() {
     silent = IsSilence(piece, static_cast<std::size_t>(frames) * 4);
   }
   if (silent) return;
-  char text[160];
-  std::snprintf(text, sizeof text, "音轨1之前有%.1f秒不是静音的音频（隐藏音轨），它不会被转换",
-                static_cast<double>(m_layout.hiddenFrames) / 44100.0);
+  // A conversion keeps a second or more as a file of its own.
+  const bool kept = m_layout.hiddenFrames >= 44100;
+  char text[200];
+  std::snprintf(text, sizeof text, "音轨1之前有%.1f秒不是静音的音频（隐藏音轨），%s",
+                static_cast<double>(m_layout.hiddenFrames) / 44100.0,
+                kept ? "转换时会另存为“00 专辑名 (hidden)”" : "不足一秒，不会被转换");
   m_notices.push_back(text);
 }
 

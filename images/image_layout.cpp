@@ -45,6 +45,14 @@ int SectorNearest(const ImageLayout& layout, std::int64_t sample) {
   return static_cast<int>((sample - layout.origin + kSectorFrames / 2) / kSectorFrames);
 }
 
+std::vector<int> FurtherIndexSectors(const ImageLayout& layout, const CueTrack& track) {
+  std::vector<int> sectors;
+  for (const CueIndex& index : track.indexes) {
+    if (index.number >= 2) sectors.push_back(SectorNearest(layout, StreamSample(layout, index)));
+  }
+  return sectors;
+}
+
 // The audio ends where a final data track's pregap begins, as it does on a
 // drive, when the files hold that point; else where the files end.
 int LeadOutSector(const CueSheet& sheet, const ImageLayout& layout, const std::vector<std::int64_t>& fileFrames) {
@@ -89,6 +97,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
     layout.trackIsAudio.push_back(track.isAudio);
     layout.trackPreEmphasis.push_back(track.preEmphasis);
     layout.trackPregapSectors.push_back(PregapSectors(layout, track, sample));
+    layout.trackFurtherIndexSectors.push_back(FurtherIndexSectors(layout, track));
   }
   layout.leadOutSector = LeadOutSector(sheet, layout, fileFrames);
   if (layout.leadOutSector <= layout.trackSectors.back()) {

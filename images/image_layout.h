@@ -25,6 +25,7 @@ struct ImageLayout {
   std::vector<bool> trackIsAudio;
   std::vector<bool> trackPreEmphasis;
   std::vector<int> trackPregapSectors;  // INDEX 00 up to INDEX 01, where the sheet gives it
+  std::vector<std::vector<int>> trackFurtherIndexSectors;  // where INDEX 02 on begin
   int leadOutSector = 0;
   std::int64_t hiddenFrames = 0;  // audio before track 1's INDEX 01, which is not ripped
 };

@@ -26,12 +26,40 @@ struct CdTocEntry {
   int session = 1;
   // The control bits say the audio was recorded with 50/15 µs pre-emphasis.
   bool preEmphasis = false;
+  // Where INDEX 02, 03 and on begin, as sectors of the disc, where the
+  // device knows them.
+  std::vector<int> furtherIndexSectors = {};
+};
+
+// The sector an entry's address stands for, counted from 00:02:00 (after
+// the 150-frame lead-in), and the entry of a sector.
+inline int TocSector(const CdTocEntry& entry) { return entry.minute * 4500 + entry.second * 75 + entry.frame - 150; }
+inline CdTocEntry TocEntryAt(int sector, bool isAudio) {
+  const int frames = sector + 150;
+  return CdTocEntry{frames / 4500, static_cast<std::uint8_t>(frames / 75 % 60), static_cast<std::uint8_t>(frames % 75),
+                    isAudio};
+}
+
+// Where a disc's gaps and further indexes come from.
+enum class GapSource {
+  TableOfContents,   // the table of contents alone (a libcdio image)
+  CueSheet,          // an album image's sheet
+  Subchannel,        // the drive's Q subchannel, read sector by sector
+  SubchannelUnread,  // a drive that could not report its subchannel: the table of contents
 };
 
 // The tracks of a disc in order, followed by the lead-out.
 struct CdToc {
   int firstTrackNumber = 1;
   std::vector<CdTocEntry> entries;
+  GapSource gapSource = GapSource::TableOfContents;
+};
+
+// Where the Q subchannel of a sector places it: its track's number as the
+// disc gives it, and its index (0 in a gap).
+struct SubchannelPosition {
+  int track = 0;
+  int index = 0;
 };
 
 // An opened CD drive or disc image.
@@ -55,6 +83,12 @@ class CdDevice {
   virtual RawCdText ReadRawCdText() { return {}; }
   // The drive's maker and model; nothing for a disc image.
   virtual std::optional<DriveIdentity> Identify() { return std::nullopt; }
+  // The Q subchannel's position of one sector; nothing where the device has
+  // no subchannel (an image) or the drive cannot read it there.
+  virtual std::optional<SubchannelPosition> ReadSubchannelPosition(int sector) {
+    (void)sector;
+    return std::nullopt;
+  }
   // A reader that checks what it reads (libcdio-paranoia), or null where
   // the device has none. It must not outlive the device.
   virtual std::unique_ptr<SectorReader> OpenSecureReader() { return nullptr; }

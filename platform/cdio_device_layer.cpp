@@ -1,9 +1,11 @@
 #include "platform/cdio_device_layer.h"
 
 #include "platform/paranoia_reader.h"
+#include "platform/subchannel_q.h"
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
+#include <cdio/mmc.h>
 #include <cdio/mmc_ll_cmds.h>
 
 #include <sys/stat.h>
@@ -30,13 +32,6 @@ void LogErrorsOnly(cdio_log_level_t level, const char* message) {
 
 bool IsImageDriver(driver_id_t driver) {
   return driver == DRIVER_BINCUE || driver == DRIVER_CDRDAO || driver == DRIVER_NRG;
-}
-
-CdTocEntry EntryAt(lsn_t lsn, bool isAudio) {
-  const int frames = lsn + CDIO_PREGAP_SECTORS;
-  return CdTocEntry{frames / (60 * 75),
-                    static_cast<std::uint8_t>(frames / 75 % 60),
-                    static_cast<std::uint8_t>(frames % 75), isAudio};
 }
 
 // Sectors [first, end) that the device holds.
@@ -136,7 +131,7 @@ class CdioDevice : public CdDevice {
       const auto track = static_cast<track_t>(n);
       const lsn_t lsn = cdio_get_track_lsn(m_cdio, track);
       if (lsn == CDIO_INVALID_LSN) return false;
-      CdTocEntry entry = EntryAt(lsn, cdio_get_track_format(m_cdio, track) == TRACK_FORMAT_AUDIO);
+      CdTocEntry entry = TocEntryAt(lsn, cdio_get_track_format(m_cdio, track) == TRACK_FORMAT_AUDIO);
       const lsn_t pregap = cdio_get_track_pregap_lsn(m_cdio, track);
       if (pregap != CDIO_INVALID_LSN && pregap >= previous && pregap < lsn) entry.pregapSectors = lsn - pregap;
       if (laterSession > 0 && lsn >= laterSession) entry.session = 2;
@@ -147,8 +142,9 @@ class CdioDevice : public CdDevice {
     }
     const lsn_t leadOut = cdio_get_track_lsn(m_cdio, CDIO_CDROM_LEADOUT_TRACK);
     if (leadOut == CDIO_INVALID_LSN) return false;
-    toc.entries.push_back(EntryAt(leadOut, false));
+    toc.entries.push_back(TocEntryAt(leadOut, false));
     for (SectorRange& range : m_held) range.second = std::min(range.second, leadOut);
+    HoldStretchBeforeFirstTrack(toc);
     return true;
   }
 
@@ -161,6 +157,20 @@ class CdioDevice : public CdDevice {
     cdio_hwinfo_t inquiry{};
     if (!cdio_get_hwinfo(m_cdio, &inquiry)) return DriveIdentity{};
     return DriveIdentity{Trimmed(inquiry.psz_vendor), Trimmed(inquiry.psz_model)};
+  }
+
+  // READ CD with the raw P-W subchannel beside the audio, which more drives
+  // give than the formatted Q; an image or a drive that refuses has none.
+  std::optional<SubchannelPosition> ReadSubchannelPosition(int sector) override {
+    if (IsImageDriver(cdio_get_driver_id(m_cdio)) || sector < 0) return std::nullopt;
+    constexpr std::uint16_t kBlockBytes = CDIO_CD_FRAMESIZE_RAW + kRawSubchannelBytes;
+    std::uint8_t block[kBlockBytes];
+    constexpr std::uint8_t kRawPW = 1;
+    if (mmc_read_cd(m_cdio, block, sector, CDIO_MMC_READ_TYPE_ANY, false, false, 0, true, false, 0, kRawPW,
+                    kBlockBytes, 1) != DRIVER_OP_SUCCESS) {
+      return std::nullopt;
+    }
+    return PositionInRawSubchannel(block + CDIO_CD_FRAMESIZE_RAW);
   }
 
   std::unique_ptr<SectorReader> OpenSecureReader() override { return ParanoiaReader::Open(m_cdio, m_read); }
@@ -209,6 +219,14 @@ class CdioDevice : public CdDevice {
     if (firstSector < 0 || count <= 0 || !Covers(m_held, firstSector, firstSector + count)) return false;
     return cdio_read_audio_sectors(m_cdio, buffer, firstSector, static_cast<std::uint32_t>(count)) ==
            DRIVER_OP_SUCCESS;
+  }
+
+  // A drive reads from sector 0 on, so audio before the first track (a
+  // hidden track, in its INDEX 00) is asked of it too; whether the drive
+  // gives it is the drive's to say. An image holds what its tracks hold.
+  void HoldStretchBeforeFirstTrack(const CdToc& toc) {
+    if (IsImageDriver(cdio_get_driver_id(m_cdio)) || !toc.entries.front().isAudio || m_held.empty()) return;
+    if (m_held.front().first > 0) m_held.emplace_back(0, m_held.front().first);
   }
 
   // Where the last session starts on a multi-session disc, else 0.

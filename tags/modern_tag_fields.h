@@ -35,8 +35,8 @@ struct MusicBrainzIds {
 };
 
 // What the modern tag of one output file says (ID3v2.3, Vorbis comments or
-// APEv2 by format), in UTF-8. Empty texts, zero numbers and absent values
-// are left out of the tag.
+// APEv2 by format), in UTF-8. Empty texts, zero numbers (but a track
+// number 0) and absent values are left out of the tag.
 struct ModernTagFields {
   std::string title;
   std::string artist;
@@ -44,11 +44,11 @@ struct ModernTagFields {
   std::string albumArtist;  // the disc's performer, where it differs from the artist
   std::string date;
   std::string genre;
-  int trackNumber = 0;
+  std::optional<int> trackNumber;  // 0: the audio before track 1, written without a total
   int trackTotal = 0;
   int discNumber = 0;
   int discTotal = 0;
-  // From a looked-up release.
+  // From a looked-up release, the codes also from the disc itself.
   std::string label;
   std::string catalogNumber;
   std::string barcode;

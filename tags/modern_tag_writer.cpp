@@ -40,6 +40,13 @@ std::string NumberOfTotal(int number, int total) {
   return total > 0 ? std::to_string(number) + "/" + std::to_string(total) : std::to_string(number);
 }
 
+// "3/12" as NumberOfTotal gives it; "0" alone for the audio before track 1,
+// which no total counts.
+std::string TrackText(const std::optional<int>& number, int total) {
+  if (!number) return {};
+  return *number == 0 ? "0" : NumberOfTotal(*number, total);
+}
+
 // Fixed-point in every locale: a Qt program runs under the user's, where
 // printf may write a decimal comma that no player reads.
 std::string Fixed(double value, int decimals) {
@@ -90,7 +97,7 @@ TagTexts Id3v2Texts(const ModernTagFields& fields) {
   return {{"TIT2", fields.title},       {"TPE1", fields.artist},
           {"TALB", fields.album},       {"TPE2", fields.albumArtist},
           {"TDRC", fields.date},        {"TCON", fields.genre},
-          {"TRCK", NumberOfTotal(fields.trackNumber, fields.trackTotal)},
+          {"TRCK", TrackText(fields.trackNumber, fields.trackTotal)},
           {"TPOS", NumberOfTotal(fields.discNumber, fields.discTotal)},
           {"TPUB", fields.label},       {"TSRC", fields.isrc}};
 }
@@ -184,7 +191,7 @@ TagTexts VorbisTexts(const ModernTagFields& fields) {
           {"ALBUMARTIST", fields.albumArtist},
           {"DATE", fields.date},
           {"GENRE", fields.genre},
-          {"TRACKNUMBER", Number(fields.trackNumber)},
+          {"TRACKNUMBER", fields.trackNumber ? std::to_string(*fields.trackNumber) : std::string()},
           {"TRACKTOTAL", fields.trackNumber > 0 ? Number(fields.trackTotal) : std::string()},
           {"DISCNUMBER", Number(fields.discNumber)},
           {"DISCTOTAL", fields.discNumber > 0 ? Number(fields.discTotal) : std::string()},
@@ -241,7 +248,7 @@ TagTexts ApeTexts(const ModernTagFields& fields) {
           {"Album Artist", fields.albumArtist},
           {"Year", fields.date},
           {"Genre", fields.genre},
-          {"Track", NumberOfTotal(fields.trackNumber, fields.trackTotal)},
+          {"Track", TrackText(fields.trackNumber, fields.trackTotal)},
           {"Disc", NumberOfTotal(fields.discNumber, fields.discTotal)},
           {"Lyrics", fields.lyrics}};
 }

@@ -50,6 +50,14 @@ QString FailedStatusText(TrackFailure reason) {
   return failed + QStringLiteral("：") + QString::fromUtf8(TrackFailureText(reason));
 }
 
+// The audio before track 1 has no row: the status line says what became of it.
+QString HiddenTrackStatusText(const ConversionReport& report) {
+  if (!report.hiddenTrackNotice.empty()) return QString::fromStdString(report.hiddenTrackNotice) + QStringLiteral("。");
+  if (!report.hiddenTrack) return {};
+  if (report.hiddenTrack->outcome.state == TrackState::Done) return QStringLiteral("隐藏音轨已保存。");
+  return QStringLiteral("隐藏音轨") + FailedStatusText(report.hiddenTrack->outcome.reason) + QStringLiteral("。");
+}
+
 }  // namespace
 
 void PostProgress(QObject* dialog, int kind, int value) {
@@ -239,6 +247,7 @@ void CConverterDlg::OnConversionFinished(const ConversionReport& report) {
     QString status = failed == 0 ? QStringLiteral("转换完成！") : QStringLiteral("转换完成！其中%1首曲目转换失败。").arg(failed);
     // A cover that could not be used or saved is only mentioned.
     if (!report.coverNotice.empty()) status += QString::fromStdString(report.coverNotice);
+    status += HiddenTrackStatusText(report);
     SetStatus(status + discVerdict);
   }
   EnableControlsForRun(false);

@@ -80,6 +80,16 @@ std::string Sealed(const std::string& text) {
   return text + "日志校验 (SHA-256): " + hex + "\n";
 }
 
+const char* GapSourceText(GapSource source) {
+  switch (source) {
+    case GapSource::CueSheet: return "CUE";
+    case GapSource::Subchannel: return "子通道";
+    case GapSource::SubchannelUnread: return "目录 (驱动器未能报告子通道)";
+    case GapSource::TableOfContents: break;
+  }
+  return "目录";
+}
+
 std::string PeakText(const std::optional<int>& peak) {
   if (!peak) return "-";
   return Printed("%.1f%%", 100.0 * *peak / PeakLevels::kFullScale);
@@ -91,6 +101,9 @@ std::string TrackBlock(const RipLogTrack& track) {
   text += "  文件: " + (track.file.empty() ? std::string("-") : track.file) + "\n";
   text += "  长度: " + Duration(track.sectors) + "\n";
   if (track.pregapSectors > 0) text += "  间隙 (INDEX 00): " + Duration(track.pregapSectors) + "\n";
+  for (std::size_t i = 0; i < track.furtherIndexSectors.size(); ++i) {
+    text += Printed("  INDEX %02zu: ", i + 2) + Duration(track.furtherIndexSectors[i]) + "\n";
+  }
   if (!track.isrc.empty()) text += "  ISRC: " + track.isrc + "\n";
   text += "  峰值: " + PeakText(track.peak) + "\n";
   if (track.preEmphasis) text += track.deEmphasized ? "  预加重: 有 (已去加重)\n" : "  预加重: 有\n";
@@ -104,6 +117,13 @@ std::string TrackBlock(const RipLogTrack& track) {
   }
   text += "  AccurateRip 结果: " + VerdictLogText(track.verdict) + "\n";
   text += Printed("  重读扇区: %d\n  静音扇区: %d\n", track.read.rereadSectors, track.read.silencedSectors);
+  if (!track.failure.empty()) text += "  失败原因: " + track.failure + "\n";
+  return text;
+}
+
+std::string HiddenTrackBlock(const RipLogTrack& track) {
+  std::string text = "\n隐藏音轨 (音轨1之前)\n  文件: " + (track.file.empty() ? std::string("-") : track.file) + "\n";
+  text += "  长度: " + Duration(track.sectors) + "\n";
   if (!track.failure.empty()) text += "  失败原因: " + track.failure + "\n";
   return text;
 }
@@ -138,11 +158,11 @@ std::string FormatRipLog(const RipLogFacts& facts) {
   if (!facts.imageSheet.empty()) text += "输出: 整轨映像, CUE: " + facts.imageSheet + "\n";
   text += "读取模式: " + facts.readMode + Printed("\n读取偏移: %d\n\n", facts.offset);
   text += TocTable(facts.toc);
-  // Until the drive's subchannel is read, gaps are what the table of contents says.
-  text += "间隙来源: 目录\n";
+  text += std::string("间隙来源: ") + GapSourceText(facts.gapSource) + "\n";
   if (!facts.catalog.empty()) text += "目录号 (MCN): " + facts.catalog + "\n";
   text += LookupLine(facts);
   text += CtdbLine(facts);
+  if (facts.hiddenTrack) text += HiddenTrackBlock(*facts.hiddenTrack);
   for (const RipLogTrack& track : facts.tracks) text += TrackBlock(track);
   return Sealed(text + Summary(facts.tracks) + "\n");
 }

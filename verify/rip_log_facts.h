@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cd_device.h"
 #include "verify/accuraterip_disc_id.h"
 #include "verify/accuraterip_lookup.h"
 #include "verify/ctdb_verdict.h"
@@ -44,7 +45,8 @@ struct RipLogTrack {
   std::string failure;  // why the track failed; empty when it did not
   bool preEmphasis = false;
   bool deEmphasized = false;
-  int pregapSectors = 0;  // INDEX 00 up to INDEX 01, as the table of contents gives it
+  int pregapSectors = 0;  // INDEX 00 up to INDEX 01, from where RipLogFacts::gapSource says
+  std::vector<int> furtherIndexSectors;  // where INDEX 02 on begin, as sectors after the track's start
   std::string isrc;
 };
 
@@ -60,6 +62,7 @@ struct RipLogFacts {
   std::string readMode = RipReadFacts{}.mode;
   int offset = 0;
   DiscToc toc;
+  GapSource gapSource = GapSource::TableOfContents;
   std::optional<AccurateRipDiscId> discId;
   AccurateRipLookup::Outcome lookupOutcome = AccurateRipLookup::Outcome::NotChecked;
   LookupFailure lookupFailure = LookupFailure::Off;
@@ -69,4 +72,7 @@ struct RipLogFacts {
   std::string catalog;  // the disc's media catalogue number (MCN, UPC/EAN)
   std::string imageSheet;  // image mode: the cue sheet beside the disc's one file; empty: a file per track
   std::vector<RipLogTrack> tracks;
+  // The audio before track 1, ripped as a file of its own: no checksum
+  // or verdict covers it.
+  std::optional<RipLogTrack> hiddenTrack;
 };

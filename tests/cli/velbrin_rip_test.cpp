@@ -362,6 +362,25 @@ TEST_P(VelbrinRipFormatTest, TheDiscOfASetGoesIntoEachTracksTag) {
   }
 }
 
+// The disc's own codes from its sheet: the catalogue number (a UPC/EAN) as
+// the barcode of every track, each track's ISRC in its own tag, none where
+// the sheet gives none.
+TEST_P(VelbrinRipFormatTest, TheSheetsCatalogueNumberAndIsrcsGoIntoTheTags) {
+  const FormatCase& c = GetParam();
+  const DiscImage codes(m_scratch.Path().string(), "codes", {{75}, {75}});
+  const std::string sheet = WriteTracksFile("coded.cue", "CATALOG 4988006812345\nFILE \"codes.bin\" BINARY\n"
+                                                         "  TRACK 01 AUDIO\n    ISRC JPU900800001\n    INDEX 01 00:00:00\n"
+                                                         "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n");
+  const CliRun run = Run(RipArguments(c.name, sheet));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const TagValues first = ReadModernTags(m_save + "/Album/曲目1" + c.extension);
+  EXPECT_EQ(TagValue(first, "isrc"), "JPU900800001");
+  EXPECT_EQ(TagValue(first, "barcode"), "4988006812345");
+  const TagValues second = ReadModernTags(m_save + "/Album/曲目2" + c.extension);
+  EXPECT_EQ(TagValue(second, "isrc"), "");
+  EXPECT_EQ(TagValue(second, "barcode"), "4988006812345");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, VelbrinRipFormatTest, ::testing::ValuesIn(kFormats), FormatCaseName);
 
 // Each reason a track can fail for from outside shows its own text in the

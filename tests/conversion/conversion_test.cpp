@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,12 +15,14 @@
 #include <vector>
 
 #include "core/cd_drive.h"
+#include "core/disc_text_prefill.h"
 #include "core/rip_hooks.h"
 #include "encoders/format_setup.h"
 #include "images/image_device_layer.h"
 #include "platform/cdio_device_layer.h"
 #include "tests/fixtures/disc_image.h"
 #include "tests/fixtures/fake_cd_device_layer.h"
+#include "tests/fixtures/modern_tag_reader.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
@@ -294,6 +297,106 @@ TEST(ConversionStretches, TwoJobsReadTheImageInTwoStretchesWithEveryCheckOn) {
 
   EXPECT_GT(disc->readsByOtherReaders, 0);
   EXPECT_EQ(listener.TracksOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2, 3, 4}));
+}
+
+// A drive whose first track starts `before` sectors into the disc, two
+// short tracks after it, opened.
+std::unique_ptr<CCdDrive> OpenDriveWithStretch(int before, const std::function<void(FakeDrive&)>& script) {
+  auto layer = std::make_unique<FakeCdDeviceLayer>();
+  const std::shared_ptr<FakeDrive> fake = layer->AddDrive("/dev/fake");
+  fake->toc = FakeToc({before, 40, 30});
+  fake->toc.entries.erase(fake->toc.entries.begin());
+  fake->identity = DriveIdentity{"FAKE", "DRIVE"};
+  script(*fake);
+  auto drive = std::make_unique<CCdDrive>();
+  drive->UseDeviceLayer(std::move(layer));
+  int tracks = 0;
+  EXPECT_EQ(drive->Open("/dev/fake", tracks), CCdDrive::OPENED);
+  return drive;
+}
+
+// Sound before track 1's start, a second or more of it, is kept as a file
+// of its own, tagged as track 0 and named in the log; silence, a shorter
+// stretch and one the drive refuses are not, and a refusal is told.
+TEST_F(ConversionTest, SoundBeforeTrackOneIsKeptAsAFileOfItsOwn) {
+  const struct {
+    const char* name;
+    int before;
+    std::function<void(FakeDrive&)> script;
+    bool kept;
+    bool told;
+  } cases[] = {
+      {"a second of sound", 75, [](FakeDrive&) {}, true, false},
+      {"silence", 150, [](FakeDrive& d) { for (int s = 0; s < 150; ++s) d.silentSectors.insert(s); }, false, false},
+      {"less than a second", 74, [](FakeDrive&) {}, false, false},
+      {"refused by the drive", 150, [](FakeDrive& d) { for (int s = 0; s < 150; ++s) d.badSectors.insert(s); }, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder save;
+    const std::unique_ptr<CCdDrive> drive = OpenDriveWithStretch(c.before, c.script);
+    ConversionRequest request = m_short.RequestInto(save.Path(), m_temp.Path());
+    request.albumName = "Album";
+    request.tracks.resize(2);
+    RecordingListener listener;
+    Conversion conversion(*drive, OutputFormats(), request, listener);
+    ASSERT_EQ(conversion.Start(), "");
+    conversion.Wait();
+    ASSERT_EQ(listener.Finished().size(), 1u);
+    const ConversionReport& report = listener.Finished().front();
+    const std::string hidden = (save.Path() / "Album/00 Album (hidden).flac").string();
+    EXPECT_EQ(std::filesystem::exists(hidden), c.kept);
+    ASSERT_EQ(report.hiddenTrack.has_value(), c.kept);
+    EXPECT_EQ(report.hiddenTrackNotice.empty(), !c.told);
+    const Bytes log = ReadFileBytes((save.Path() / "Album/Album.log").string());
+    EXPECT_EQ(std::string(log.begin(), log.end()).find("隐藏音轨 (音轨1之前)") != std::string::npos, c.kept);
+    if (!c.kept) continue;
+    EXPECT_EQ(report.hiddenTrack->outcome.state, TrackState::Done);
+    EXPECT_EQ(report.FailedCount(), 0);
+    const std::string raw = (save.Path() / "hidden.raw").string();
+    int status = -1;
+    RunCommand("flac -d -s --force-raw-format --endian=little --sign=signed -o " + ShellQuote(raw) + " " +
+                   ShellQuote(hidden),
+               &status);
+    ASSERT_EQ(status, 0);
+    Bytes disc(static_cast<std::size_t>(c.before) * CdDevice::kSectorBytes);
+    for (std::size_t i = 0; i < disc.size(); ++i) disc[i] = FakeDiscByte(static_cast<std::int64_t>(i));
+    EXPECT_TRUE(ReadFileBytes(raw) == disc) << "the disc's sectors before track 1, byte for byte";
+    const TagValues tags = ReadModernTags(hidden);
+    EXPECT_EQ(TagValue(tags, "track"), "0");
+    EXPECT_EQ(TagValue(tags, "title"), "Album (hidden)");
+  }
+}
+
+// A drive's own codes reach every track's tags and the log, and the gaps and
+// indexes its subchannel reports are in the log with their source.
+TEST_F(ConversionTest, ADrivesCodesAndIndexesReachTheTagsAndTheLog) {
+  const std::unique_ptr<CCdDrive> drive = OpenDriveWithStretch(0, [](FakeDrive& d) {
+    d.codes.catalog = "4988006812345";
+    d.codes.tracks = {{}, {"", "", "", "JPU900800002", 0}};
+    d.reportsSubchannel = true;
+    d.indexes = {{{}, {12}}, {20, {}}};
+  });
+  ScratchFolder save;
+  ConversionRequest request = m_short.RequestInto(save.Path(), m_temp.Path());
+  request.albumName = "Album";
+  request.albumTags = PrefilledAlbumTags(drive->GetDiscMetadata());
+  RecordingListener listener;
+  Conversion conversion(*drive, OutputFormats(), request, listener);
+  ASSERT_EQ(conversion.Start(), "");
+  conversion.Wait();
+  const std::string album = (save.Path() / "Album").string();
+  const TagValues first = ReadModernTags(album + "/Track 1.flac");
+  const TagValues second = ReadModernTags(album + "/Track 2.flac");
+  EXPECT_EQ(TagValue(first, "barcode"), "4988006812345");
+  EXPECT_EQ(TagValue(first, "isrc"), "");
+  EXPECT_EQ(TagValue(second, "isrc"), "JPU900800002");
+  const Bytes bytes = ReadFileBytes(album + "/Album.log");
+  const std::string log(bytes.begin(), bytes.end());
+  for (const char* line : {"间隙来源: 子通道\n目录号 (MCN): 4988006812345\n", "  INDEX 02: 00:00.12\n",
+                           "  间隙 (INDEX 00): 00:00.20\n  ISRC: JPU900800002\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 
 #include "platform/cdio_device_layer.h"
 #include "tests/fixtures/current_run.h"
@@ -95,6 +96,61 @@ TEST_F(CdDriveTest, AnAudioTrackEndsBeforeTheDataThatFollowsIt) {
     EXPECT_EQ(m_drive.GetTrackLastSector(1), 999) << c.name << ": an audio track keeps the next one's pregap";
     EXPECT_EQ(m_drive.GetTrackLastSector(2), c.lastOfTrack2) << c.name;
     EXPECT_EQ(m_drive.GetTrackLastSector(3), 40999) << c.name;
+  }
+}
+
+// A drive's gaps and further indexes come from its Q subchannel where it
+// reports one; a frame carrying a code in place of its position at a gap's
+// first sector moves the gap's start one sector later. A drive without
+// subchannel keeps the table of contents' gaps and says why; an image is
+// never asked.
+TEST_F(CdDriveTest, GapsAndIndexesComeFromTheSubchannelWhereTheDriveReportsIt) {
+  struct Case {
+    const char* name;
+    bool isDrive;
+    bool reportsSubchannel;
+    int shift;                   // where track 1 starts: above 0, audio before it
+    std::set<int> codeFrames;    // as sectors before the shift
+    GapSource source;
+    std::vector<int> pregaps;
+    std::vector<int> track2Indexes;  // as sectors before the shift
+  };
+  // Tracks of 400, 300 and 500 sectors; the subchannel puts gaps of 150 and
+  // 33 before tracks 2 and 3, and INDEX 02 and 03 into track 2. The table
+  // of contents gives track 3 a gap of 7.
+  const Case cases[] = {
+      {"subchannel", true, true, 0, {}, GapSource::Subchannel, {0, 150, 33}, {520, 600}},
+      {"audio before track 1", true, true, 120, {}, GapSource::Subchannel, {120, 150, 33}, {520, 600}},
+      {"a code at a gap's start", true, true, 0, {250}, GapSource::Subchannel, {0, 149, 33}, {520, 600}},
+      {"a code at a track's start", true, true, 0, {400, 520}, GapSource::Subchannel, {0, 150, 33}, {521, 600}},
+      {"no subchannel", true, false, 0, {}, GapSource::SubchannelUnread, {0, 0, 7}, {}},
+      {"an image", false, true, 0, {}, GapSource::TableOfContents, {0, 0, 7}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("/dev/") + c.name;
+    auto disc = m_layer->AddDrive(name);
+    disc->toc = FakeToc({c.shift, 400, 300, 500});
+    disc->toc.entries.erase(disc->toc.entries.begin());
+    disc->toc.entries[disc->toc.entries.size() - 2].pregapSectors = 7;
+    if (c.isDrive) disc->identity = DriveIdentity{"FAKE", "DRIVE"};
+    disc->reportsSubchannel = c.reportsSubchannel;
+    disc->indexes = {{}, {150, {520 + c.shift, 600 + c.shift}}, {33, {}}};
+    for (const int sector : c.codeFrames) disc->codeFrames.insert(sector + c.shift);
+    int tracks = 0;
+    ASSERT_EQ(m_drive.Open(name, tracks), CCdDrive::OPENED);
+    ASSERT_EQ(tracks, 3);
+    const CdToc& toc = m_drive.GetToc();
+    EXPECT_EQ(toc.gapSource, c.source);
+    std::vector<int> track2Indexes;
+    for (const int sector : c.track2Indexes) track2Indexes.push_back(sector + c.shift);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(toc.entries[i].pregapSectors, c.pregaps[i]) << "track " << i + 1;
+      EXPECT_EQ(toc.entries[i].furtherIndexSectors, i == 1 ? track2Indexes : std::vector<int>{}) << "track " << i + 1;
+    }
+    if (!c.isDrive) {
+      EXPECT_EQ(disc->subchannelReads, 0);
+    }
   }
 }
 

@@ -215,6 +215,24 @@ TEST_P(ModernTagsTest, AReleasesIdsAndCodesSurviveTheFinalPass) {
   EXPECT_EQ(TagValue(ReadModernTags(OutputOf(2)), "isrc"), "") << "a track the release does not list";
 }
 
+// The codes pressed on the disc win over a looked-up release's: its media
+// catalogue number is the barcode, a track's ISRC its own; the release
+// fills what the disc leaves out, and its label's catalogue number stays.
+TEST_P(ModernTagsTest, TheDiscsOwnCodesWinOverTheReleases) {
+  ReleaseTags& release = m_input.albumTags.release;
+  release.catalogNumber = "TOCT-24587";
+  release.barcode = "4988006000000";
+  release.tracks = {{"TWK970500101", "", "", {}}, {"TWK970500102", "", "", {}}};
+  m_input.albumTags.mediaCatalogNumber = "4988006812345";
+  m_input.albumTags.isrcs = {"JPU900800001", ""};
+  ConvertWithFullTags();
+  const TagValues first = ReadModernTags(OutputOf(1));
+  EXPECT_EQ(TagValue(first, "isrc"), "JPU900800001");
+  EXPECT_EQ(TagValue(first, "barcode"), "4988006812345");
+  EXPECT_EQ(TagValue(first, "catalognumber"), "TOCT-24587");
+  EXPECT_EQ(TagValue(ReadModernTags(OutputOf(2)), "isrc"), "TWK970500102") << "the disc has none for track 2";
+}
+
 Bytes LameDecoding(const std::string& mp3, const std::string& wav) {
   int status = -1;
   RunCommand("lame --quiet --decode " + ShellQuote(mp3) + " " + ShellQuote(wav), &status);

@@ -92,8 +92,8 @@ TEST_F(ImageDeviceTest, OtherNamesGoToTheWrappedLayer) {
   EXPECT_EQ(m_layer->ListDrives(), std::vector<std::string>{"/dev/fake"});
 }
 
-// Audio before track 1's INDEX 01 is not ripped: the user hears of it only
-// when it is not silence.
+// Audio before track 1's INDEX 01 is no part of track 1: the user hears of
+// it, and that a conversion keeps it, only when it is not silence.
 TEST_F(ImageDeviceTest, TellsOfAHiddenTrackOnlyWhenItIsNotSilence) {
   for (const bool silent : {true, false}) {
     Bytes pcm = MakeTestPcm(200 * S, 2);
@@ -107,7 +107,7 @@ TEST_F(ImageDeviceTest, TellsOfAHiddenTrackOnlyWhenItIsNotSilence) {
       EXPECT_TRUE(notices.empty());
     } else {
       ASSERT_EQ(notices.size(), 1u);
-      EXPECT_THAT(notices[0], AllOf(HasSubstr("2.0秒"), HasSubstr("隐藏音轨")));
+      EXPECT_THAT(notices[0], AllOf(HasSubstr("2.0秒"), HasSubstr("隐藏音轨"), HasSubstr("另存为")));
     }
     CdToc toc;
     ASSERT_TRUE(device->ReadToc(toc));

@@ -32,6 +32,7 @@ RipLogFacts DriveRip() {
   facts.discId = AccurateRipDiscId::Of(facts.toc);
   facts.lookupOutcome = AccurateRipLookup::Outcome::Found;
   facts.lookupFailure = LookupFailure::None;
+  facts.gapSource = GapSource::Subchannel;
   RipLogTrack first;
   first.number = 1;
   first.file = "/music/A/一.flac";
@@ -49,6 +50,8 @@ RipLogFacts DriveRip() {
   second.verdict = {Kind::NotAccurate};
   second.read = {4, 1, 0xC0FFEE};
   second.failure = "有扇区无法读取";
+  second.pregapSectors = 33;
+  second.furtherIndexSectors = {75, 140};
   RipLogTrack third = first;
   third.number = 3;
   third.file = "/music/A/三.flac";
@@ -72,12 +75,14 @@ TEST(RipLog, SaysWhatWasReadHowAndWithWhatResult) {
       "Velbrin 9.8.7 抓轨日志\n日期: 2026-12-15\n\n驱动器: HL-DT-ST DVDRAM GH24NSD1 (/dev/sr0)\n读取模式: 安全\n读取偏移: 6\n",
       "     2       100       249  00:02.00  音频\n",
       "     4     11800     19999  01:49.25  数据\n  导出区起始扇区 20000\n",
+      "  导出区起始扇区 20000\n间隙来源: 子通道\n",
       "AccurateRip: dBAR-003-",
       "  已找到记录\n",
       "\n曲目 1\n  文件: /music/A/一.flac\n  长度: 00:01.25\n  峰值: 100.0%\n  复制 CRC: 000000AB\n"
       "  AccurateRip v1: 01234567\n  AccurateRip v2: FEDCBA98\n  AccurateRip 结果: 准确 (可信度 12, v2)\n"
       "  重读扇区: 0\n  静音扇区: 0\n\n曲目 2",
-      "  峰值: 50.0%\n  复制 CRC: 00000001\n  测试 CRC: 00C0FFEE\n  AccurateRip v1: 00000002\n",
+      "  长度: 00:02.00\n  间隙 (INDEX 00): 00:00.33\n  INDEX 02: 00:01.00\n  INDEX 03: 00:01.65\n  峰值: 50.0%\n"
+      "  复制 CRC: 00000001\n  测试 CRC: 00C0FFEE\n  AccurateRip v1: 00000002\n",
       "  AccurateRip 结果: 不准确\n  重读扇区: 4\n  静音扇区: 1\n  失败原因: 有扇区无法读取\n",
       "\n曲目 3\n  文件: /music/A/三.flac\n  长度: 00:01.25\n  峰值: -\n  校验和: - (未完整读取)\n"
       "  AccurateRip 结果: 未校验\n",
