@@ -133,9 +133,11 @@ std::string Conversion::PrepareRip() {
     if (m_request.imageMode) {
       m_image = std::make_unique<DiscImageWriter>(m_drive, m_plan.job, m_plan.format->format, m_request.readSettings);
       setup.encodeTrack = [this](int track, int /*unused*/) { m_image->PlaceTrack(*m_rip, track); };
+    } else {
+      // An image holds the audio before track 1 itself.
+      m_hidden = HiddenTrackRip::For(m_drive, InputOf(m_request, m_drive.GetTrackCount()), m_plan, m_request.readSettings);
     }
     m_rip->Hooks().OnTrackDone = DeEmphasizingFirst(setup.encodeTrack);
-    m_hidden = HiddenTrackRip::For(m_drive, InputOf(m_request, m_drive.GetTrackCount()), m_plan, m_request.readSettings);
   }
   RipVerification::Options options;
   options.lookUp = m_request.lookUp;
