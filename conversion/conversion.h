@@ -17,6 +17,7 @@
 #include "metadata/cover_art_client.h"
 
 class CCdDrive;
+class FormatFanOut;
 class LoudnessMeter;
 class LyricsBatch;
 class RipRun;
@@ -83,13 +84,14 @@ class Conversion {
   std::unique_ptr<RipVerification> m_verification;
   std::unique_ptr<LoudnessMeter> m_loudness;
   std::unique_ptr<RipRun> m_rip;
+  std::unique_ptr<FormatFanOut> m_encoders;  // none for a verification
   std::atomic<RipRun*> m_startedRip{nullptr};  // for RequestStop
   std::shared_ptr<LyricsBatch> m_lyrics;
   CoverArtAnswer m_releaseCover;  // written by m_coverFetch until it is joined
   std::shared_ptr<const CoverImage> m_lateCover;  // the downloaded cover, for the final tag pass
   std::jthread m_coverFetch;
   std::vector<std::string> m_tagFailureTexts;  // index track - 1
-  std::vector<bool> m_damagedCopiesThere;     // index track - 1; as the run started
+  std::vector<std::vector<bool>> m_damagedCopiesThere;  // per output, index track - 1; as the run started
   std::vector<std::uint8_t> m_deEmphasized;   // index track - 1; each set by its own encoder thread
   std::thread m_finisher;
 };

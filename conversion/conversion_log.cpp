@@ -19,11 +19,12 @@ T At(const std::vector<T>& items, int track) {
 }
 
 RipLogTrack TrackFacts(const CCdDrive& drive, RipVerification& verification, const TrackVerdict& verdict, int track,
-                       const std::vector<std::string>& files, const TrackStatus& outcome, const RipReadFacts& read) {
+                       const std::vector<std::vector<std::string>>& files, const TrackStatus& outcome,
+                       const RipReadFacts& read) {
   RipLogTrack facts;
   facts.number = track;
   facts.isAudio = drive.IsAudioTrack(track);
-  facts.file = At(files, track);
+  facts.files = At(files, track);
   facts.firstSector = drive.GetTrackFirstSector(track);
   facts.preEmphasis = drive.IsPreEmphasized(track);
   if (facts.isAudio) facts.pregapSectors = drive.GetToc().entries[static_cast<std::size_t>(track - 1)].pregapSectors;
@@ -95,7 +96,8 @@ std::string Today() {
 }
 
 RipLogFacts ConversionLogFacts(const CCdDrive& drive, RipVerification& verification,
-                               const std::vector<std::string>& files, const std::vector<TrackStatus>& outcomes,
+                               const std::vector<std::vector<std::string>>& files,
+                               const std::vector<TrackStatus>& outcomes,
                                const RipReadFacts& read) {
   RipLogFacts facts;
   facts.programVersion = VELBRIN_VERSION;

@@ -39,5 +39,6 @@ RipReadFacts RunReadFacts(const RipRun& run);
 // are by track, index track - 1; read is what the reader reports of its
 // reading. Waits for the lookup.
 RipLogFacts ConversionLogFacts(const CCdDrive& drive, RipVerification& verification,
-                               const std::vector<std::string>& files, const std::vector<TrackStatus>& outcomes,
+                               const std::vector<std::vector<std::string>>& files,
+                               const std::vector<TrackStatus>& outcomes,
                                const RipReadFacts& read = {});
