@@ -31,9 +31,11 @@ std::set<std::string> NamesIn(const std::vector<AlbumManifest::File>& files) {
 // that a killed run left are its own to remove.
 std::set<std::string> NamesTheRunWrites(const Conversion& conversion, const ConversionReport& report) {
   std::set<std::string> names{"cover.jpg", "cover.png"};
-  const CTrackJob& job = conversion.Plan().job;
-  for (int track = 1; track <= job.GetCount(); ++track) {
-    if (!job.GetPath(track).empty()) names.insert(fs::path(job.GetPath(track)).filename().string());
+  for (const PlannedOutput& output : conversion.Plan().outputs) {
+    const CTrackJob& job = output.job;
+    for (int track = 1; track <= job.GetCount(); ++track) {
+      if (!job.GetPath(track).empty()) names.insert(fs::path(job.GetPath(track)).filename().string());
+    }
   }
   if (!report.logPath.empty()) names.insert(fs::path(report.logPath).filename().string());
   return names;
@@ -219,7 +221,7 @@ ConversionRequest BatchRun::RequestFor(const BatchAlbum& album, const CCdDrive& 
   DiscMetadata text = drive.GetDiscMetadata();
   ConversionRequest request;
   request.release = LookedUpRelease(drive, text);
-  request.format = m_settings.format;
+  request.formats = {m_settings.format};
   request.savePath = album.place.parent;
   request.albumName = album.place.folder;
   request.tracks = PrefilledTracks(text, drive.GetTrackCount());

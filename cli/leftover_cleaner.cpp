@@ -37,10 +37,11 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
-void LeftoverCleaner::Arm(std::string privateFolder, std::string albumFolder, std::vector<std::string> finalNames) {
+void LeftoverCleaner::Arm(std::string privateFolder, std::vector<std::string> folders,
+                          std::vector<std::string> finalNames) {
   m_armed = false;
   m_privateFolder = std::move(privateFolder);
-  m_albumFolder = std::move(albumFolder);
+  m_folders = std::move(folders);
   m_finalNames = std::move(finalNames);
   m_armed = true;
 }
@@ -51,10 +52,12 @@ void LeftoverCleaner::RemoveNow() const {
     RemoveEntries(m_privateFolder, [](const char* name) { return !IsDotOrDotDot(name); });
     ::rmdir(m_privateFolder.c_str());
   }
-  RemoveEntries(m_albumFolder, [this](const char* name) {
-    for (const std::string& finalName : m_finalNames) {
-      if (PendingFile::IsPendingNameOf(name, finalName.c_str())) return true;
-    }
-    return false;
-  });
+  for (const std::string& folder : m_folders) {
+    RemoveEntries(folder, [this](const char* name) {
+      for (const std::string& finalName : m_finalNames) {
+        if (PendingFile::IsPendingNameOf(name, finalName.c_str())) return true;
+      }
+      return false;
+    });
+  }
 }

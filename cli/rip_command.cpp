@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -140,15 +141,19 @@ std::string EmphasisText(const ConversionReport::Track& facts) {
   return facts.deEmphasized ? "  pre-emphasis (de-emphasised)" : "  pre-emphasis";
 }
 
+std::string FileText(const std::string& file) { return file.empty() ? "-" : file; }
+
 struct SummaryCounts {
   int done = 0;
   int failed = 0;
   int skipped = 0;
 };
 
-// Track 0 is the audio before track 1, ripped as a file of its own.
+// Track 0 is the audio before track 1, ripped as a file of its own. The
+// first format's file is on the track's line, each other format's on a
+// line of its own.
 void PrintTrackLine(int track, const ConversionReport::Track& facts, SummaryCounts& counts) {
-  const std::string path = facts.file.empty() ? "-" : facts.file;
+  const std::string path = FileText(facts.files.empty() ? std::string() : facts.files.front());
   const std::string verdict = VerdictText(facts.verdict) + EmphasisText(facts);
   if (facts.outcome.state == TrackState::Done) {
     ++counts.done;
@@ -161,6 +166,8 @@ void PrintTrackLine(int track, const ConversionReport::Track& facts, SummaryCoun
     std::printf("%2d  failed   %s  (%s)  %s\n", track, path.c_str(), ReasonText(facts.outcome.reason).c_str(),
                 verdict.c_str());
   }
+  if (facts.outcome.state == TrackState::Skipped) return;
+  for (std::size_t i = 1; i < facts.files.size(); ++i) std::printf("    file    %s\n", FileText(facts.files[i]).c_str());
 }
 
 // One line per track on standard output, the audio before track 1 first
@@ -258,21 +265,32 @@ void CatchStopSignals() {
 std::string NameInFolder(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // Readies the removal of what the started run may leave: its private folder
-// and the pending files of every file it writes in the album folder (none
-// for a verification).
+// and the pending files of every file it writes in the album folder and the
+// folders in it (none for a verification).
 void ArmLeftoverCleaner(const Conversion& conversion, const std::string& albumFolder) {
-  const CTrackJob& job = conversion.Plan().job;
   const LyricsBlock& lyrics = conversion.Plan().lyrics;
+  std::vector<std::string> folders;
   std::vector<std::string> names;
-  if (!albumFolder.empty()) names = {"cover.jpg", "cover.png"};
-  for (int track = 1; track <= job.GetCount(); ++track) {
-    const std::string& path = job.GetPath(track);
-    if (path.empty()) continue;
-    names.push_back(NameInFolder(path));
-    names.push_back(NameInFolder(DamagedCopyPath(path)));
-    if (lyrics) names.push_back(NameInFolder(lyrics->at(static_cast<std::size_t>(track - 1)).path));
+  if (!albumFolder.empty()) {
+    folders = {albumFolder};
+    names = {"cover.jpg", "cover.png"};
   }
-  g_stop.leftovers.Arm(conversion.PrivateFolder(), albumFolder, std::move(names));
+  for (const PlannedOutput& output : conversion.Plan().outputs) {
+    for (int track = 1; track <= output.job.GetCount(); ++track) {
+      const std::string& path = output.job.GetPath(track);
+      if (path.empty()) continue;
+      const std::string folder = std::filesystem::path(path).parent_path().string();
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+      names.push_back(NameInFolder(path));
+      names.push_back(NameInFolder(DamagedCopyPath(path)));
+    }
+  }
+  if (lyrics) {
+    for (const LyricsRequest& record : *lyrics) {
+      if (record.path[0] != '\0') names.push_back(NameInFolder(record.path));
+    }
+  }
+  g_stop.leftovers.Arm(conversion.PrivateFolder(), std::move(folders), std::move(names));
 }
 
 // Runs the request on the drive with its progress on standard error, a
@@ -342,9 +360,10 @@ int VerifyDisc(CCdDrive& drive, const RipOptions& options) {
 ConversionRequest RequestOf(const CCdDrive& drive, const RipOptions& options, const DiscMetadata& text,
                             std::vector<ConversionInput::Track> tracks, std::optional<Release> release) {
   ConversionRequest request;
-  request.format = options.format;
+  request.formats = options.formats;
   request.savePath = options.savePath;
   request.albumName = options.albumName;
+  request.nameTemplate = options.nameTemplate;
   request.tracks = std::move(tracks);
   request.albumTags = AlbumTagsOf(options, text);
   request.readSettings = RipReadSettings(drive, options);
@@ -382,7 +401,7 @@ int Convert(CCdDrive& drive, RipOptions options) {
   // As peers do; only once the options name both a format and a folder, so
   // that a run refused for what the user left out makes none.
   SaveFolderMaker saveFolder;
-  if (options.format && !options.savePath.empty()) {
+  if (!options.formats.empty() && !options.savePath.empty()) {
     if (const std::string why = saveFolder.Make(options.savePath); !why.empty()) {
       Say(why);
       return EXIT_REFUSED;

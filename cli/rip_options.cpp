@@ -1,5 +1,6 @@
 #include "cli/rip_options.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -21,6 +22,19 @@ std::string FormatNames(const std::string& separator) {
 }
 
 namespace {
+
+// What is wrong with a --name template, as a line of argument error.
+std::string NameTemplateError(NameTemplateFault fault) {
+  switch (fault) {
+    case NameTemplateFault::None: break;
+    case NameTemplateFault::Slash: return "--name cannot hold '/': the files stay in the album folder";
+    case NameTemplateFault::DotDot: return "--name cannot hold '..': the files stay in the album folder";
+    case NameTemplateFault::UnknownField:
+      return "--name knows %n (track number), %t (title), %a (singer), %A (album), %d (disc number) and %%";
+    case NameTemplateFault::ControlCharacter: return "--name cannot hold a control character";
+  }
+  return {};
+}
 
 // More encoders than this would only share the same cores.
 constexpr int kMostJobs = 64;
@@ -147,8 +161,9 @@ class ArgumentReader {
   void ReadRipOption(const std::string& name, const std::optional<std::string>& inlineValue) {
     RipOptions& options = m_result.options;
     if (!inlineValue && SetFlag(name, options)) return;
-    const bool takesValue = name == "--format" || name == "--offset" || name == "--jobs" || name == "--tags" ||
-                            name == "--release" || name == "--convert-text" || ValueTarget(options, name) != nullptr;
+    const bool takesValue = name == "--format" || name == "--name" || name == "--offset" || name == "--jobs" ||
+                            name == "--tags" || name == "--release" || name == "--convert-text" ||
+                            ValueTarget(options, name) != nullptr;
     if (!takesValue) return Fail("unknown option '" + name + "'");
     std::optional<std::string> value = inlineValue;
     if (!value && m_next < m_args.size()) value = m_args[m_next++];
@@ -163,12 +178,33 @@ class ArgumentReader {
     if (name == "--tags") return ReadTagMode(*value);
     if (name == "--release") return ReadReleaseNumber(*value);
     if (name == "--convert-text") return ReadConvertText(*value);
-    if (name != "--format") {
-      *ValueTarget(options, name) = *value;
-      return;
+    if (name == "--format") return ReadFormats(*value);
+    if (name == "--name") return ReadNameTemplate(*value);
+    *ValueTarget(options, name) = *value;
+  }
+
+  // "flac,mp3": each format once, in the order given.
+  void ReadFormats(const std::string& value) {
+    std::vector<OutputFormat>& formats = m_result.options.formats;
+    formats.clear();
+    for (std::size_t start = 0; start <= value.size();) {
+      const std::size_t comma = std::min(value.find(',', start), value.size());
+      const std::string name = value.substr(start, comma - start);
+      const std::optional<OutputFormat> format = FormatNamed(name);
+      if (!format) return Fail("unknown format '" + name + "' (" + FormatNames(", ") + ")");
+      if (std::find(formats.begin(), formats.end(), *format) != formats.end()) {
+        return Fail("--format names '" + name + "' twice");
+      }
+      formats.push_back(*format);
+      start = comma + 1;
     }
-    options.format = FormatNamed(*value);
-    if (!options.format) return Fail("unknown format '" + *value + "' (" + FormatNames(", ") + ")");
+  }
+
+  void ReadNameTemplate(const std::string& value) {
+    if (const NameTemplateFault fault = NameTemplateFaultOf(value); fault != NameTemplateFault::None) {
+      return Fail(NameTemplateError(fault));
+    }
+    m_result.options.nameTemplate = value;
   }
 
   void ReadJobs(const std::string& value) {
@@ -220,8 +256,9 @@ class ArgumentReader {
 ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return ArgumentReader(args).Read(); }
 
 std::string RipUsage() {
-  return "Usage: velbrin-rip -d DEVICE_OR_IMAGE -f " + FormatNames("|") + " -o DIR [-a NAME]\n"
-         "                   [--tracks FILE] [--cue-encoding NAME] [--lyrics] [-j N]\n"
+  return "Usage: velbrin-rip -d DEVICE_OR_IMAGE -f " + FormatNames("|") + "[,...] -o DIR [-a NAME]\n"
+         "                   [--name TEMPLATE] [--tracks FILE] [--cue-encoding NAME]\n"
+         "                   [--lyrics] [-j N]\n"
          "                   [--no-accuraterip] [--no-ctdb] [--no-lookups]\n"
          "                   [--offset SAMPLES] [--test-and-copy] [--de-emphasis]\n"
          "                   [--cover FILE] [--tags id3v1|full] [--lookup|--no-lookup]\n"
@@ -240,10 +277,16 @@ std::string RipUsage() {
          "the album and the tracks that --album and --tracks leave out.\n"
          "\n"
          "  -d, --device PATH  the drive or image to rip\n"
-         "  -f, --format NAME  " + FormatNames(", ") + " (mp3 at 256 kbit/s, phone-mp3 at 64)\n"
+         "  -f, --format NAME[,NAME...]  " + FormatNames(", ") + " (mp3 at 256 kbit/s,\n"
+         "                   phone-mp3 at 64); several are written from one reading,\n"
+         "                   phone-mp3 beside mp3 into the album's 手机MP3 folder\n"
          "  -o, --save DIR   the folder the album folder is made in; made too, with\n"
          "                   its parents, when it is not there\n"
          "  -a, --album NAME the album, which names the folder of the files\n"
+         "  --name TEMPLATE  how the files are named (default: the title alone):\n"
+         "                   %n track number (two digits), %t title, %a singer,\n"
+         "                   %A album, %d disc number, %% a percent sign; \"%n %t\"\n"
+         "                   gives \"01 Title\". \"/\" and \"..\" are refused\n"
          "  --tracks FILE    one UTF-8 line per track, \"title<TAB>singer\"; a track\n"
          "                   without a line, or an empty field, keeps the disc's text\n"
          "                   or else is named \"曲目N\" with no singer; a \"/\" in a\n"

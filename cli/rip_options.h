@@ -14,9 +14,10 @@ struct RipOptions {
   enum class Action { Rip, ListTracks, ListReleases, Verify, ListDrives, FindOffset, Help, Version };
   Action action = Action::Rip;
   std::string device;
-  std::optional<OutputFormat> format;
+  std::vector<OutputFormat> formats;  // --format flac,mp3: each from the one reading
   std::string savePath;
   std::string albumName;
+  std::string nameTemplate;  // --name; empty: the title alone
   std::string tracksFile;  // empty: every track keeps the disc's text, else its placeholders
   std::string cueEncoding;  // iconv name overriding the detected encoding of the disc's text
   bool lyrics = false;

@@ -5,6 +5,7 @@
 
 #include "conversion/conversion_log.h"
 #include "core/cd_drive.h"
+#include "core/format_fan_out.h"
 #include "core/rip_run.h"
 #include "cover/cover_choice.h"
 #include "cover/cover_image_saver.h"
@@ -41,9 +42,10 @@ TrackStatus OutcomeOf(TrackStatus status, const std::string& file) {
 // What the run's input is to the plan.
 ConversionInput InputOf(const ConversionRequest& request, int trackCount) {
   ConversionInput input;
-  input.format = request.format;
+  input.formats = request.formats;
   input.savePath = request.savePath;
   input.albumName = request.albumName;
+  input.nameTemplate = request.nameTemplate;
   // An image's tracks have no files for lyrics to lie beside.
   input.lyricsChecked = request.lyrics && !request.imageMode;
   input.jobs = request.jobs;
@@ -55,14 +57,17 @@ ConversionInput InputOf(const ConversionRequest& request, int trackCount) {
   return input;
 }
 
-// Per track, whether a damaged copy is at its name: taken before any track
-// is written (a track is read whole first), so such a copy is an earlier
-// run's, which this run never replaces.
-std::vector<bool> DamagedCopiesThere(const CTrackJob& job) {
-  std::vector<bool> there;
-  for (int track = 1; track <= job.GetCount(); ++track) {
-    const std::string path = job.GetPath(track);
-    there.push_back(!path.empty() && IsFile(DamagedCopyPath(path)));
+// Per output and track, whether a damaged copy is at its name: taken before
+// any track is written (a track is read whole first), so such a copy is an
+// earlier run's, which this run never replaces.
+std::vector<std::vector<bool>> DamagedCopiesThere(const std::vector<PlannedOutput>& outputs) {
+  std::vector<std::vector<bool>> there;
+  for (const PlannedOutput& output : outputs) {
+    std::vector<bool>& ofOutput = there.emplace_back();
+    for (int track = 1; track <= output.job.GetCount(); ++track) {
+      const std::string path = output.job.GetPath(track);
+      ofOutput.push_back(!path.empty() && IsFile(DamagedCopyPath(path)));
+    }
   }
   return there;
 }
@@ -78,13 +83,13 @@ std::string Conversion::Start() {
   if (m_finisher.joinable()) return {};
   if (std::string refusal = Refusal(); !refusal.empty()) return refusal;
   if (std::string refusal = PrepareRip(); !refusal.empty()) return refusal;
-  if (!m_request.verifyOnly) CreateAlbumFolder(InputOf(m_request, m_drive.GetTrackCount()));
+  if (!m_request.verifyOnly) CreateOutputFolders(InputOf(m_request, m_drive.GetTrackCount()), m_plan);
   if (m_image) m_image->Begin();
   m_startedRip = m_rip.get();
   // A stop asked for before now holds for the run.
   if (m_stopRequested) m_rip->RequestStop();
   m_listener.OnPhase(ConversionPhase::Ripping);
-  m_damagedCopiesThere = DamagedCopiesThere(m_plan.job);
+  m_damagedCopiesThere = DamagedCopiesThere(m_plan.outputs);
   m_rip->Start(m_plan.knownFailures, m_request.jobs);
   m_verification->StartLookup();
   // The downloads run beside the rip; the run waits for them at its end.
@@ -114,30 +119,38 @@ std::string Conversion::Refusal() {
   input.albumTags.cover = m_cover.image;
   m_plan = PlanConversion(input, m_formats);
   if (!m_plan.refusal.empty() || !m_request.imageMode) return m_plan.refusal;
-  if (std::string refusal = ImageFormatRefusal(m_plan.format->format); !refusal.empty()) return refusal;
+  if (std::string refusal = ImageFormatRefusal(m_plan.outputs.front().format->format); !refusal.empty()) return refusal;
   return DiscImageRefusal(m_drive);
 }
 
-// The run on the drive with its encoder and everything that listens to its
-// audio; the missing module's refusal when the encoder cannot be made.
+// The run on the drive with an encoder per format and everything that
+// listens to its audio; the missing module's refusal when an encoder cannot
+// be made.
 std::string Conversion::PrepareRip() {
   m_rip = std::make_unique<RipRun>(m_drive, m_request.tempFolderBase);
   m_rip->SetReadSettings(m_request.readSettings);
   m_rip->SetThreadBudget(m_request.threadBudget.get());
   m_rip->Hooks().OnProgress = [this](int kind, int value) { m_listener.OnProgress(kind, value); };
   if (!m_request.verifyOnly) {
-    FormatSetup setup = m_plan.format->prepare(m_plan.job, *m_rip);
-    if (!setup.missingModule.empty()) return MissingModuleMessage(setup.missingModule);
-    // An image takes each track's audio in place of the format's encoder,
-    // which it uses once the disc is whole.
     if (m_request.imageMode) {
-      m_image = std::make_unique<DiscImageWriter>(m_drive, m_plan.job, m_plan.format->format, m_request.readSettings);
-      setup.encodeTrack = [this](int track, int /*unused*/) { m_image->PlaceTrack(*m_rip, track); };
+      // An image takes each track's audio in place of the format's encoder,
+      // which it uses once the disc is whole.
+      const PlannedOutput& output = m_plan.outputs.front();
+      const FormatSetup setup = output.format->prepare(output.job, *m_rip);
+      if (!setup.missingModule.empty()) return MissingModuleMessage(setup.missingModule);
+      m_image = std::make_unique<DiscImageWriter>(m_drive, output.job, output.format->format, m_request.readSettings);
+      m_rip->Hooks().OnTrackDone =
+          DeEmphasizingFirst([this](int track, int /*unused*/) { m_image->PlaceTrack(*m_rip, track); });
     } else {
+      m_encoders = std::make_unique<FormatFanOut>(*m_rip);
+      for (const PlannedOutput& output : m_plan.outputs) {
+        const std::string missingModule = m_encoders->Add(*output.format, output.job);
+        if (!missingModule.empty()) return MissingModuleMessage(missingModule);
+      }
+      m_rip->Hooks().OnTrackDone = DeEmphasizingFirst(m_encoders->EncodeTrack());
       // An image holds the audio before track 1 itself.
       m_hidden = HiddenTrackRip::For(m_drive, InputOf(m_request, m_drive.GetTrackCount()), m_plan, m_request.readSettings);
     }
-    m_rip->Hooks().OnTrackDone = DeEmphasizingFirst(setup.encodeTrack);
   }
   RipVerification::Options options;
   options.lookUp = m_request.lookUp;
@@ -228,19 +241,22 @@ void Conversion::Finish() {
   m_listener.OnFinished(report);
 }
 
-// Lyrics and loudness go into the files' modern tags, as many files at once
-// as tracks were encoded; a track that cannot take them is failed.
+// Lyrics and loudness go into the files' modern tags, format by format, as
+// many files at once as tracks were encoded; a track one of whose files
+// cannot take them is failed.
 void Conversion::RunFinalTagPass() {
   m_listener.OnPhase(ConversionPhase::Tagging);
   std::vector<TrackStatus> statuses;
-  for (int track = 1; track <= m_plan.job.GetCount(); ++track) statuses.push_back(m_rip->GetTrackStatus(track));
+  for (int track = 1; track <= m_drive.GetTrackCount(); ++track) statuses.push_back(m_rip->GetTrackStatus(track));
   const LoudnessMeter& loudness = *m_loudness;
   const LateTagSources sources{m_plan.lyrics, [&loudness](int track) { return loudness.TrackGain(track); },
                                loudness.AlbumGain(), m_lateCover};
   m_tagFailureTexts.assign(statuses.size(), {});
-  for (const TagPassFailure& failure : ::RunFinalTagPass(m_plan.job, statuses, sources, m_request.jobs)) {
-    m_rip->ReportTrackFailedAfterRun(failure.track, failure.reason);
-    m_tagFailureTexts[static_cast<std::size_t>(failure.track - 1)] = failure.text;
+  for (const PlannedOutput& output : m_plan.outputs) {
+    for (const TagPassFailure& failure : ::RunFinalTagPass(output.job, statuses, sources, m_request.jobs)) {
+      m_rip->ReportTrackFailedAfterRun(failure.track, failure.reason);
+      m_tagFailureTexts[static_cast<std::size_t>(failure.track - 1)] = failure.text;
+    }
   }
 }
 
@@ -249,13 +265,14 @@ void Conversion::RunFinalTagPass() {
 void Conversion::FinishImage() {
   if (!m_rip->StopRequested()) m_listener.OnPhase(ConversionPhase::Imaging);
   DiscImageWriter::Ending ending;
-  for (int track = 1; track <= m_plan.job.GetCount(); ++track) {
+  const int tracks = m_plan.outputs.front().job.GetCount();
+  for (int track = 1; track <= tracks; ++track) {
     ending.statuses.push_back(m_rip->GetTrackStatus(track));
     ending.deEmphasized.push_back(m_deEmphasized[static_cast<std::size_t>(track - 1)] != 0);
   }
   ending.stopRequested = [this] { return m_rip->StopRequested(); };
   const TrackFailure failure = m_image->Finish(ending);
-  for (int track = 1; failure != TrackFailure::None && track <= m_plan.job.GetCount(); ++track) {
+  for (int track = 1; failure != TrackFailure::None && track <= tracks; ++track) {
     m_rip->ReportTrackFailedAfterRun(track, failure);
   }
 }
@@ -280,12 +297,15 @@ ConversionReport Conversion::MakeReport() const {
   for (int track = 1; track <= m_drive.GetTrackCount(); ++track) {
     const auto index = static_cast<std::size_t>(track - 1);
     ConversionReport::Track facts;
-    const std::string path = m_plan.job.GetPath(track);
-    const TrackStatus status = m_rip->GetTrackStatus(track);
-    facts.outcome = m_request.verifyOnly ? status : OutcomeOf(status, path);
-    facts.file = index < m_damagedCopiesThere.size()
-                     ? WrittenTrackFile(path, m_rip->TrackHasSilencedSectors(track), m_damagedCopiesThere[index])
-                     : path;
+    facts.outcome = m_rip->GetTrackStatus(track);
+    for (std::size_t output = 0; output < m_plan.outputs.size(); ++output) {
+      const std::string path = m_plan.outputs[output].job.GetPath(track);
+      facts.outcome = OutcomeOf(facts.outcome, path);
+      const std::vector<bool>& copiesThere = m_damagedCopiesThere[output];
+      facts.files.push_back(index < copiesThere.size() ? WrittenTrackFile(path, m_rip->TrackHasSilencedSectors(track),
+                                                                          copiesThere[index])
+                                                       : path);
+    }
     if (index < m_tagFailureTexts.size()) facts.failureText = m_tagFailureTexts[index];
     if (index < verdicts.size()) facts.verdict = verdicts[index];
     facts.checksums = m_verification->Checksums().Of(track);
@@ -300,7 +320,7 @@ ConversionReport Conversion::MakeReport() const {
   }
   if (m_hiddenOutcome.found == HiddenAudio::Sound) {
     report.hiddenTrack = ConversionReport::Track{};
-    report.hiddenTrack->file = m_hiddenOutcome.file;
+    report.hiddenTrack->files = {m_hiddenOutcome.file};
     report.hiddenTrack->outcome = OutcomeOf(m_hiddenOutcome.status, m_hiddenOutcome.file);
   }
   // An image holds what its sheet gives: only a drive refuses.
@@ -312,10 +332,10 @@ ConversionReport Conversion::MakeReport() const {
 
 // The rip log in the album folder. One that cannot be written fails no track.
 void Conversion::WriteLog(ConversionReport& report) const {
-  std::vector<std::string> files;
+  std::vector<std::vector<std::string>> files;
   std::vector<TrackStatus> outcomes;
   for (const ConversionReport::Track& track : report.tracks) {
-    files.push_back(track.file);
+    files.push_back(track.files);
     outcomes.push_back(track.outcome);
   }
   report.logPath = RipLogPath(m_request.savePath, m_request.albumName);

@@ -19,6 +19,7 @@
 
 class CCdDrive;
 class DiscImageWriter;
+class FormatFanOut;
 class LoudnessMeter;
 class LyricsBatch;
 class RipRun;
@@ -89,6 +90,7 @@ class Conversion {
   std::unique_ptr<LoudnessMeter> m_loudness;
   std::unique_ptr<DiscImageWriter> m_image;  // in image mode
   std::unique_ptr<RipRun> m_rip;
+  std::unique_ptr<FormatFanOut> m_encoders;  // none for a verification
   std::atomic<RipRun*> m_startedRip{nullptr};  // for RequestStop
   std::unique_ptr<HiddenTrackRip> m_hidden;     // made before the run starts: RequestStop reaches it
   HiddenTrackRip::Outcome m_hiddenOutcome;
@@ -97,7 +99,7 @@ class Conversion {
   std::shared_ptr<const CoverImage> m_lateCover;  // the downloaded cover, for the final tag pass
   std::jthread m_coverFetch;
   std::vector<std::string> m_tagFailureTexts;  // index track - 1
-  std::vector<bool> m_damagedCopiesThere;     // index track - 1; as the run started
+  std::vector<std::vector<bool>> m_damagedCopiesThere;  // per output, index track - 1; as the run started
   std::vector<std::uint8_t> m_deEmphasized;   // index track - 1; each set by its own encoder thread
   std::thread m_finisher;
 };

@@ -19,11 +19,12 @@ T At(const std::vector<T>& items, int track) {
 }
 
 RipLogTrack TrackFacts(const CCdDrive& drive, RipVerification& verification, const TrackVerdict& verdict, int track,
-                       const std::vector<std::string>& files, const TrackStatus& outcome, const RipReadFacts& read) {
+                       const std::vector<std::vector<std::string>>& files, const TrackStatus& outcome,
+                       const RipReadFacts& read) {
   RipLogTrack facts;
   facts.number = track;
   facts.isAudio = drive.IsAudioTrack(track);
-  facts.file = At(files, track);
+  facts.files = At(files, track);
   facts.firstSector = drive.GetTrackFirstSector(track);
   facts.preEmphasis = drive.IsPreEmphasized(track);
   if (facts.isAudio) {
@@ -99,7 +100,8 @@ std::string Today() {
 }
 
 RipLogFacts ConversionLogFacts(const CCdDrive& drive, RipVerification& verification,
-                               const std::vector<std::string>& files, const std::vector<TrackStatus>& outcomes,
+                               const std::vector<std::vector<std::string>>& files,
+                               const std::vector<TrackStatus>& outcomes,
                                const RipReadFacts& read) {
   RipLogFacts facts;
   facts.programVersion = VELBRIN_VERSION;
@@ -135,7 +137,7 @@ RipLogFacts ConversionLogFacts(const CCdDrive& drive, RipVerification& verificat
 RipLogTrack HiddenTrackLogFacts(const ConversionReport::Track& track, int sectors) {
   RipLogTrack facts;
   facts.number = 0;
-  facts.file = track.file;
+  facts.files = track.files;
   facts.sectors = sectors;
   if (track.outcome.state == TrackState::Failed) facts.failure = TrackFailureText(track.outcome.reason);
   return facts;

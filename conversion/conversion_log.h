@@ -40,7 +40,8 @@ RipReadFacts RunReadFacts(const RipRun& run);
 // are by track, index track - 1; read is what the reader reports of its
 // reading. Waits for the lookup.
 RipLogFacts ConversionLogFacts(const CCdDrive& drive, RipVerification& verification,
-                               const std::vector<std::string>& files, const std::vector<TrackStatus>& outcomes,
+                               const std::vector<std::vector<std::string>>& files,
+                               const std::vector<TrackStatus>& outcomes,
                                const RipReadFacts& read = {});
 
 // The log's facts of the audio before track 1 that was ripped as a file of

@@ -14,7 +14,9 @@
 // line's summary, the dialog's grid and the rip log all read.
 struct ConversionReport {
   struct Track {
-    std::string file;  // the output file; empty when the title names none
+    // The output file of each format, in the request's order; empty where
+    // the title names none.
+    std::vector<std::string> files;
     // Done, Skipped (a data track) or Failed with its reason; a track
     // reported done whose file is not there failed on its output file.
     TrackStatus outcome;

@@ -18,9 +18,11 @@ class ThreadBudget;
 // Everything one run needs, as a front end gathers it from its controls or
 // its options. Texts are UTF-8.
 struct ConversionRequest {
-  std::optional<OutputFormat> format;  // none: refused, no format was chosen
+  // Each written from the one reading, in this order; none: refused.
+  std::vector<OutputFormat> formats;
   std::string savePath;
   std::string albumName;
+  std::string nameTemplate;  // core/file_name_template.h; empty: the title alone
   std::vector<ConversionInput::Track> tracks;  // one per track of the drive, row n at index n-1
   // The tag mode and what the disc's text says of the album; the run sets
   // the cover, and the album when it is empty (then albumName).

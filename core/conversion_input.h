@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +9,11 @@ enum class OutputFormat { Mp3, PhoneMp3, Flac, Ape };
 
 // What a conversion is planned from. Texts are UTF-8.
 struct ConversionInput {
-  std::optional<OutputFormat> format;  // none: refused, no format was chosen
+  // Each written from the one reading, in this order; none: refused.
+  std::vector<OutputFormat> formats;
   std::string savePath;
   std::string albumName;
+  std::string nameTemplate;  // core/file_name_template.h; empty: the title alone
   bool lyricsChecked = false;
   int jobs = 1;  // tracks encoded at once; 0: one per core
   std::string tempFolderBase;  // where the run makes its private folder; empty: TempFolderBase()

@@ -16,14 +16,16 @@ AlbumTags StretchTags(AlbumTags tags) {
 std::unique_ptr<HiddenTrackRip> HiddenTrackRip::For(CCdDrive& disc, const ConversionInput& input,
                                                     const ConversionPlan& plan, const ReadSettings& settings) {
   std::unique_ptr<CCdDrive> stretch = OpenHiddenStretch(disc);
-  if (!stretch || plan.format == nullptr) return nullptr;
+  if (!stretch || plan.outputs.empty()) return nullptr;
+  // Kept in the first format chosen, beside its tracks.
+  const PlannedOutput& output = plan.outputs.front();
   CTrackJob job;
   job.Allocate(1);
-  job.SetAlbumTags(StretchTags(plan.job.GetAlbumTags()));
+  job.SetAlbumTags(StretchTags(output.job.GetAlbumTags()));
   const std::string fileTitle = "00 " + input.albumName + " (hidden)";
-  job.SetTrack(1, OutputPath(input.savePath, input.albumName, fileTitle, plan.format->extension),
+  job.SetTrack(1, OutputPath(input.savePath, output.folder, fileTitle, output.format->extension),
                job.GetAlbumTags().performer, job.GetAlbumTags().album + " (hidden)");
-  auto rip = std::make_unique<HiddenTrackRip>(disc, std::move(stretch), std::move(job), *plan.format,
+  auto rip = std::make_unique<HiddenTrackRip>(disc, std::move(stretch), std::move(job), *output.format,
                                               input.tempFolderBase.empty() ? TempFolderBase() : input.tempFolderBase);
   rip->m_rip.SetReadSettings(settings);
   return rip;

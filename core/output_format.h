@@ -27,6 +27,9 @@ struct OutputFormatRow {
   OutputFormat format;
   const char* cliName;              // velbrin-rip's --format value
   const char* extension;            // of its output files, dot included
+  // The folder in the album's that takes its files when another format of
+  // the same run writes the same extension; null: it never steps aside.
+  const char* apartFolder;
   FormatPreparer prepare;
 };
 

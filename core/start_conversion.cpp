@@ -14,15 +14,35 @@
 namespace {
 
 const char* const kNotACdMessage = "请确保光驱中的是CD碟！";
-const char* const kNoFormatMessage = "请选择一种转换方式。";
+const char* const kNoFormatMessage = "请至少选择一种转换方式。";
 const char* const kNoFolderMessage = "请选择保存目录。";
 const char* const kNoAlbumMessage = "请填写专辑名称。";
+const char* const kImageOneFormatMessage = "整轨映像只能选择一种转换方式。";
 
-const OutputFormatRow* FormatRow(const ConversionInput& input, FormatTable formats) {
-  for (const OutputFormatRow& row : formats) {
-    if (input.format == row.format) return &row;
+// The rows of the input's formats in its order, each once; none when no
+// format was chosen or one is not in the table.
+std::vector<const OutputFormatRow*> FormatRows(const ConversionInput& input, FormatTable formats) {
+  std::vector<const OutputFormatRow*> rows;
+  for (const OutputFormat format : input.formats) {
+    const auto row = std::find_if(formats.begin(), formats.end(), [format](const OutputFormatRow& r) {
+      return r.format == format;
+    });
+    if (row == formats.end()) return {};
+    if (std::find(rows.begin(), rows.end(), &*row) == rows.end()) rows.push_back(&*row);
   }
-  return nullptr;
+  return rows;
+}
+
+// Where a format's files go, inside the save folder: the album folder, or
+// the row's folder in it when another chosen format writes the same
+// extension (MP3 and phone MP3 would otherwise take the same names).
+std::string OutputFolder(const ConversionInput& input, const OutputFormatRow& row,
+                         const std::vector<const OutputFormatRow*>& chosen) {
+  const bool shared = std::any_of(chosen.begin(), chosen.end(), [&row](const OutputFormatRow* other) {
+    return other != &row && std::string_view(other->extension) == row.extension;
+  });
+  if (row.apartFolder == nullptr || !shared) return input.albumName;
+  return input.albumName + "/" + row.apartFolder;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -83,25 +103,36 @@ ConversionInput::Track TrackOfRow(const ConversionInput& input, int row) {
   return index < input.tracks.size() ? input.tracks[index] : ConversionInput::Track{};
 }
 
-std::string TwoDigits(int number) {
-  const std::string digits = std::to_string(number);
-  return digits.size() < 2 ? "0" + digits : digits;
+AlbumTags JobAlbumTags(const ConversionInput& input) {
+  AlbumTags tags = input.albumTags;
+  // A batch names the folder apart from the album; else the folder is the album.
+  if (tags.album.empty()) tags.album = input.albumName;
+  return tags;
 }
 
-// The name each row's files take before their extension: its title as it
-// can name a file, with the two-digit track number in front where that
-// repeats on the disc, so that every copy of it gets a file. The tags keep
-// the title itself.
+// A row's name from the input's template, before its extension.
+std::string TemplateNameOfRow(const ConversionInput& input, int row) {
+  const ConversionInput::Track track = TrackOfRow(input, row);
+  const std::vector<int>& discs = input.albumTags.discNumbers;
+  const auto index = static_cast<std::size_t>(row - 1);
+  const int disc = index < discs.size() ? discs[index] : 0;
+  return FileNameOf(input.nameTemplate, {row, track.title, track.singer, JobAlbumTags(input).album, disc});
+}
+
+// The name each row's files take before their extension: its name from the
+// template (the title as it can name a file, by default), with the
+// two-digit track number in front where that repeats on the disc, so that
+// every copy of it gets a file. The tags keep the title itself.
 std::vector<std::string> FileTitles(const ConversionInput& input) {
-  std::map<std::string, int> rowsOfTitle;
-  for (int row = 1; row <= input.trackCount; ++row) ++rowsOfTitle[FileNameSafeText(TrackOfRow(input, row).title)];
+  std::map<std::string, int> rowsOfName;
+  for (int row = 1; row <= input.trackCount; ++row) ++rowsOfName[TemplateNameOfRow(input, row)];
   std::vector<std::string> names;
   for (int row = 1; row <= input.trackCount; ++row) {
-    const std::string title = FileNameSafeText(TrackOfRow(input, row).title);
-    if (rowsOfTitle[title] < 2) {
-      names.push_back(title);
+    const std::string name = TemplateNameOfRow(input, row);
+    if (rowsOfName[name] < 2) {
+      names.push_back(name);
     } else {
-      names.push_back(title.empty() ? TwoDigits(row) : TwoDigits(row) + " " + title);
+      names.push_back(name.empty() ? TwoDigits(row) : TwoDigits(row) + " " + name);
     }
   }
   return names;
@@ -112,29 +143,51 @@ std::string FileTitleOfRow(const std::vector<std::string>& fileTitles, int row) 
   return index < fileTitles.size() ? fileTitles[index] : std::string();
 }
 
+// Each chosen format's row and folder, with no job list yet.
+std::vector<PlannedOutput> OutputsOf(const ConversionInput& input, FormatTable formats) {
+  const std::vector<const OutputFormatRow*> rows = FormatRows(input, formats);
+  std::vector<PlannedOutput> outputs;
+  for (const OutputFormatRow* row : rows) outputs.push_back({row, OutputFolder(input, *row, rows), {}});
+  return outputs;
+}
+
+std::string PathOfRow(const ConversionInput& input, const PlannedOutput& output,
+                      const std::vector<std::string>& fileTitles, int row) {
+  return OutputPath(input.savePath, output.folder, FileTitleOfRow(fileTitles, row), output.format->extension);
+}
+
 // Titles that differ can still give one file ("a" twice, and "01 a"): the
 // tracks would overwrite each other.
-std::string SameOutputMessage(const ConversionInput& input, const std::vector<std::string>& fileTitles,
-                              const char* extension) {
-  std::map<std::string, int> rowOfPath;
-  for (int row = 1; row <= input.trackCount; ++row) {
-    const std::string path = OutputPath(input.savePath, input.albumName, FileTitleOfRow(fileTitles, row), extension);
-    if (path.empty()) continue;
-    const auto [known, inserted] = rowOfPath.emplace(path, row);
-    if (!inserted) {
-      return "第" + std::to_string(known->second) + "行和第" + std::to_string(row) +
-             "行的标题会写入同一个文件，请修改其中一个标题";
+std::string SameOutputMessage(const ConversionInput& input, const std::vector<PlannedOutput>& outputs,
+                              const std::vector<std::string>& fileTitles) {
+  for (const PlannedOutput& output : outputs) {
+    std::map<std::string, int> rowOfPath;
+    for (int row = 1; row <= input.trackCount; ++row) {
+      const std::string path = PathOfRow(input, output, fileTitles, row);
+      if (path.empty()) continue;
+      const auto [known, inserted] = rowOfPath.emplace(path, row);
+      if (!inserted) {
+        return "第" + std::to_string(known->second) + "行和第" + std::to_string(row) +
+               "行的标题会写入同一个文件，请修改其中一个标题";
+      }
     }
   }
   return {};
 }
 
-// Tracks whose title names no file fail without being read.
-std::vector<TrackFailure> UnnamedTrackFailures(const ConversionInput& input, const std::vector<std::string>& fileTitles,
-                                               const char* extension) {
-  std::vector<TrackFailure> failures;
+// Tracks whose name makes no file in some format's folder fail without
+// being read, with the first such reason.
+std::vector<TrackFailure> UnnamedTrackFailures(const ConversionInput& input, const std::vector<PlannedOutput>& outputs,
+                                               const std::vector<std::string>& fileTitles) {
+  std::vector<TrackFailure> failures(static_cast<std::size_t>(input.trackCount), TrackFailure::None);
   for (int row = 1; row <= input.trackCount; ++row) {
-    failures.push_back(OutputPathFailure(input.savePath, input.albumName, FileTitleOfRow(fileTitles, row), extension));
+    TrackFailure& failure = failures[static_cast<std::size_t>(row - 1)];
+    for (const PlannedOutput& output : outputs) {
+      if (failure == TrackFailure::None) {
+        failure = OutputPathFailure(input.savePath, output.folder, FileTitleOfRow(fileTitles, row),
+                                    output.format->extension);
+      }
+    }
   }
   return failures;
 }
@@ -167,19 +220,12 @@ LyricsBlock MakeLyricsRecords(const ConversionInput& input, const std::vector<st
   return records;
 }
 
-AlbumTags JobAlbumTags(const ConversionInput& input) {
-  AlbumTags tags = input.albumTags;
-  // A batch names the folder apart from the album; else the folder is the album.
-  if (tags.album.empty()) tags.album = input.albumName;
-  return tags;
-}
-
 // Why the input cannot be converted, checked in the order the user meets
 // the controls; empty when it can.
 std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
   if (input.trackCount <= 0) return input.noTracksReason.empty() ? kNotACdMessage : input.noTracksReason;
-  const OutputFormatRow* format = FormatRow(input, formats);
-  if (format == nullptr) return kNoFormatMessage;
+  const std::vector<PlannedOutput> outputs = OutputsOf(input, formats);
+  if (outputs.empty()) return kNoFormatMessage;
   if (input.savePath.empty()) return kNoFolderMessage;
   if (input.albumName.empty()) return kNoAlbumMessage;
   if (!NamesFileInFolder(input.albumName)) {
@@ -187,17 +233,14 @@ std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
   }
   if (std::string unwritable = UnwritableFolderMessage(input); !unwritable.empty()) return unwritable;
   if (std::string album = AlbumFolderMessage(input); !album.empty()) return album;
-  if (input.oneFile) return {};
-  return SameOutputMessage(input, FileTitles(input), format->extension);
+  if (input.oneFile) return outputs.size() > 1 ? kImageOneFormatMessage : std::string();
+  if (const NameTemplateFault fault = NameTemplateFaultOf(input.nameTemplate); fault != NameTemplateFault::None) {
+    return NameTemplateFaultText(fault);
+  }
+  return SameOutputMessage(input, outputs, FileTitles(input));
 }
 
 }  // namespace
-
-std::string FileNameSafeText(const std::string& text) {
-  std::string safe;
-  for (char c : text) safe += c == '/' ? std::string("\xEF\xBC\x8F") : std::string(1, c);
-  return safe;
-}
 
 std::string MissingModuleMessage(const std::string& missingModule) {
   return "找不到编码模块“" + missingModule + "”，无法开始转换";
@@ -243,26 +286,29 @@ ConversionPlan PlanConversion(const ConversionInput& input, FormatTable formats)
   ConversionPlan plan;
   plan.refusal = RefusalOf(input, formats);
   if (!plan.refusal.empty()) return plan;
-  plan.format = FormatRow(input, formats);
+  plan.outputs = OutputsOf(input, formats);
   // The one file is named for the album, as the log is.
   const std::vector<std::string> fileTitles =
       input.oneFile ? std::vector<std::string>(static_cast<std::size_t>(input.trackCount), input.albumName)
                     : FileTitles(input);
-  plan.job.Allocate(input.trackCount);
-  plan.job.SetAlbumTags(JobAlbumTags(input));
-  for (int row = 1; row <= input.trackCount; ++row) {
-    const ConversionInput::Track track = TrackOfRow(input, row);
-    plan.job.SetTrack(row, OutputPath(input.savePath, input.albumName, FileTitleOfRow(fileTitles, row),
-                                      plan.format->extension),
-                      track.singer, track.title);
+  for (PlannedOutput& output : plan.outputs) {
+    output.job.Allocate(input.trackCount);
+    output.job.SetAlbumTags(JobAlbumTags(input));
+    for (int row = 1; row <= input.trackCount; ++row) {
+      const ConversionInput::Track track = TrackOfRow(input, row);
+      output.job.SetTrack(row, PathOfRow(input, output, fileTitles, row), track.singer, track.title);
+    }
   }
-  plan.knownFailures = UnnamedTrackFailures(input, fileTitles, plan.format->extension);
+  plan.knownFailures = UnnamedTrackFailures(input, plan.outputs, fileTitles);
   if (input.lyricsChecked) plan.lyrics = MakeLyricsRecords(input, fileTitles);
   return plan;
 }
 
-void CreateAlbumFolder(const ConversionInput& input) {
-  const std::string folder = AlbumFolder(input);
-  struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0) ::mkdir(folder.c_str(), 0777);
+void CreateOutputFolders(const ConversionInput& input, const ConversionPlan& plan) {
+  std::vector<std::string> folders{AlbumFolder(input)};
+  for (const PlannedOutput& output : plan.outputs) folders.push_back(JoinPath(input.savePath, output.folder));
+  for (const std::string& folder : folders) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) ::mkdir(folder.c_str(), 0777);
+  }
 }

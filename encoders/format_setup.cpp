@@ -8,13 +8,13 @@
 
 FormatTable OutputFormats() {
   static const OutputFormatRow rows[] = {
-      {OutputFormat::Mp3, "mp3", ".mp3",
+      {OutputFormat::Mp3, "mp3", ".mp3", nullptr,
        [](const CTrackJob& job, EncodingRun& run) { return PrepareMp3Format(job, run, MP3_MODE_NORMAL); }},
-      {OutputFormat::PhoneMp3, "phone-mp3", ".mp3",
+      {OutputFormat::PhoneMp3, "phone-mp3", ".mp3", "手机MP3",
        [](const CTrackJob& job, EncodingRun& run) { return PrepareMp3Format(job, run, MP3_MODE_PHONE); }},
-      {OutputFormat::Flac, "flac", ".flac",
+      {OutputFormat::Flac, "flac", ".flac", nullptr,
        [](const CTrackJob& job, EncodingRun& run) { return PrepareFlacFormat(job, run); }},
-      {OutputFormat::Ape, "ape", ".ape",
+      {OutputFormat::Ape, "ape", ".ape", nullptr,
        [](const CTrackJob& job, EncodingRun& run) { return PrepareApeFormat(job, run); }},
   };
   return rows;

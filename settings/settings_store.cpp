@@ -15,6 +15,7 @@ constexpr char kFileName[] = "velbrin.ini";
 constexpr char kSaveFolderKey[] = "conversion/saveFolder";
 constexpr char kFormatKey[] = "conversion/format";
 constexpr char kLyricsKey[] = "conversion/lyrics";
+constexpr char kNameTemplateKey[] = "conversion/nameTemplate";
 constexpr char kAccurateRipKey[] = "verify/accurateRip";
 constexpr char kCtdbKey[] = "verify/ctdb";
 constexpr char kDeEmphasisKey[] = "audio/deEmphasis";
@@ -83,9 +84,23 @@ QString SettingsStore::SaveFolder() const { return Value(kSaveFolderKey).toStrin
 
 void SettingsStore::SetSaveFolder(const QString& folder) { m_settings.setValue(kSaveFolderKey, folder); }
 
-QString SettingsStore::Format() const { return Value(kFormatKey).toString(); }
+QStringList SettingsStore::Formats() const {
+  QStringList names = Value(kFormatKey).toStringList();
+  names.removeAll(QString());
+  return names;
+}
 
-void SettingsStore::SetFormat(const QString& name) { m_settings.setValue(kFormatKey, name); }
+// One name is written as the store wrote the single format before; none
+// as an empty value.
+void SettingsStore::SetFormats(const QStringList& names) {
+  m_settings.setValue(kFormatKey, names.isEmpty() ? QVariant(QString()) : QVariant(names));
+}
+
+QString SettingsStore::NameTemplate() const { return Value(kNameTemplateKey).toString(); }
+
+void SettingsStore::SetNameTemplate(const QString& nameTemplate) {
+  m_settings.setValue(kNameTemplateKey, nameTemplate);
+}
 
 bool SettingsStore::Flag(const char* key, bool byDefault) const {
   const QString text = Value(key).toString();

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -26,10 +27,14 @@ class SettingsStore {
   // The save folder of the last conversion; empty by default.
   QString SaveFolder() const;
   void SetSaveFolder(const QString& folder);
-  // The name of the format of the last conversion ("mp3", "phone-mp3",
-  // "flac", "ape"); empty by default, when no format box is ticked.
-  QString Format() const;
-  void SetFormat(const QString& name);
+  // The names of the formats of the last conversion ("mp3", "phone-mp3",
+  // "flac", "ape"), in the order of its files; none by default.
+  QStringList Formats() const;
+  void SetFormats(const QStringList& names);
+  // How the files are named (core/file_name_template.h); empty by default:
+  // the title alone.
+  QString NameTemplate() const;
+  void SetNameTemplate(const QString& nameTemplate);
   // Whether the last conversion downloaded lyrics; false by default.
   bool Lyrics() const;
   void SetLyrics(bool download);

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "core/cd_drive.h"
 #include "core/disc_text_prefill.h"
 #include "core/drive_messages.h"
+#include "core/file_name_template.h"
 #include "core/rip_hooks.h"
 #include "core/rip_run.h"
 #include "core/track_placeholders.h"
@@ -155,9 +157,6 @@ void CConverterDlg::CreateFormatBoxes() {
   m_checkWma = addBox("checkWma", QStringLiteral("WMA"), 180);
   m_checkWma->hide();
   m_checkWma->setEnabled(false);
-  for (const FormatBox& format : FormatBoxes()) {
-    connect(format.box, &QCheckBox::clicked, this, [this, box = format.box] { OnCheckFormat(box); });
-  }
 }
 
 void CConverterDlg::CreateDiscControls() {
@@ -258,6 +257,7 @@ void CConverterDlg::OnInitDialog() {
   CreateVerificationActions();
   CreateTagModeAction();
   CreateCoverAction();
+  CreateNameTemplateAction();
   CreateLookupActions();
   CreateScriptConversionMenu();
   setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -366,6 +366,31 @@ void CConverterDlg::CreateCoverAction() {
   action->setObjectName(QStringLiteral("actionChooseCover"));
   connect(action, &QAction::triggered, this, &CConverterDlg::OnChooseCover);
   addAction(action);
+}
+
+void CConverterDlg::CreateNameTemplateAction() {
+  auto* action = new QAction(QStringLiteral("文件名模板…"), this);
+  action->setObjectName(QStringLiteral("actionNameTemplate"));
+  connect(action, &QAction::triggered, this, &CConverterDlg::OnChooseNameTemplate);
+  addAction(action);
+}
+
+// A template that would write outside the album folder, or that names an
+// unknown field, is refused and the one kept before stays.
+void CConverterDlg::OnChooseNameTemplate() {
+  SettingsStore settings;
+  bool accepted = false;
+  const QString chosen = QInputDialog::getText(
+      this, QString::fromUtf8(kProgramName),
+      QStringLiteral("文件名模板（%n 两位曲目号，%t 标题，%a 歌手，%A 专辑，%d 碟号；留空为只用标题）："),
+      QLineEdit::Normal, settings.NameTemplate(), &accepted);
+  if (!accepted) return;
+  if (const NameTemplateFault fault = NameTemplateFaultOf(chosen.toStdString()); fault != NameTemplateFault::None) {
+    ShowMessage(QString::fromUtf8(NameTemplateFaultText(fault)));
+    return;
+  }
+  settings.SetNameTemplate(chosen);
+  settings.Save();
 }
 
 void CConverterDlg::ShowMessage(const QString& text) {

@@ -113,17 +113,17 @@ class CConverterDlg : public QDialog {
   int AddDriveEntry(const QString& device, const QString& label);
   QString SelectedDevice() const;
   void EnableDriveChoice(bool enable);
-  // The request the controls make; the format is the first ticked box's in
-  // the table's order.
+  // The request the controls make; its formats are the ticked boxes' in the
+  // table's order.
   ConversionRequest ReadConversionRequest() const;
   // What every run of the selected drive shares.
   ConversionRequest DriveRequest(bool verifyOnly) const;
   // Starts the run, or shows why it cannot start; true when it started.
   bool StartRun(ConversionRequest request);
   std::array<FormatBox, 4> FormatBoxes() const;
-  // The save folder, format and lyrics box of the last conversion started.
+  // The save folder, formats and lyrics box of the last conversion started.
   void RestoreSettings();
-  void StoreSettings(OutputFormat chosen) const;
+  void StoreSettings(const std::vector<OutputFormat>& chosen) const;
 
   void OnSelchangeDrive();
   void OpenSelectedDrive();
@@ -160,8 +160,10 @@ class CConverterDlg : public QDialog {
   void ResetStatuses();
   void CreateCoverAction();
   void OnChooseCover();
+  // "文件名模板": how the tracks' files are named, kept in the settings.
+  void CreateNameTemplateAction();
+  void OnChooseNameTemplate();
   void OnOpenDiscImage();
-  void OnCheckFormat(QCheckBox* box);
   void OnBrowse();
   void OnStartConversion();
   void OnConvertProgress(int kind, int value);

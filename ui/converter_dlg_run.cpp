@@ -81,29 +81,27 @@ std::array<CConverterDlg::FormatBox, 4> CConverterDlg::FormatBoxes() const {
            {m_checkPhoneMp3, OutputFormat::PhoneMp3, "phone-mp3"}}};
 }
 
-void CConverterDlg::OnCheckFormat(QCheckBox* box) {
-  if (!box->isChecked()) return;
-  for (const FormatBox& other : FormatBoxes()) {
-    if (other.box != box) other.box->setChecked(false);
-  }
-}
-
 void CConverterDlg::RestoreSettings() {
   const SettingsStore settings;
   m_editSavePath->setText(settings.SaveFolder());
+  const QStringList formats = settings.Formats();
   for (const FormatBox& format : FormatBoxes()) {
-    format.box->setChecked(settings.Format() == QLatin1String(format.settingsName));
+    format.box->setChecked(formats.contains(QLatin1String(format.settingsName)));
   }
   m_checkLyrics->setChecked(settings.Lyrics());
   OnChooseJobs(settings.Jobs());
 }
 
-void CConverterDlg::StoreSettings(OutputFormat chosen) const {
+void CConverterDlg::StoreSettings(const std::vector<OutputFormat>& chosen) const {
   SettingsStore settings;
   settings.SetSaveFolder(m_editSavePath->text());
-  for (const FormatBox& format : FormatBoxes()) {
-    if (format.format == chosen) settings.SetFormat(QLatin1String(format.settingsName));
+  QStringList formats;
+  for (const OutputFormat format : chosen) {
+    for (const FormatBox& box : FormatBoxes()) {
+      if (box.format == format) formats << QLatin1String(box.settingsName);
+    }
   }
+  settings.SetFormats(formats);
   settings.SetLyrics(m_checkLyrics->isChecked());
   settings.SetJobs(m_nJobs);
   // A store that cannot be written has said so; the conversion goes on.
@@ -128,11 +126,12 @@ ConversionRequest CConverterDlg::ReadConversionRequest() const {
   ConversionRequest request = DriveRequest(false);
   for (const OutputFormatRow& row : m_formats) {
     for (const FormatBox& format : FormatBoxes()) {
-      if (!request.format && format.format == row.format && format.box->isChecked()) request.format = row.format;
+      if (format.format == row.format && format.box->isChecked()) request.formats.push_back(row.format);
     }
   }
   request.savePath = m_editSavePath->text().toStdString();
   request.albumName = m_editAlbum->text().toStdString();
+  request.nameTemplate = SettingsStore().NameTemplate().toStdString();
   request.lyrics = m_checkLyrics->isChecked();
   request.lyricsServer = m_lyricsServer;
   request.jobs = m_nJobs;
@@ -169,8 +168,7 @@ void CConverterDlg::EnableControlsForRun(bool running) {
 void CConverterDlg::OnStartConversion() {
   if (m_bRunning) return;
   const ConversionRequest request = ReadConversionRequest();
-  const std::optional<OutputFormat> format = request.format;
-  if (StartRun(request)) StoreSettings(*format);
+  if (StartRun(request)) StoreSettings(request.formats);
 }
 
 void CConverterDlg::OnConversionPhase(ConversionPhase phase) {

@@ -36,6 +36,15 @@ QString ReadLine(const ConversionReport::Track& track) {
   return line;
 }
 
+// One line per format's file, so that a run of several formats shows them all.
+QStringList FileLines(const ConversionReport::Track& track) {
+  QStringList lines;
+  for (const std::string& file : track.files) {
+    if (!file.empty()) lines << QStringLiteral("文件：") + QString::fromStdString(file);
+  }
+  return lines;
+}
+
 }  // namespace
 
 QString VerdictStatusText(const TrackVerdict& verdict) {
@@ -53,5 +62,6 @@ QString TrackDetailsText(const ConversionReport::Track& track) {
   for (const QString& line : {ReasonLine(track), ChecksumLine(track), PeakLine(track), ReadLine(track)}) {
     if (!line.isEmpty()) lines << line;
   }
+  lines << FileLines(track);
   return lines.join(QLatin1Char('\n'));
 }

@@ -9,5 +9,6 @@ QString VerdictStatusText(const TrackVerdict& verdict);
 
 // What the status cell's tooltip adds to its text, one fact a line: why the
 // track failed, the verdict with both AccurateRip checksums and the copy's
-// CRC, the peak, and how the sectors were read. Empty when nothing is known.
+// CRC, the peak, how the sectors were read, and each format's file. Empty
+// when nothing is known.
 QString TrackDetailsText(const ConversionReport::Track& track);

@@ -98,7 +98,8 @@ std::string PeakText(const std::optional<int>& peak) {
 std::string TrackBlock(const RipLogTrack& track) {
   std::string text = Printed("\n曲目 %d\n", track.number);
   if (!track.isAudio) return text + "  数据曲目，跳过\n";
-  text += "  文件: " + (track.file.empty() ? std::string("-") : track.file) + "\n";
+  if (track.files.empty()) text += "  文件: -\n";
+  for (const std::string& file : track.files) text += "  文件: " + (file.empty() ? std::string("-") : file) + "\n";
   text += "  长度: " + Duration(track.sectors) + "\n";
   if (track.pregapSectors > 0) text += "  间隙 (INDEX 00): " + Duration(track.pregapSectors) + "\n";
   for (std::size_t i = 0; i < track.furtherIndexSectors.size(); ++i) {
@@ -122,7 +123,7 @@ std::string TrackBlock(const RipLogTrack& track) {
 }
 
 std::string HiddenTrackBlock(const RipLogTrack& track) {
-  std::string text = "\n隐藏音轨 (音轨1之前)\n  文件: " + (track.file.empty() ? std::string("-") : track.file) + "\n";
+  std::string text = "\n隐藏音轨 (音轨1之前)\n  文件: " + (track.files.empty() ? std::string("-") : track.files.front()) + "\n";
   text += "  长度: " + Duration(track.sectors) + "\n";
   if (!track.failure.empty()) text += "  失败原因: " + track.failure + "\n";
   return text;

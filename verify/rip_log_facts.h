@@ -35,7 +35,8 @@ struct RipReadFacts {
 struct RipLogTrack {
   int number = 0;
   bool isAudio = true;
-  std::string file;  // the output file; empty when the track names none
+  // Each format's output file; empty when the track names none.
+  std::vector<std::string> files;
   int firstSector = 0;
   int sectors = 0;  // as ripped: the next track's pregap included
   std::optional<int> peak;  // 0 to PeakLevels::kFullScale, when read whole

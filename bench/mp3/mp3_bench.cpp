@@ -108,7 +108,7 @@ void NoteFailure(int kind, int) {
   int tracks = 0;
   if (TestDrive().Open(cuePath, tracks) != CCdDrive::OPENED || tracks != 1) std::_Exit(2);
   ConversionInput input;
-  input.format = bitrate.phone ? OutputFormat::PhoneMp3 : OutputFormat::Mp3;
+  input.formats = {bitrate.phone ? OutputFormat::PhoneMp3 : OutputFormat::Mp3};
   input.savePath = folder;
   input.albumName = "ours";
   input.trackCount = 1;

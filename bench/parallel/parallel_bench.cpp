@@ -185,7 +185,7 @@ DriveRun ConvertFromThrottledDrive(const fs::path& out) {
 
   fs::create_directories(out);
   ConversionInput input;
-  input.format = OutputFormat::Mp3;
+  input.formats = {OutputFormat::Mp3};
   input.savePath = out.string();
   input.albumName = "A";
   input.trackCount = tracks;

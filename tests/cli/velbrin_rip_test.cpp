@@ -161,6 +161,13 @@ TEST_F(VelbrinRipTest, BadArgumentsExitTwoWithTheReason) {
       {"--device x --jobs=two", "--jobs needs a number from 1 to 64"},
       {"-d x -j 65", "--jobs needs a number from 1 to 64"},
       {"--device x --tags id3v2", "unknown tag mode 'id3v2' (id3v1, full)"},
+      {"--device x --format flac,ogg", "unknown format 'ogg' (mp3, phone-mp3, flac, ape)"},
+      {"--device x --format flac,", "unknown format '' (mp3, phone-mp3, flac, ape)"},
+      {"-d x -f mp3,flac,mp3", "--format names 'mp3' twice"},
+      {"--device x --name %n/%t", "--name cannot hold '/': the files stay in the album folder"},
+      {"--device x --name=..%t", "--name cannot hold '..': the files stay in the album folder"},
+      {"--device x --name '%n %T'",
+       "--name knows %n (track number), %t (title), %a (singer), %A (album), %d (disc number) and %%"},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(c.arguments);
@@ -192,6 +199,50 @@ TEST_F(VelbrinRipTest, ShortOptionsRipIntoASaveFolderItMakes) {
   EXPECT_TRUE(run.out.ends_with("\n3 done, 0 failed, 0 skipped\n")) << run.out;
 }
 
+// --format flac,mp3,phone-mp3 reads the disc once and writes each format:
+// every file is byte for byte the one a run of that format alone writes,
+// tags included; the phone files go into the album's 手机MP3 folder, and
+// the summary names each format's file.
+TEST_F(VelbrinRipTest, SeveralFormatsFromOneReadingEqualSeparateRuns) {
+  const CliRun together = Run(RipArguments("flac,mp3,phone-mp3"));
+  ASSERT_EQ(together.status, 0) << together.err;
+  const std::string album = m_save + "/Album";
+  const struct {
+    const char* format;
+    std::string folder;  // of the run of all three
+    const char* extension;
+  } formats[] = {{"flac", album, ".flac"}, {"mp3", album, ".mp3"}, {"phone-mp3", album + "/手机MP3", ".mp3"}};
+  for (const auto& f : formats) {
+    const std::string alone = CreatedFolder(m_scratch / (std::string("alone-") + f.format));
+    const CliRun run = Run("--device " + ShellQuote(m_disc.CuePath()) + " --format " + f.format + " --save " +
+                           ShellQuote(alone) + " --album Album");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int track = 1; track <= 3; ++track) {
+      const std::string name = "/曲目" + std::to_string(track) + f.extension;
+      int status = -1;
+      RunCommand("cmp " + ShellQuote(f.folder + name) + " " + ShellQuote(alone + "/Album" + name), &status);
+      EXPECT_EQ(status, 0) << f.format << name;
+    }
+  }
+  EXPECT_NE(together.out.find(" 1  done     " + album + "/曲目1.flac  "), std::string::npos) << together.out;
+  EXPECT_NE(together.out.find("\n    file    " + album + "/曲目1.mp3\n    file    " + album + "/手机MP3/曲目1.mp3\n"),
+            std::string::npos)
+      << together.out;
+  EXPECT_TRUE(together.out.ends_with("\n3 done, 0 failed, 0 skipped\n")) << together.out;
+}
+
+// --name names the files from the track's fields; a "/" of a title is
+// mapped in the name only.
+TEST_F(VelbrinRipTest, ANameTemplateNamesTheFiles) {
+  const CliRun run =
+      Run(RipArguments("flac") + " --name '%n %t (%A)' --tracks " + WriteTracksFile("titles.txt", "AC/DC\tX\n"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"01 AC／DC (Album).flac", "02 曲目2 (Album).flac", "03 曲目3 (Album).flac"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_save + "/Album/" + name)) << name << "\n" << run.out;
+  }
+  EXPECT_EQ(TagValue(ReadModernTags(m_save + "/Album/01 AC／DC (Album).flac"), "title"), "AC/DC");
+}
+
 // Input the dialog's Start refuses is refused here with its message, in the
 // same order of checks, and nothing is written.
 TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
@@ -203,7 +254,7 @@ TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
   } cases[] = {
       {"--device /nonexistent.cue --format flac --save " + save + " --album A", "找不到光驱或CD映像文件“/nonexistent.cue”"},
       {"--device /nonexistent.cue --save ''", "找不到光驱或CD映像文件"},
-      {"--device " + disc + " --save '' --album ''", "请选择一种转换方式。"},
+      {"--device " + disc + " --save '' --album ''", "请至少选择一种转换方式。"},
       {"--device " + disc + " --format mp3 --save " + save, "请填写专辑名称。"},
       {RipArguments("ape") + " --tracks " + WriteTracksFile("same.txt", "03 Same\tX\nSame\tY\nSame\tZ\n"), "第1行和第3行"},
       {RipArguments("flac") + " --tracks " + WriteTracksFile("latin1.txt", "Good\n\xC0\xC1\tbad\n"), "latin1.txt:2: not UTF-8"},

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -113,7 +114,7 @@ struct Album {
   Album(const std::filesystem::path& images, const std::string& name, const std::vector<int>& trackSectors,
         unsigned seed)
       : cue(WriteAlbumImage(images / name, trackSectors, seed)), drive(OpenImage(cue)) {
-    request.format = OutputFormat::Flac;
+    request.formats = {OutputFormat::Flac};
     request.albumName = name;
     request.jobs = 2;
     request.lookUp = false;
@@ -188,7 +189,7 @@ TEST_F(ConversionTest, TwoConversionsAtOnceEqualTheSameConversionsInTurn) {
     ASSERT_EQ(report.tracks.size(), run.tracks.size());
     for (const ConversionReport::Track& track : report.tracks) {
       EXPECT_EQ(track.outcome.state, TrackState::Done);
-      EXPECT_EQ(std::filesystem::path(track.file).parent_path(), atOnce.Path() / run.album);
+      EXPECT_EQ(std::filesystem::path(track.files.front()).parent_path(), atOnce.Path() / run.album);
     }
   }
   EXPECT_TRUE(std::filesystem::is_empty(m_temp.Path())) << "both private folders are gone";
@@ -223,14 +224,82 @@ TEST_F(ConversionTest, AStopOfOneConversionLeavesTheOtherRunningToTheEnd) {
   EXPECT_TRUE(std::filesystem::is_empty(m_temp.Path()));
 }
 
+// Several formats from one reading: each track's temporary file goes to
+// each format's encoder in turn, the first format's share of the track's
+// encoding is its first half, the track is reported once, and the report
+// and the log name each format's file.
+TEST_F(ConversionTest, EachTrackIsReadOnceAndEncodedIntoEveryFormatInTurn) {
+  const ScratchFolder save;
+  RecordingListener listener;
+  struct Call {
+    OutputFormat format;
+    int track;
+    std::string wav;
+    bool wavThere;
+    int percentBefore;
+  };
+  std::mutex lock;
+  std::vector<Call> calls;
+  const Conversion* running = nullptr;
+  const auto prepare = [&](OutputFormat format, const CTrackJob& job, EncodingRun& run) {
+    return FormatSetup{[&, format, job](int track, int) {
+                         const std::string wav = run.TempWavPath(track);
+                         const Call call{format, track, wav, std::filesystem::exists(wav),
+                                         running->GetTrackStatus(track).percent};
+                         run.ReportTrackEncoding(track, 100);
+                         WriteFileBytes(job.GetPath(track), Bytes{'x'});
+                         const std::lock_guard guard(lock);
+                         calls.push_back(call);
+                       },
+                       {}};
+  };
+  ConversionRequest request = m_short.RequestInto(save.Path(), m_temp.Path());
+  request.formats = {OutputFormat::Flac, OutputFormat::Ape};
+  request.albumTags.mode = TagMode::Id3v1Only;  // the stand-in files take no modern tag
+  Conversion conversion(*m_short.drive, PreparedBy(OutputFormats(), prepare), request, listener);
+  running = &conversion;
+  ASSERT_EQ(conversion.Start(), "");
+  conversion.Wait();
+
+  ASSERT_EQ(calls.size(), 4u);
+  for (int track = 1; track <= 2; ++track) {
+    std::vector<Call> ofTrack;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(ofTrack),
+                 [track](const Call& c) { return c.track == track; });
+    ASSERT_EQ(ofTrack.size(), 2u);
+    EXPECT_EQ(ofTrack[0].format, OutputFormat::Flac);
+    EXPECT_EQ(ofTrack[1].format, OutputFormat::Ape);
+    EXPECT_EQ(ofTrack[0].wav, ofTrack[1].wav) << "one temporary file for both";
+    EXPECT_TRUE(ofTrack[0].wavThere && ofTrack[1].wavThere);
+    EXPECT_EQ(ofTrack[0].percentBefore, 0);
+    EXPECT_EQ(ofTrack[1].percentBefore, 50);
+  }
+  const std::pair<int, int> firstDone{PROGRESS_TRACK_DONE, 1};
+  EXPECT_EQ(std::count(listener.Reports().begin(), listener.Reports().end(), firstDone), 1);
+  ASSERT_EQ(listener.Finished().size(), 1u);
+  const ConversionReport& report = listener.Finished().front();
+  const std::filesystem::path album = save.Path() / "short";
+  const Bytes log = ReadFileBytes(report.logPath);
+  const std::string logText(log.begin(), log.end());
+  for (int track = 1; track <= 2; ++track) {
+    const std::string name = "Track " + std::to_string(track);
+    const std::vector<std::string> files = {(album / (name + ".flac")).string(), (album / (name + ".ape")).string()};
+    EXPECT_EQ(report.tracks[static_cast<std::size_t>(track - 1)].files, files);
+    EXPECT_EQ(report.tracks[static_cast<std::size_t>(track - 1)].outcome.state, TrackState::Done);
+    for (const std::string& file : files) {
+      EXPECT_NE(logText.find("  文件: " + file + "\n"), std::string::npos) << logText;
+    }
+  }
+}
+
 // A refusal starts nothing: the listener hears nothing, no folder is made.
 TEST_F(ConversionTest, ARefusedRequestStartsNothing) {
   const ScratchFolder save;
   RecordingListener listener;
   ConversionRequest request = m_short.RequestInto(save.Path(), m_temp.Path());
-  request.format.reset();
+  request.formats.clear();
   Conversion conversion(*m_short.drive, OutputFormats(), request, listener);
-  EXPECT_EQ(conversion.Start(), "请选择一种转换方式。");
+  EXPECT_EQ(conversion.Start(), "请至少选择一种转换方式。");
   conversion.Wait();
   EXPECT_TRUE(listener.Reports().empty());
   EXPECT_TRUE(listener.Finished().empty());
@@ -283,7 +352,7 @@ TEST(ConversionStretches, TwoJobsReadTheImageInTwoStretchesWithEveryCheckOn) {
   const ScratchFolder save;
   const ScratchFolder temp;
   ConversionRequest request;
-  request.format = OutputFormat::Flac;
+  request.formats = {OutputFormat::Flac};
   request.savePath = save.Path().string();
   request.albumName = "stretches";
   request.tempFolderBase = temp.Path().string();

@@ -27,7 +27,7 @@ class StartConversionTest : public ConversionFixture {
     UseFakeDisc(std::vector<int>(12, 3));
     g_mp3Done = 0;
 
-    m_input.format = OutputFormat::Mp3;
+    m_input.formats = {OutputFormat::Mp3};
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "A";
     m_input.trackCount = 12;
@@ -64,13 +64,13 @@ TEST_F(StartConversionTest, InputChecksComeInOrder) {
   } cases[] = {
       {0, true, "/x", "A", "请确保光驱中的是CD碟！"},
       {0, false, "", "", "请确保光驱中的是CD碟！"},
-      {12, false, "", "", "请选择一种转换方式。"},
+      {12, false, "", "", "请至少选择一种转换方式。"},
       {12, true, "", "A", "请选择保存目录。"},
       {12, true, "/x", "", "请填写专辑名称。"},
   };
   for (const Case& c : cases) {
     m_input.trackCount = c.tracks;
-    m_input.format = c.ticked ? std::optional(OutputFormat::Mp3) : std::nullopt;
+    m_input.formats = c.ticked ? std::vector{OutputFormat::Mp3} : std::vector<OutputFormat>{};
     m_input.savePath = c.save;
     m_input.albumName = c.album;
     const StartResult result = Start();
@@ -88,7 +88,7 @@ TEST_F(StartConversionTest, TheFormatAskedForPreparesItsEncoderAndNamesTheFiles)
   } cases[] = {{OutputFormat::Mp3, ".mp3"}, {OutputFormat::PhoneMp3, ".mp3"}, {OutputFormat::Flac, ".flac"},
                {OutputFormat::Ape, ".ape"}};
   for (const auto& c : cases) {
-    m_input.format = c.format;
+    m_input.formats = {c.format};
     EXPECT_EQ(Start().format, c.format);
     EXPECT_EQ(m_prepared.back(), c.format);
     EXPECT_EQ(m_job.GetPath(1), Album() + "/Title 1" + c.extension);
@@ -122,12 +122,12 @@ TEST_F(StartConversionTest, ASecondRunWithAnotherFormatNeverCallsTheFirstFormats
                        },
                        {}};
   };
-  m_input.format = OutputFormat::Flac;
+  m_input.formats = {OutputFormat::Flac};
   ASSERT_TRUE(StartConversion(m_input, PreparedBy(OutputFormats(), prepare)).started);
   WaitForRip();
   EXPECT_EQ(encoded, std::vector<OutputFormat>(12, OutputFormat::Flac));
   encoded.clear();
-  m_input.format = OutputFormat::Ape;
+  m_input.formats = {OutputFormat::Ape};
   ASSERT_TRUE(StartConversion(m_input, PreparedBy(OutputFormats(), prepare)).started);
   WaitForRip();
   EXPECT_EQ(encoded, std::vector<OutputFormat>(12, OutputFormat::Ape));
@@ -299,6 +299,113 @@ TEST_F(StartConversionTest, RepeatedTitlesGetTheirTrackNumbers) {
   EXPECT_EQ(m_job.GetPath(12), Album() + "/12.mp3");
   EXPECT_EQ(std::string((*result.lyrics)[4].path), Album() + "/05 Title 2.lrc");
   EXPECT_TRUE(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED).empty());
+}
+
+// A name template fills each row's fields into its files' names, each text
+// mapped as a title is; no template is the title alone, as ever. Names the
+// template makes alike are numbered as repeated titles are.
+TEST_F(StartConversionTest, ANameTemplateNamesTheFilesFromTheirFields) {
+  m_input.lyricsChecked = true;
+  m_input.albumTags.discNumbers.assign(12, 2);
+  m_input.tracks[2] = {"AC/DC", "Sing/er"};
+  const struct {
+    const char* nameTemplate;
+    const char* third;  // track 3's name
+    const char* first;  // track 1's
+  } cases[] = {
+      {"", "AC／DC", "Title 1"},
+      {"%t", "AC／DC", "Title 1"},
+      {"%n %t", "03 AC／DC", "01 Title 1"},
+      {"%n - %a - %t", "03 - Sing／er - AC／DC", "01 - Singer - Title 1"},
+      {"%A %d-%n", "A 2-03", "A 2-01"},
+      {"100%% %t", "100% AC／DC", "100% Title 1"},
+      {"%a", "Sing／er", "01 Singer"},
+      {"same", "03 same", "01 same"},
+  };
+  for (const auto& c : cases) {
+    m_input.nameTemplate = c.nameTemplate;
+    const ConversionPlan plan = PlanConversion(m_input, OutputFormats());
+    ASSERT_EQ(plan.refusal, "") << c.nameTemplate;
+    const CTrackJob& job = plan.outputs.at(0).job;
+    EXPECT_EQ(job.GetPath(3), Album() + "/" + c.third + ".mp3") << c.nameTemplate;
+    EXPECT_EQ(job.GetPath(1), Album() + "/" + c.first + ".mp3") << c.nameTemplate;
+    EXPECT_EQ(std::string((*plan.lyrics)[2].path), Album() + "/" + c.third + ".lrc") << c.nameTemplate;
+    EXPECT_EQ(job.GetTitle(3), "AC/DC") << "the tags keep the title";
+  }
+  m_input.albumTags.discNumbers.clear();
+  m_input.nameTemplate = "%d.%n";
+  EXPECT_EQ(PlanConversion(m_input, OutputFormats()).outputs.at(0).job.GetPath(1), Album() + "/1.01.mp3")
+      << "a disc that names no number is disc 1";
+}
+
+// A template that could write outside the album folder, or names a field
+// there is none of, is refused before anything is read or made.
+TEST_F(StartConversionTest, ATemplateThatCouldLeaveTheAlbumFolderIsRefused) {
+  const std::pair<const char*, NameTemplateFault> cases[] = {
+      {"%n/%t", NameTemplateFault::Slash},         {"../%t", NameTemplateFault::Slash},
+      {"..%t", NameTemplateFault::DotDot},         {"%t..", NameTemplateFault::DotDot},
+      {"%x %t", NameTemplateFault::UnknownField}, {"%t %", NameTemplateFault::UnknownField},
+      {"%t\t%n", NameTemplateFault::ControlCharacter},
+  };
+  for (const auto& [nameTemplate, fault] : cases) {
+    EXPECT_EQ(NameTemplateFaultOf(nameTemplate), fault) << nameTemplate;
+    m_input.nameTemplate = nameTemplate;
+    const StartResult result = Start();
+    EXPECT_FALSE(result.started) << nameTemplate;
+    EXPECT_EQ(result.message, NameTemplateFaultText(fault)) << nameTemplate;
+  }
+  EXPECT_EQ(NameTemplateFaultOf("%n. %t (%a) 100%%"), NameTemplateFault::None);
+  EXPECT_TRUE(m_prepared.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(m_save.Path()));
+}
+
+// What a template makes of a title still passes the name rules: a name
+// that cannot be made fails its own track, unread, with its reason.
+TEST_F(StartConversionTest, ATemplatedNameThatCannotNameAFileFailsItsTrack) {
+  m_input.tracks[0].title = ".";
+  m_input.tracks[1].title = "bell\a";
+  m_input.tracks[2].title = std::string(250, 'x');
+  const struct {
+    const char* nameTemplate;
+    TrackFailure first, second, third;
+  } cases[] = {
+      {"%t", TrackFailure::NameNotAllowed, TrackFailure::NameNotAllowed, TrackFailure::None},
+      {"%n %t", TrackFailure::None, TrackFailure::NameNotAllowed, TrackFailure::NameTooLong},
+  };
+  for (const auto& c : cases) {
+    m_input.nameTemplate = c.nameTemplate;
+    ASSERT_TRUE(Start().started) << c.nameTemplate;
+    EXPECT_EQ(GetTrackStatus(1).reason, c.first) << c.nameTemplate;
+    EXPECT_EQ(GetTrackStatus(2).reason, c.second) << c.nameTemplate;
+    EXPECT_EQ(GetTrackStatus(3).reason, c.third) << c.nameTemplate;
+  }
+  EXPECT_EQ(m_job.GetPath(1), Album() + "/01 ..mp3");
+}
+
+// Several formats make a job list each, in the order asked, each file in
+// the album folder; MP3 and phone MP3 together put the phone files in the
+// album's 手机MP3 folder, which Start makes. A format asked twice is one.
+TEST_F(StartConversionTest, SeveralFormatsEachGetAJobListAndTheirFolder) {
+  const struct {
+    std::vector<OutputFormat> formats;
+    std::vector<std::string> firstFiles;  // of track 1, by format
+  } cases[] = {
+      {{OutputFormat::Flac, OutputFormat::Mp3}, {"/Title 1.flac", "/Title 1.mp3"}},
+      {{OutputFormat::PhoneMp3}, {"/Title 1.mp3"}},
+      {{OutputFormat::PhoneMp3, OutputFormat::Ape, OutputFormat::Mp3, OutputFormat::Ape},
+       {"/手机MP3/Title 1.mp3", "/Title 1.ape", "/Title 1.mp3"}},
+  };
+  for (const auto& c : cases) {
+    m_input.formats = c.formats;
+    const ConversionPlan plan = PlanConversion(m_input, OutputFormats());
+    ASSERT_EQ(plan.outputs.size(), c.firstFiles.size());
+    for (std::size_t i = 0; i < plan.outputs.size(); ++i) {
+      EXPECT_EQ(plan.outputs[i].job.GetPath(1), Album() + c.firstFiles[i]);
+      EXPECT_EQ(plan.outputs[i].job.GetTitle(1), "Title 1");
+    }
+    CreateOutputFolders(m_input, plan);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(Album() + "/手机MP3"));
 }
 
 // Titles that differ can still name one file: then nothing starts.

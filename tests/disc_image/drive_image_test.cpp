@@ -50,7 +50,7 @@ TEST(DriveImage, HiddenAudioAndTracksKeepTheirPlacesAtTheDrivesOffset) {
   ASSERT_EQ(tracks, 2);
 
   ConversionRequest request;
-  request.format = OutputFormat::Flac;
+  request.formats = {OutputFormat::Flac};
   request.savePath = save.Path().string();
   request.albumName = "A";
   request.tracks = {{"one", "S"}, {"two", "S"}};

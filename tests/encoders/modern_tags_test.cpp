@@ -81,7 +81,7 @@ class ModernTagsTest : public ConversionFixture, public ::testing::WithParamInte
     ConversionFixture::SetUp();
     // Odd lengths and a pregap: no track is a whole number of frames or blocks.
     OpenDiscImage({{150}, {121, 20}, {101}});
-    m_input.format = GetParam().format;
+    m_input.formats = {GetParam().format};
     m_input.savePath = m_save.Path().string();
     m_input.albumName = kAlbum;
     m_input.trackCount = 3;
@@ -327,7 +327,7 @@ TEST_F(FinalTagPassTest, AFileItCannotTagFailsItsTrackAndStaysAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(save / "Album");
-    input.format = c.format;
+    input.formats = {c.format};
     const std::string path = save / (c.format == OutputFormat::Ape ? "Album/One.ape" : "Album/One.flac");
     const StartResult result = RunConversion(input, PrepareFormat);
     ASSERT_TRUE(result.started);
@@ -351,7 +351,7 @@ TEST_F(FinalTagPassTest, FailuresOnSeveralThreadsComeBackInTrackOrder) {
   const ScratchFolder save;
   OpenDiscImage({{150}, {120}, {90}, {60}});
   ConversionInput input;
-  input.format = OutputFormat::Ape;
+  input.formats = {OutputFormat::Ape};
   input.savePath = save.Path().string();
   input.albumName = "Album";
   input.trackCount = 4;

@@ -60,7 +60,7 @@ class OutputFileTest : public ConversionFixture, public ::testing::WithParamInte
   void SetUp() override {
     ConversionFixture::SetUp();
     const int tracks = OpenDiscImage({{150}, {150, 20}}).TrackCount();
-    m_input.format = GetParam().format;
+    m_input.formats = {GetParam().format};
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "Album";
     // A file is known by its format's own first bytes, which a modern tag would precede.

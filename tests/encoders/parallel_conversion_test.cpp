@@ -57,7 +57,7 @@ class ParallelConversionTest : public ConversionFixture {
   Outcome Convert(const FormatCase& format, int jobs) {
     std::filesystem::remove_all(m_save.Path() / "Album");
     ConversionInput input = m_input;
-    input.format = format.format;
+    input.formats = {format.format};
     input.jobs = jobs;
     EXPECT_TRUE(RunConversion(input, PrepareFormat).started);
     EXPECT_EQ(ProgressLog::Reports().back(), std::make_pair(int{PROGRESS_ALL_DONE}, 0));

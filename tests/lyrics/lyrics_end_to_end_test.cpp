@@ -38,7 +38,7 @@ TEST_F(LyricsEndToEnd, AConversionWithLyricsLeavesOneLrcFilePerTrack) {
   const int tracks = OpenDiscImage({{20}, {15, 3}, {10}}).TrackCount();
 
   ConversionInput input;
-  input.format = OutputFormat::Mp3;
+  input.formats = {OutputFormat::Mp3};
   input.savePath = save.Path().string();
   input.albumName = "专辑";
   input.lyricsChecked = true;

@@ -31,7 +31,8 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
   {
     const SettingsStore fresh;
     EXPECT_EQ(fresh.SaveFolder(), QString());
-    EXPECT_EQ(fresh.Format(), QString());
+    EXPECT_EQ(fresh.Formats(), QStringList());
+    EXPECT_EQ(fresh.NameTemplate(), QString());
     EXPECT_FALSE(fresh.Lyrics());
     EXPECT_TRUE(fresh.AccurateRip());
     EXPECT_EQ(fresh.Jobs(), 0);
@@ -43,7 +44,7 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
 
   SettingsStore store;
   store.SetSaveFolder(QStringLiteral("/home/用户/音乐 new"));
-  store.SetFormat(QStringLiteral("phone-mp3"));
+  store.SetFormats({QStringLiteral("phone-mp3")});
   store.SetLyrics(true);
   store.SetAccurateRip(false);
   store.SetJobs(3);
@@ -61,7 +62,7 @@ TEST_F(SettingsStoreTest, RemembersWhatWasSavedInAnIniFile) {
   EXPECT_NE(text.find("[lookup]\nonOpen=false\n"), std::string::npos) << text;
   const SettingsStore again;
   EXPECT_EQ(again.SaveFolder(), QStringLiteral("/home/用户/音乐 new"));
-  EXPECT_EQ(again.Format(), QStringLiteral("phone-mp3"));
+  EXPECT_EQ(again.Formats(), QStringList{QStringLiteral("phone-mp3")});
   EXPECT_TRUE(again.Lyrics());
   EXPECT_FALSE(again.AccurateRip());
   EXPECT_EQ(again.Jobs(), 3);
@@ -98,17 +99,40 @@ TEST_F(SettingsStoreTest, ADamagedOrUnreadableFileGivesTheDefaultsAndAWarning) {
     testing::internal::CaptureStderr();
     SettingsStore store;
     EXPECT_EQ(store.SaveFolder(), QString()) << c.name;
-    EXPECT_EQ(store.Format(), QString()) << c.name;
+    EXPECT_EQ(store.Formats(), QStringList()) << c.name;
     EXPECT_FALSE(store.Lyrics()) << c.name;
     EXPECT_NE(testing::internal::GetCapturedStderr().find(m_file), std::string::npos) << c.name;
 
-    store.SetFormat(QStringLiteral("ape"));
+    store.SetFormats({QStringLiteral("ape")});
     testing::internal::CaptureStderr();
     EXPECT_EQ(store.Save(), c.saves) << c.name;
     EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), c.saves) << c.name;
     if (c.saves) {
-      EXPECT_EQ(SettingsStore().Format(), QStringLiteral("ape")) << c.name << ": replaced";
+      EXPECT_EQ(SettingsStore().Formats(), QStringList{QStringLiteral("ape")}) << c.name << ": replaced";
     }
+  }
+}
+
+// Several formats keep their order, a single one reads as it was written
+// before there could be several, and none clears the key; the name
+// template keeps its fields.
+TEST_F(SettingsStoreTest, KeepsTheSetOfFormatsAndTheNameTemplate) {
+  const struct {
+    QStringList formats;
+    const char* line;
+  } cases[] = {
+      {{QStringLiteral("flac"), QStringLiteral("mp3"), QStringLiteral("phone-mp3")}, "format=flac, mp3, phone-mp3\n"},
+      {{QStringLiteral("ape")}, "format=ape\n"},
+      {{}, "format=\n"},
+  };
+  for (const auto& c : cases) {
+    SettingsStore store;
+    store.SetFormats(c.formats);
+    store.SetNameTemplate(QStringLiteral("%n %t - %a"));
+    ASSERT_TRUE(store.Save());
+    EXPECT_NE(FileText(m_file).find(c.line), std::string::npos) << FileText(m_file);
+    EXPECT_EQ(SettingsStore().Formats(), c.formats);
+    EXPECT_EQ(SettingsStore().NameTemplate(), QStringLiteral("%n %t - %a"));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include <thread>
 
 #include "core/cd_drive.h"
+#include "core/file_name_template.h"
 #include "encoders/format_setup.h"
 #include "images/image_device_layer.h"
 #include "platform/cdio_device_layer.h"
@@ -510,29 +512,76 @@ TEST_F(ConverterDlgTest, TabVisitsTheControlsInTemplateOrder) {
                                   "grid", "btnOptions", "editStatus"}));
 }
 
-TEST_F(ConverterDlgTest, FormatBoxesExcludeEachOther) {
-  AddDisc("/dev/sr0", 1);
-  OpenDialog();
-  const struct Case {
-    std::vector<const char*> clicks;
-    const char* ticked;  // null: none
-  } cases[] = {
-      {{"checkMp3"}, "checkMp3"},
-      {{"checkMp3", "checkFlac"}, "checkFlac"},
-      {{"checkApe", "checkPhoneMp3"}, "checkPhoneMp3"},
-      {{"checkPhoneMp3", "checkApe", "checkMp3"}, "checkMp3"},
-      {{"checkFlac", "checkFlac"}, nullptr},
-  };
-  const char* boxes[] = {"checkMp3", "checkFlac", "checkApe", "checkPhoneMp3"};
-  for (const Case& c : cases) {
-    for (const char* box : boxes) Find<QCheckBox>(box)->setChecked(false);
-    for (const char* box : c.clicks) Find<QCheckBox>(box)->click();
-    for (const char* box : boxes) {
-      EXPECT_EQ(Find<QCheckBox>(box)->isChecked(), c.ticked != nullptr && std::string(box) == c.ticked)
-          << box << " after " << c.clicks.size() << " clicks";
-    }
+// Several boxes may be ticked and a click unticks its own box only. One
+// reading writes each ticked format, the phone files in the album's 手机MP3
+// folder beside the MP3 ones; the status tooltip names every file, and the
+// set comes back when the dialog opens again.
+TEST_F(ConverterDlgTest, SeveralTickedFormatsAreWrittenFromOneReadingAndRemembered) {
+  const DiscImage image(m_temp.Path().string(), "disc", {{20}, {20}});
+  OpenDialog(PrepareFormat);
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  for (const char* box : {"checkFlac", "checkPhoneMp3", "checkApe", "checkMp3", "checkApe"}) {
+    Find<QCheckBox>(box)->click();
   }
+  const std::pair<const char*, bool> ticked[] = {
+      {"checkMp3", true}, {"checkFlac", true}, {"checkApe", false}, {"checkPhoneMp3", true}};
+  for (const auto& [box, checked] : ticked) EXPECT_EQ(Find<QCheckBox>(box)->isChecked(), checked) << box;
   EXPECT_FALSE(Find<QCheckBox>("checkWma")->isVisible());
+
+  FillInput(nullptr, m_save.Path().c_str(), QStringLiteral("专辑"));
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(Status(), QStringLiteral("转换完成！"));
+  const std::filesystem::path album = m_save.Path() / "专辑";
+  for (int track = 1; track <= 2; ++track) {
+    const std::string title = "单击此处输入歌曲名" + std::to_string(track);
+    const std::filesystem::path files[] = {album / (title + ".mp3"), album / "手机MP3" / (title + ".mp3"),
+                                           album / (title + ".flac")};
+    const QString tip = Grid().GetCellToolTip(track, 3);
+    for (const std::filesystem::path& file : files) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+      EXPECT_TRUE(tip.contains(QStringLiteral("文件：") + QString::fromStdString(file.string()))) << tip.toStdString();
+    }
+    EXPECT_FALSE(std::filesystem::exists(album / (title + ".ape")));
+  }
+  const Bytes stored = ReadFileBytes((m_config.Path() / "velbrin.ini").string());
+  const std::string text(stored.begin(), stored.end());
+  EXPECT_NE(text.find("format=mp3, phone-mp3, flac\n"), std::string::npos) << text;
+  m_dialog.reset();
+  OpenDialog();
+  for (const auto& [box, checked] : ticked) EXPECT_EQ(Find<QCheckBox>(box)->isChecked(), checked) << box;
+}
+
+// The options menu's file name template is checked as it is given, kept in
+// the settings, and names the files of the next conversion; a "/" in a
+// title is still mapped in the name only.
+TEST_F(ConverterDlgTest, TheNameTemplateItemNamesTheFilesAndIsRemembered) {
+  const DiscImage image(m_temp.Path().string(), "disc", {{20}, {20}});
+  OpenDialog(PrepareFormat);
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  const auto give = [this](const QString& text) {
+    AnswerNextModal([text](QWidget* modal) {
+      auto* input = qobject_cast<QInputDialog*>(modal);
+      ASSERT_NE(input, nullptr);
+      input->setTextValue(text);
+      input->accept();
+    });
+    DialogAction(*m_dialog, QStringLiteral("actionNameTemplate"))->trigger();
+  };
+  give(QStringLiteral("%n/%t"));
+  EXPECT_EQ(m_boxes.Texts(), QStringList{QString::fromUtf8(NameTemplateFaultText(NameTemplateFault::Slash))});
+  EXPECT_EQ(SettingsStore().NameTemplate(), QString());
+  give(QStringLiteral("%n %t"));
+  EXPECT_EQ(SettingsStore().NameTemplate(), QStringLiteral("%n %t"));
+
+  Grid().SetCellText(1, 1, QStringLiteral("半岛铁盒/Live"));
+  FillInput("checkFlac", m_save.Path().c_str(), QStringLiteral("专辑"));
+  PressStart();
+  ASSERT_TRUE(WaitForEnd());
+  const std::filesystem::path album = m_save.Path() / "专辑";
+  EXPECT_TRUE(std::filesystem::is_regular_file(album / "01 半岛铁盒／Live.flac"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(album / "02 单击此处输入歌曲名2.flac"));
+  EXPECT_EQ(TagValue(ReadModernTags((album / "01 半岛铁盒／Live.flac").string()), "title"), "半岛铁盒/Live");
 }
 
 TEST_F(ConverterDlgTest, StartRefusesWithTheFirstFailedCheck) {
@@ -546,7 +595,7 @@ TEST_F(ConverterDlgTest, StartRefusesWithTheFirstFailedCheck) {
     QString sameTitle;  // given to rows 2 and 5 when not empty, and numbered as row 5's file to row 3
     QString message;
   } cases[] = {
-      {nullptr, "", "", "", QStringLiteral("请选择一种转换方式。")},
+      {nullptr, "", "", "", QStringLiteral("请至少选择一种转换方式。")},
       {"checkFlac", "", "A", "", QStringLiteral("请选择保存目录。")},
       {"checkFlac", save, "", "", QStringLiteral("请填写专辑名称。")},
       {"checkFlac", save, "A", QStringLiteral("同名"),
@@ -682,6 +731,7 @@ TEST_F(ConverterDlgTest, TheLastConversionsChoicesAreRemembered) {
   EXPECT_FALSE(Find<QCheckBox>("checkMp3")->isChecked());
   EXPECT_TRUE(Find<QCheckBox>("checkLyrics")->isChecked());
 
+  Find<QCheckBox>("checkApe")->click();
   Find<QCheckBox>("checkPhoneMp3")->click();
   Find<QCheckBox>("checkLyrics")->click();
   PressStart();  // no album name: refused
@@ -700,6 +750,7 @@ TEST_F(ConverterDlgTest, TheLastConversionsChoicesAreRemembered) {
   OpenDialog();  // the fake drives stay in place
   EXPECT_EQ(Find<QLineEdit>("editSavePath")->text().toStdString(), (m_save.Path() / "新").string());
   EXPECT_TRUE(Find<QCheckBox>("checkPhoneMp3")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("checkApe")->isChecked());
   EXPECT_FALSE(Find<QCheckBox>("checkLyrics")->isChecked());
 }
 
@@ -786,7 +837,7 @@ TEST_F(ConverterDlgTest, ConvertsADiscImageFromStartToFinish) {
                                  .arg(hex(sums.v1), hex(sums.v2))))
       << tip.toStdString();
   EXPECT_TRUE(tip.contains(QStringLiteral("\n峰值："))) << tip.toStdString();
-  EXPECT_TRUE(tip.endsWith(QStringLiteral("\n读取：重读 0 个扇区，静音 0 个扇区"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("\n读取：重读 0 个扇区，静音 0 个扇区\n文件："))) << tip.toStdString();
   const std::filesystem::path album = m_save.Path() / "专辑";
   const Bytes log = ReadFileBytes((album / "专辑.log").string());
   const std::string logText(log.begin(), log.end());
@@ -892,6 +943,8 @@ std::string LogWithoutDate(const std::filesystem::path& path, const std::filesys
 // same files, byte for byte, and the same log but for its date. The command
 // line is given the grid's texts, which it would not take on its own.
 TEST_F(ConverterDlgTest, TheDialogAndTheCommandLineWriteTheSameFilesAndLog) {
+  // Both open images as the program does, through the album-image layer.
+  TestDrive().UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<CdioDeviceLayer>()));
   const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30, 10}, {25}});
   ServeRecordOf(image, 2);
   OpenDialog(PrepareFormat);
@@ -1076,8 +1129,9 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   OpenDialog();
   const QList<QAction*> actions = m_dialog->actions();
   // the about box, the text encodings, the encoders at once, AccurateRip's two, CTDB, de-emphasis, image mode,
-  // the tag mode, the cover, the lookup on opening, the lookup by hand, the script conversions
-  ASSERT_EQ(actions.size(), 13);
+  // the tag mode, the cover, the file name template, the lookup on opening, the lookup by hand, the script
+  // conversions
+  ASSERT_EQ(actions.size(), 14);
   EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
 
   QString caption;

@@ -35,14 +35,14 @@ RipLogFacts DriveRip() {
   facts.gapSource = GapSource::Subchannel;
   RipLogTrack first;
   first.number = 1;
-  first.file = "/music/A/一.flac";
+  first.files = {"/music/A/一.flac"};
   first.sectors = 100;
   first.peak = 32768;
   first.sums = TrackChecksums{0xAB, 0x1234567, 0xFEDCBA98, 235200};
   first.verdict = {Kind::Accurate, 12, 2};
   RipLogTrack second = first;
   second.number = 2;
-  second.file = "/music/A/二.flac";
+  second.files = {"/music/A/二.flac"};
   second.firstSector = 100;
   second.sectors = 150;
   second.peak = 16384;
@@ -54,7 +54,7 @@ RipLogFacts DriveRip() {
   second.furtherIndexSectors = {75, 140};
   RipLogTrack third = first;
   third.number = 3;
-  third.file = "/music/A/三.flac";
+  third.files = {"/music/A/三.flac"};
   third.firstSector = 250;
   third.peak = std::nullopt;
   third.sums = std::nullopt;

@@ -72,7 +72,7 @@ class ApeEncoderTest : public ConversionFixture {
   void UseDisc(std::vector<DiscImage::Track> tracks) {
     const int count = OpenDiscImage(std::move(tracks)).TrackCount();
     m_input = ConversionInput{};
-    m_input.format = OutputFormat::Ape;
+    m_input.formats = {OutputFormat::Ape};
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "Album";
     // The fake module's bytes are no APE file a modern tag could go into.

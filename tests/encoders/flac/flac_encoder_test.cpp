@@ -144,7 +144,7 @@ class FlacConversionTest : public ConversionFixture {
     ConversionFixture::SetUp();
     // Under a second; with a pregap and not a whole number of blocks; longer.
     OpenDiscImage({{40}, {257, 30}, {1000}});
-    m_input.format = OutputFormat::Flac;
+    m_input.formats = {OutputFormat::Flac};
     m_input.savePath = m_save.Path().string();
     m_input.albumName = "专辑";
     // The files as they were before modern tags: `flac -0`'s bytes and the ID3v1 block.

@@ -73,7 +73,7 @@ TEST_F(Mp3ConversionTest, EachTrackIsLameOutputWithItsTag) {
   } cases[] = {{false, "-b 256"}, {true, "-b 64 --resample 44.1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lameOptions);
-    m_input.format = c.phone ? OutputFormat::PhoneMp3 : OutputFormat::Mp3;
+    m_input.formats = {c.phone ? OutputFormat::PhoneMp3 : OutputFormat::Mp3};
     Convert();
     EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_DONE), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(ProgressLog::Reports().back(), std::make_pair(int{PROGRESS_ALL_DONE}, 0));
@@ -93,7 +93,7 @@ TEST_F(Mp3ConversionTest, UnwritableOutputFailsEveryTrack) {
   // Each output's name is taken by a folder, so no output can be put in
   // place (an album folder that takes no file is refused at Start).
   for (int track = 1; track <= 3; ++track) std::filesystem::create_directories(OutputOf(track));
-  m_input.format = OutputFormat::Mp3;
+  m_input.formats = {OutputFormat::Mp3};
   Convert();
   EXPECT_EQ(ProgressLog::TracksOf(PROGRESS_TRACK_FAILED), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(GetTrackStatus(1).reason, TrackFailure::OutputFile);
