@@ -25,7 +25,8 @@ T At(const std::vector<T>& items, int track) {
 
 std::vector<ImageSheetIndex> AudioIndexes(const CCdDrive& drive, const ImageExtent& extent, int track) {
   const int start = drive.GetTrackFirstSector(track) - extent.firstSector;
-  const int pregap = drive.GetToc().entries[static_cast<std::size_t>(track - 1)].pregapSectors;
+  const CdTocEntry& entry = drive.GetToc().entries[static_cast<std::size_t>(track - 1)];
+  const int pregap = entry.pregapSectors;
   std::vector<ImageSheetIndex> indexes;
   if (track == 1 && start > 0) {
     indexes.push_back({0, 0});
@@ -33,6 +34,8 @@ std::vector<ImageSheetIndex> AudioIndexes(const CCdDrive& drive, const ImageExte
     indexes.push_back({0, start - pregap});
   }
   indexes.push_back({1, start});
+  int number = 2;
+  for (const int sector : entry.furtherIndexSectors) indexes.push_back({number++, sector - extent.firstSector});
   return indexes;
 }
 

@@ -44,6 +44,9 @@ TEST(DriveImage, HiddenAudioAndTracksKeepTheirPlacesAtTheDrivesOffset) {
   fake->toc = HiddenAudioToc();
   fake->readOffset = kOffset;
   fake->identity = DriveIdentity{"VELBRIN", "FAKE"};
+  // Track 2, from sector 250, has an INDEX 02 at sector 300.
+  fake->reportsSubchannel = true;
+  fake->indexes = {{kHiddenSectors, {}}, {0, {300}}};
   drive.UseDeviceLayer(std::move(layer));
   int tracks = 0;
   ASSERT_EQ(drive.Open("/dev/fake", tracks), CCdDrive::OPENED);
@@ -71,7 +74,10 @@ TEST(DriveImage, HiddenAudioAndTracksKeepTheirPlacesAtTheDrivesOffset) {
   Bytes expected(static_cast<std::size_t>(discEnd));
   for (std::int64_t at = 0; at < discEnd - kOffset * 4; ++at) expected[static_cast<std::size_t>(at)] = FakeDiscByte(at);
   EXPECT_TRUE(DecodeWithFfmpeg(save / "A/A.flac") == expected);
-  EXPECT_TRUE(std::filesystem::is_regular_file(save / "A/A.cue"));
+  const Bytes sheet = ReadFileBytes(save / "A/A.cue");
+  const std::string text(sheet.begin(), sheet.end());
+  EXPECT_NE(text.find("  TRACK 02 AUDIO\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    INDEX 01 00:03:25\r\n    INDEX 02 00:04:00\r\n"), std::string::npos) << text;
 }
 
 }  // namespace
