@@ -176,11 +176,22 @@ TEST_F(ImageModeTest, ADeEmphasisedTrackLosesItsPreFlag) {
   EXPECT_TRUE(Stretch(image, 450 * S, kAudioSectors * S) == Stretch(m_pcm, 450 * S, kAudioSectors * S));
 }
 
-TEST_F(ImageModeTest, Mp3IsRefusedAsAnImage) {
-  const Run run = RipImage("mp3");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_THAT(run.err, HasSubstr("MP3 是有损格式，不能写成整轨映像"));
-  EXPECT_FALSE(std::filesystem::exists(Saved("光辉岁月")));
+// An image is one file of one lossless format.
+TEST_F(ImageModeTest, Mp3AndSeveralFormatsAreRefusedAsAnImage) {
+  const struct {
+    const char* formats;
+    const char* reason;
+  } cases[] = {
+      {"mp3", "MP3 是有损格式，不能写成整轨映像"},
+      {"flac,ape", "整轨映像只能选择一种转换方式"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formats);
+    const Run run = RipImage(c.formats);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr(c.reason));
+    EXPECT_FALSE(std::filesystem::exists(Saved("光辉岁月")));
+  }
 }
 
 }  // namespace
