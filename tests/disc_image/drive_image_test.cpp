@@ -74,6 +74,7 @@ TEST(DriveImage, HiddenAudioAndTracksKeepTheirPlacesAtTheDrivesOffset) {
   Bytes expected(static_cast<std::size_t>(discEnd));
   for (std::int64_t at = 0; at < discEnd - kOffset * 4; ++at) expected[static_cast<std::size_t>(at)] = FakeDiscByte(at);
   EXPECT_TRUE(DecodeWithFfmpeg(save / "A/A.flac") == expected);
+  EXPECT_FALSE(std::filesystem::exists(save / "A/00 A (hidden).flac")) << "the image holds that audio";
   const Bytes sheet = ReadFileBytes(save / "A/A.cue");
   const std::string text(sheet.begin(), sheet.end());
   EXPECT_NE(text.find("  TRACK 02 AUDIO\r\n"), std::string::npos) << text;
