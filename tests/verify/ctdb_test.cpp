@@ -160,8 +160,10 @@ TEST(Ctdb, GivesTheDiscItsVerdictFromTheServedEntries) {
   const CtdbDiscCrc crc = Ripped(audio);
   const std::string toc = CtdbTocText(kToc);
   EXPECT_EQ(toc, "0:20:27:-52:60");
-  // The reply format's XML namespace, as the recorded reply carries it: a name, never asked.
-  const std::string open = "<?xml version=\"1.0\" encoding=\"utf-8\"?><ctdb xmlns=\"http://db.cuetools.net/ns/mmd-1.0#\">";
+  // Replies open as the recorded one does, its namespaces included.
+  const Bytes recorded = ReadFileBytes(kRecorded);
+  const std::string recordedText(recorded.begin(), recorded.end());
+  const std::string open = recordedText.substr(0, recordedText.find('>', recordedText.find("<ctdb")) + 1);
   struct Case {
     const char* name;
     LoopbackHttpServer::Reply reply;
