@@ -3,7 +3,8 @@
 #include <cstdlib>
 
 HttpResponse LookupContext::Get(std::string url, std::size_t bodyLimit, RequestPacer& pacer) const {
-  if (!pacer.TakeTurn(stop)) return HttpResponse{HttpFailure::Stopped, {}, 0, {}, {}};
+  const std::optional<RequestPacer::Turn> turn = pacer.TakeTurn(stop);
+  if (!turn) return HttpResponse{HttpFailure::Stopped, {}, 0, {}, {}};
   HttpRequest request;
   request.url = std::move(url);
   request.timeout = timeout;

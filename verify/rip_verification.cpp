@@ -43,11 +43,15 @@ void RipVerification::StartLookup() {
 
 // Each database in its turn among every run of the process.
 void RipVerification::LookUp() {
-  if (m_options.lookUp && m_discId && PacerOf(LookupService::AccurateRip).TakeTurn(m_options.stopped)) {
-    m_lookup = FetchAccurateRipRecord(m_options.baseUrl, *m_discId, m_options.timeout, m_options.stopped);
+  if (m_options.lookUp && m_discId) {
+    if (const auto turn = PacerOf(LookupService::AccurateRip).TakeTurn(m_options.stopped)) {
+      m_lookup = FetchAccurateRipRecord(m_options.baseUrl, *m_discId, m_options.timeout, m_options.stopped);
+    }
   }
-  if (m_options.lookUpCtdb && m_toc.IsConsistent() && PacerOf(LookupService::Ctdb).TakeTurn(m_options.stopped)) {
-    m_ctdbLookup = FetchCtdbEntries(m_options.ctdbUrl, m_toc, m_options.timeout, m_options.stopped);
+  if (m_options.lookUpCtdb && m_toc.IsConsistent()) {
+    if (const auto turn = PacerOf(LookupService::Ctdb).TakeTurn(m_options.stopped)) {
+      m_ctdbLookup = FetchCtdbEntries(m_options.ctdbUrl, m_toc, m_options.timeout, m_options.stopped);
+    }
   }
   EndLookup();
 }

@@ -360,7 +360,7 @@ TEST_F(VelbrinBatchTest, AsksEachServiceInTurnAndNamesUnnamedAlbumsFromTheReleas
     SCOPED_TRACE(service);
     EXPECT_EQ(times.size(), expected.at(service));
     std::sort(times.begin(), times.end());
-    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(990));
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], std::chrono::seconds(1));
   }
   for (const char* album : {"未知艺术家 - one", "未知艺术家 - two"}) {
     for (const char* title : {"真的爱你", "再见理想"}) {
