@@ -1,11 +1,11 @@
 // A whole library at once. A generated library of 12 album images (WAV,
-// FLAC and WavPack with cue sheets, 3 to 15 tracks of pink noise, one image
+// FLAC and APE with cue sheets, 3 to 15 tracks of pink noise, one image
 // damaged) converted by velbrin-rip --batch to FLAC and to MP3 at 256
 // kbit/s with --jobs 1 and with --jobs set to the number of cores, against
 // the pipeline a skilled user would write with the same cores: every track
 // cut out by ffmpeg and piped to flac -0 or lame -b 256, as many at once as
-// there are cores (xargs -P). Wall times of one run each (the rounds take
-// turns), and the batch's peak memory for 12 albums against that for 3.
+// there are cores (xargs -P). Medians of the wall times of interleaved
+// rounds, and the batch's peak memory for 12 albums against that for 3.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "bench/support/child_measure.h"
+#include "bench/support/machine_load.h"
+#include "codecs/apecompress/ape_compressor.h"
 #include "tests/fixtures/scratch_folder.h"
 #include "tests/fixtures/test_files.h"
 
@@ -25,7 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kAlbums = 12;
-constexpr int kTrackSeconds = 8;
+constexpr int kTrackSeconds = 30;
+constexpr int kRounds = 3;
+const WaveFormatEx kCdFormat{1, 2, 44100, 176400, 4, 16, 0};
 
 struct Album {
   fs::path image;
@@ -34,16 +38,30 @@ struct Album {
 
 int TracksOf(int album) { return 3 + album * 5 % 13; }
 
+// Our own compressor makes the APE images (FFmpeg decodes APE but cannot write it).
+void CompressToApe(const fs::path& rawPcm, const fs::path& ape) {
+  const Bytes pcm = ReadFileBytes(rawPcm);
+  CApeCompressor compressor;
+  const bool made = compressor.Start(ape.c_str(), kCdFormat, static_cast<std::int64_t>(pcm.size()), 2000) ==
+                        APE_COMPRESS_SUCCESS &&
+                    compressor.AddData(pcm.data(), pcm.size()) == APE_COMPRESS_SUCCESS &&
+                    compressor.Finish() == APE_COMPRESS_SUCCESS;
+  if (!made) std::fprintf(stderr, "could not write %s\n", ape.c_str());
+  fs::remove(rawPcm);
+}
+
 // The album's image and its sheet; the last album's audio is damaged in the middle.
 Album WriteAlbum(const fs::path& library, int album) {
-  static const char* const kExtensions[] = {".wav", ".flac", ".wv"};
+  static const char* const kExtensions[] = {".wav", ".flac", ".ape"};
   const fs::path folder = library / ("Album " + std::to_string(album));
   fs::create_directories(folder);
   const Album made{folder / (std::string("image") + kExtensions[album % 3]), TracksOf(album)};
+  const bool ape = made.image.extension() == ".ape";
+  const fs::path noise = ape ? folder / "noise.raw" : made.image;
   RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i anoisesrc=c=pink:a=0.3:seed=" + std::to_string(album + 1) +
-             ":d=" + std::to_string(made.tracks * kTrackSeconds) + " -ac 2 -ar 44100 -sample_fmt " +
-             (made.image.extension() == ".wv" ? "s16p " : "s16 ") +
-             ShellQuote(made.image));
+             ":d=" + std::to_string(made.tracks * kTrackSeconds) + " -ac 2 -ar 44100 -sample_fmt s16 " +
+             (ape ? "-f s16le " : "") + ShellQuote(noise));
+  if (ape) CompressToApe(noise, made.image);
   std::ofstream sheet(folder / "image.cue");
   sheet << "PERFORMER \"Bench\"\nTITLE \"Album " << album << "\"\nFILE \"" << made.image.filename().string() << "\" WAVE\n";
   for (int track = 0; track < made.tracks; ++track) {
@@ -77,7 +95,7 @@ double BatchSeconds(const fs::path& library, const fs::path& out, const char* fo
   Measure measure;
   const std::string command = std::string(VELBRIN_RIP) + " --batch " + ShellQuote(library) + " --save " +
                               ShellQuote(out) + " --format " + format + " --jobs " + std::to_string(jobs) +
-                              " --no-accuraterip >/dev/null 2>&1; [ $? -le 1 ]";
+                              " --no-lookups --no-lookup >/dev/null 2>&1; [ $? -le 1 ]";
   if (!Measured(command, measure)) std::fprintf(stderr, "the batch failed: %s\n", command.c_str());
   if (peak) *peak = measure.peakKilobytes;
   fs::remove_all(out);
@@ -128,15 +146,23 @@ int main() {
   std::snprintf(input, sizeof input, "12 images, %d tracks, %d s of pink noise, %d cores", tracks, tracks * kTrackSeconds,
                 cores);
   for (const char* format : {"flac", "mp3"}) {
-    const double one = BatchSeconds(library, out, format, 1);
-    const double all = BatchSeconds(library, out, format, cores);
-    const double pipeline = PipelineSeconds(albums, out, format, cores, scratch.Path() / "pipeline.txt");
-    std::printf("%s: --jobs 1 %.2f s, --jobs %d %.2f s (%.2fx), pipeline -P %d %.2f s\n", format, one, cores, all,
-                one / all, cores, pipeline);
-    std::printf("RESULT\tbatch to %s, --jobs %d against --jobs 1 (wall)\t%.2f s\t%.2f s\t%.2f\t-\t%s\n", format, cores,
-                all, one, one / all, input);
-    std::printf("RESULT\tbatch to %s against ffmpeg|%s -P %d (wall)\t%.2f s\t%.2f s\t%.2f\t-\t%s\n", format,
-                std::string(format) == "mp3" ? "lame" : "flac", cores, all, pipeline, all / pipeline, input);
+    std::vector<double> one, all, pipeline;
+    for (int round = 1; round <= kRounds; ++round) {
+      std::printf("%s round %d, load %s\n", format, round, MachineLoad().c_str());
+      one.push_back(BatchSeconds(library, out, format, 1));
+      all.push_back(BatchSeconds(library, out, format, cores));
+      pipeline.push_back(PipelineSeconds(albums, out, format, cores, scratch.Path() / "pipeline.txt"));
+      std::printf("  --jobs 1 %.2f s, --jobs %d %.2f s, pipeline -P %d %.2f s\n", one.back(), cores, all.back(), cores,
+                  pipeline.back());
+    }
+    const double oneMedian = Median(one);
+    const double allMedian = Median(all);
+    const double pipelineMedian = Median(pipeline);
+    std::printf("RESULT\tbatch to %s, --jobs %d against --jobs 1 (wall, median of %d)\t%.2f s\t%.2f s\t%.2f\t-\t%s\n",
+                format, cores, kRounds, allMedian, oneMedian, oneMedian / allMedian, input);
+    std::printf("RESULT\tbatch to %s against ffmpeg|%s -P %d (wall, median of %d)\t%.2f s\t%.2f s\t%.2f\t-\t%s\n",
+                format, std::string(format) == "mp3" ? "lame" : "flac", cores, kRounds, allMedian, pipelineMedian,
+                allMedian / pipelineMedian, input);
   }
   // Memory flat in the number of albums: 3 albums of the same library against 12.
   long peakAll = 0;

@@ -27,6 +27,7 @@
 
 #include "bench/support/child_measure.h"
 #include "bench/support/corpus_folder.h"
+#include "bench/support/machine_load.h"
 #include "codecs/apecompress/ape_compressor.h"
 #include "tests/fixtures/scratch_folder.h"
 
@@ -198,14 +199,6 @@ bool Measured(const std::string& command, const fs::path& out, std::size_t track
   return ok;
 }
 
-std::string Load() {
-  double load[3] = {};
-  if (::getloadavg(load, 3) != 3) return "unknown";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f %.2f %.2f on %ld cores", load[0], load[1], load[2], ::sysconf(_SC_NPROCESSORS_ONLN));
-  return text;
-}
-
 // One contestant of one case, measured once a round.
 struct Contestant {
   std::string name;
@@ -292,11 +285,11 @@ int main() {
 
   char input[200];
   std::snprintf(input, sizeof input, "%s, 3600 s, %d tracks; load %s", corpus ? "corpus music repeated" : "generated tone",
-                tracks, Load().c_str());
+                tracks, MachineLoad().c_str());
   std::printf("input: %s\n", input);
   MeasureSeries oursShort;
   for (int round = 1; round <= kRounds; ++round) {
-    std::printf("round %d, load %s\n", round, Load().c_str());
+    std::printf("round %d, load %s\n", round, MachineLoad().c_str());
     std::fflush(stdout);
     for (Case& c : cases) {
       for (Contestant& contestant : c.contestants) {
@@ -313,7 +306,7 @@ int main() {
     }
     std::fflush(stdout);
   }
-  std::printf("after the rounds, load %s\n", Load().c_str());
+  std::printf("after the rounds, load %s\n", MachineLoad().c_str());
   for (const Case& c : cases) PrintCase(c, input);
   std::printf("ours, 6-minute APE image to FLAC, 1 job: peak %.1f MB\n", oursShort.MedianMegabytes());
   return 0;
