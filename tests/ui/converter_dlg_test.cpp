@@ -1076,16 +1076,17 @@ TEST_F(ConverterDlgTest, TheWavImageItemWritesAWavImageOnlyWithTheImageItem) {
   const Bytes sheet = ReadFileBytes(wav / "A.cue");
   EXPECT_NE(std::string(sheet.begin(), sheet.end()).find("FILE \"A.wav\" WAVE\r\n"), std::string::npos);
 
-  imageMode->trigger();
+  m_dialog.reset();
+  OpenDialog(PrepareFormat);
+  EXPECT_TRUE(Find<QCheckBox>("checkFlac")->isChecked()) << "the WAV image left the boxes as they were";
+  asWav = DialogAction(*m_dialog, QStringLiteral("actionImageAsWav"));
+  EXPECT_TRUE(asWav->isChecked());
+  DialogAction(*m_dialog, QStringLiteral("actionImageMode"))->trigger();
   EXPECT_FALSE(asWav->isEnabled());
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
   const std::filesystem::path tracks = convert(nullptr, QStringLiteral("B"));
   EXPECT_TRUE(std::filesystem::is_regular_file(tracks / "单击此处输入歌曲名1.flac"));
   EXPECT_FALSE(std::filesystem::exists(tracks / "B.wav"));
-
-  m_dialog.reset();
-  OpenDialog();
-  EXPECT_TRUE(Find<QCheckBox>("checkFlac")->isChecked()) << "the WAV image left the boxes as they were";
-  EXPECT_TRUE(DialogAction(*m_dialog, QStringLiteral("actionImageAsWav"))->isChecked());
 }
 
 TEST_F(ConverterDlgTest, TheFolderPickerFillsTheSaveFolderAndItsCancelEmptiesIt) {
