@@ -68,6 +68,7 @@ class BatchArgumentReader {
     } else if (name == "--format") {
       options.format = FormatNamed(value);
       if (!options.format) Fail("unknown format '" + value + "' (" + FormatNames(", ") + ")");
+      if (options.format == OutputFormat::Wav) Fail("--batch writes a file per track; wav is for --image only");
     } else if (name == "--layout") {
       const std::optional<AlbumLayout> layout = AlbumLayoutNamed(value);
       if (!layout) return Fail("unknown layout '" + value + "' (artist-album, mirror)");

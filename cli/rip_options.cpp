@@ -126,6 +126,7 @@ class ArgumentReader {
       Fail("--device is required");
     } else {
       CheckLookupChoice();
+      CheckImageFormat();
     }
     return m_result;
   }
@@ -244,6 +245,13 @@ class ArgumentReader {
     }
   }
 
+  // A WAV file has no tracks of its own: it is the one file of an image.
+  void CheckImageFormat() {
+    const std::vector<OutputFormat>& formats = m_result.options.formats;
+    if (m_result.options.image || std::find(formats.begin(), formats.end(), OutputFormat::Wav) == formats.end()) return;
+    Fail("--format wav writes the whole disc as one image: it needs --image");
+  }
+
   void Fail(std::string message) { m_result.error = std::move(message); }
 
   const std::vector<std::string>& m_args;
@@ -277,9 +285,10 @@ std::string RipUsage() {
          "the album and the tracks that --album and --tracks leave out.\n"
          "\n"
          "  -d, --device PATH  the drive or image to rip\n"
-         "  -f, --format NAME[,NAME...]  " + FormatNames(", ") + " (mp3 at 256 kbit/s,\n"
-         "                   phone-mp3 at 64); several are written from one reading,\n"
-         "                   phone-mp3 beside mp3 into the album's 手机MP3 folder\n"
+         "  -f, --format NAME[,NAME...]  " + FormatNames(", ") + " (mp3 at\n"
+         "                   256 kbit/s, phone-mp3 at 64); several are written from\n"
+         "                   one reading, phone-mp3 beside mp3 into the album's\n"
+         "                   手机MP3 folder; wav only with --image\n"
          "  -o, --save DIR   the folder the album folder is made in; made too, with\n"
          "                   its parents, when it is not there\n"
          "  -a, --album NAME the album, which names the folder of the files\n"
@@ -302,10 +311,11 @@ std::string RipUsage() {
          "  --no-lookups     neither of the two\n"
          "  --de-emphasis    undo the 50/15 us pre-emphasis of the tracks the disc\n"
          "                   flags as pre-emphasised before encoding them\n"
-         "  --image          write the whole disc as one file, DIR/NAME/NAME.flac or\n"
-         "                   .ape, with NAME.cue beside it (UTF-8, CRLF) and the\n"
-         "                   sheet embedded; the audio before track 1 is kept in it.\n"
-         "                   Not for mp3; --lyrics is ignored\n"
+         "  --image          write the whole disc as one file, DIR/NAME/NAME.flac,\n"
+         "                   .ape or .wav, with NAME.cue beside it (UTF-8, CRLF) and\n"
+         "                   the sheet embedded (a .wav has no place for the sheet\n"
+         "                   or tags: keep the .cue with it); the audio before\n"
+         "                   track 1 is kept in it. Not for mp3; --lyrics is ignored\n"
          "  --verify         read every track for its checksums, convert nothing, and\n"
          "                   print each track's AccurateRip verdict\n"
          "  --offset SAMPLES the drive's read offset (AccurateRip's sign) instead of\n"

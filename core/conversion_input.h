@@ -5,7 +5,8 @@
 
 #include "core/album_tags.h"
 
-enum class OutputFormat { Mp3, PhoneMp3, Flac, Ape };
+// Wav is the gathered audio of a disc image as it is: image mode only.
+enum class OutputFormat { Mp3, PhoneMp3, Flac, Ape, Wav };
 
 // What a conversion is planned from. Texts are UTF-8.
 struct ConversionInput {

@@ -18,6 +18,7 @@ const char* const kNoFormatMessage = "请至少选择一种转换方式。";
 const char* const kNoFolderMessage = "请选择保存目录。";
 const char* const kNoAlbumMessage = "请填写专辑名称。";
 const char* const kImageOneFormatMessage = "整轨映像只能选择一种转换方式。";
+const char* const kWavImageOnlyMessage = "WAV 只能用于整轨映像，分轨转换请选择 MP3、FLAC 或 APE。";
 
 // The rows of the input's formats in its order, each once; none when no
 // format was chosen or one is not in the table.
@@ -234,6 +235,8 @@ std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
   if (std::string unwritable = UnwritableFolderMessage(input); !unwritable.empty()) return unwritable;
   if (std::string album = AlbumFolderMessage(input); !album.empty()) return album;
   if (input.oneFile) return outputs.size() > 1 ? kImageOneFormatMessage : std::string();
+  const auto isWav = [](OutputFormat format) { return format == OutputFormat::Wav; };
+  if (std::any_of(input.formats.begin(), input.formats.end(), isWav)) return kWavImageOnlyMessage;
   if (const NameTemplateFault fault = NameTemplateFaultOf(input.nameTemplate); fault != NameTemplateFault::None) {
     return NameTemplateFaultText(fault);
   }

@@ -78,14 +78,22 @@ TrackFailure DiscImageWriter::WriteImage(const Ending& ending) {
   if (failure != TrackFailure::None) return failure;
   const ImageSheet sheet = BuildImageSheet({m_drive, m_job, m_drive.GetDiscMetadata(), ending.deEmphasized,
                                             std::filesystem::path(m_imagePath).filename().string()});
-  PendingFile image = PendingFile::Create(m_imagePath);
-  if (!image.IsOpen()) return OutputFailure(errno);
-  ImageEncodingRun run(m_assembly.Path(), ending.stopRequested);
-  failure = EncodeImage(m_format, run, image.Path());
-  const TaggedFormat format = m_format == OutputFormat::Ape ? TaggedFormat::Ape : TaggedFormat::Flac;
-  if (failure == TrackFailure::None) failure = TagImage(image.Path(), format, m_job.GetAlbumTags(), sheet);
+  // A WAV image is the gathered file itself: it has no place for the sheet or tags.
+  PendingFile encoded;
+  if (m_format != OutputFormat::Wav) failure = WriteEncodedImage(encoded, sheet, ending.stopRequested);
   PendingFile cue;
   if (failure == TrackFailure::None) failure = WritePendingText(cue, CuePath(), CueSheetFileBytes(sheet));
-  if (failure == TrackFailure::None) failure = Committed(image);
+  if (failure == TrackFailure::None) failure = m_format == OutputFormat::Wav ? m_assembly.Commit() : Committed(encoded);
   return failure == TrackFailure::None ? Committed(cue) : failure;
+}
+
+TrackFailure DiscImageWriter::WriteEncodedImage(PendingFile& image, const ImageSheet& sheet,
+                                                const std::function<bool()>& stopRequested) const {
+  image = PendingFile::Create(m_imagePath);
+  if (!image.IsOpen()) return OutputFailure(errno);
+  ImageEncodingRun run(m_assembly.Path(), stopRequested);
+  const TrackFailure failure = EncodeImage(m_format, run, image.Path());
+  if (failure != TrackFailure::None) return failure;
+  const TaggedFormat format = m_format == OutputFormat::Ape ? TaggedFormat::Ape : TaggedFormat::Flac;
+  return TagImage(image.Path(), format, m_job.GetAlbumTags(), sheet);
 }

@@ -11,15 +11,18 @@
 #include "core/track_status.h"
 #include "disc_image/image_assembly.h"
 #include "disc_image/image_extent.h"
+#include "disc_image/image_sheet.h"
+#include "platform/pending_file.h"
 
 class CCdDrive;
 
 // The image mode of a conversion: the whole disc as one file of the job's
-// path ("<album>.flac" or ".ape", every track's) with "<album>.cue" beside
-// it. While the run reads the tracks, each one's audio (de-emphasised where
-// asked) goes to its place in a gathered WAV file; once the run has ended,
-// the audio before track 1 is read, the WAV is encoded and tagged with the
-// album and the sheet, and the image and its sheet take their names.
+// path ("<album>.flac", ".ape" or ".wav", every track's) with "<album>.cue"
+// beside it. While the run reads the tracks, each one's audio (de-emphasised
+// where asked) goes to its place in a gathered WAV file; once the run has
+// ended, the audio before track 1 is read, the WAV is encoded and tagged
+// with the album and the sheet (a WAV image is the gathered file as it is),
+// and the image and its sheet take their names.
 class DiscImageWriter {
  public:
   // The drive stays open, and is read by the run only until it has ended.
@@ -49,6 +52,9 @@ class DiscImageWriter {
 
  private:
   TrackFailure WriteImage(const Ending& ending);
+  // The gathered WAV encoded into a pending file of the image, tagged.
+  TrackFailure WriteEncodedImage(PendingFile& image, const ImageSheet& sheet,
+                                 const std::function<bool()>& stopRequested) const;
 
   CCdDrive& m_drive;
   const CTrackJob m_job;

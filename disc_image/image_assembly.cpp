@@ -15,7 +15,12 @@ namespace {
 
 constexpr off_t kSectorBytes = CdDevice::kSectorBytes;
 
-off_t AudioOffset(int imageSector) { return static_cast<off_t>(kWavHeaderBytes) + imageSector * kSectorBytes; }
+// A WAV image is this file itself, so it takes the canonical header.
+constexpr std::uint64_t kMaxImageBytes = 0xFFFFFFFFull - (kCanonicalWavHeaderBytes - 8);
+
+off_t AudioOffset(int imageSector) {
+  return static_cast<off_t>(kCanonicalWavHeaderBytes) + imageSector * kSectorBytes;
+}
 
 // A descriptor of its own, so that its position is no one else's.
 class OpenFile {
@@ -44,11 +49,11 @@ class OpenFile {
 
 TrackFailure ImageAssembly::Create(const std::string& finalPath, int sectors) {
   const std::uint64_t dataBytes = static_cast<std::uint64_t>(sectors) * kSectorBytes;
-  if (sectors <= 0 || dataBytes > kMaxWavDataBytes) return TrackFailure::TooLong;
+  if (sectors <= 0 || dataBytes > kMaxImageBytes) return TrackFailure::TooLong;
   m_file = PendingFile::Create(finalPath);
   if (!m_file.IsOpen()) return OutputFailure(errno);
   OpenFile file(m_file.Path(), O_WRONLY);
-  const auto header = BuildWavHeader(kCdAudioFormat, static_cast<std::uint32_t>(dataBytes));
+  const auto header = BuildCanonicalWavHeader(kCdAudioFormat, static_cast<std::uint32_t>(dataBytes));
   const bool made = file.Fd() >= 0 && WriteAll(file.Fd(), header.data(), header.size()) &&
                     ::ftruncate(file.Fd(), AudioOffset(sectors)) == 0;
   if (made && file.Close()) return TrackFailure::None;
@@ -56,6 +61,8 @@ TrackFailure ImageAssembly::Create(const std::string& finalPath, int sectors) {
   m_file.Discard();
   return failure;
 }
+
+TrackFailure ImageAssembly::Commit() { return m_file.Commit() ? TrackFailure::None : OutputFailure(errno); }
 
 TrackFailure ImageAssembly::PlaceWavFile(const std::string& wavPath, int imageSector, int sectors) const {
   OpenFile from(wavPath, O_RDONLY);

@@ -12,7 +12,8 @@
 // short run leaves nothing a cleaner does not know), while the tracks are
 // read. Its length is known at the start, so each track goes to its own
 // place whatever order the encoders finish in. Calls that place audio may
-// run at once for different places.
+// run at once for different places. Its header is the canonical one, so
+// that a WAV image is this file, put in place as it is.
 class ImageAssembly {
  public:
   // A WAV file of this many sectors of silence, for the image at finalPath.
@@ -24,6 +25,8 @@ class ImageAssembly {
   TrackFailure PlaceAudio(const std::uint8_t* data, std::size_t size, int imageSector) const;
 
   const std::string& Path() const { return m_file.Path(); }
+  // Renames the file over the image's final name.
+  TrackFailure Commit();
   // Removes the file now.
   void Discard() { m_file.Discard(); }
 

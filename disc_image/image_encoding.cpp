@@ -11,8 +11,8 @@ constexpr int kImageTrack = 1;
 }  // namespace
 
 std::string ImageFormatRefusal(OutputFormat format) {
-  if (format == OutputFormat::Flac || format == OutputFormat::Ape) return {};
-  return "MP3 是有损格式，不能写成整轨映像，请选择 FLAC 或 APE";
+  if (format == OutputFormat::Flac || format == OutputFormat::Ape || format == OutputFormat::Wav) return {};
+  return "MP3 是有损格式，不能写成整轨映像，请选择 FLAC、APE 或 WAV";
 }
 
 TrackFailure EncodeImage(OutputFormat format, EncodingRun& run, const std::string& outputPath) {

@@ -29,10 +29,11 @@ class ImageEncodingRun final : public EncodingRun {
   std::function<bool()> m_stopRequested;
 };
 
-// Whether a format can hold an image: a lossless one, whose file can carry
-// a cue sheet. The refusal's text for one that cannot, else empty.
+// Whether a format can hold an image: a lossless one. The refusal's text
+// for one that cannot, else empty.
 std::string ImageFormatRefusal(OutputFormat format);
 
-// Encodes the run's gathered WAV file into outputPath in the format, with
-// the encoder its tracks would get. The reason when it could not.
+// Encodes the run's gathered WAV file into outputPath in the format (FLAC
+// or APE), with the encoder its tracks would get. The reason when it could
+// not.
 TrackFailure EncodeImage(OutputFormat format, EncodingRun& run, const std::string& outputPath);

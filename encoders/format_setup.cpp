@@ -16,6 +16,8 @@ FormatTable OutputFormats() {
        [](const CTrackJob& job, EncodingRun& run) { return PrepareFlacFormat(job, run); }},
       {OutputFormat::Ape, "ape", ".ape", nullptr,
        [](const CTrackJob& job, EncodingRun& run) { return PrepareApeFormat(job, run); }},
+      // Nothing to encode: the image's gathered WAV file is its output.
+      {OutputFormat::Wav, "wav", ".wav", nullptr, [](const CTrackJob&, EncodingRun&) { return FormatSetup{}; }},
   };
   return rows;
 }

@@ -20,6 +20,7 @@ constexpr char kAccurateRipKey[] = "verify/accurateRip";
 constexpr char kCtdbKey[] = "verify/ctdb";
 constexpr char kDeEmphasisKey[] = "audio/deEmphasis";
 constexpr char kImageModeKey[] = "conversion/imageMode";
+constexpr char kImageAsWavKey[] = "conversion/imageAsWav";
 constexpr char kJobsKey[] = "conversion/jobs";
 constexpr char kDriveOffsetsGroup[] = "driveOffsets/";
 constexpr char kLookUpOnOpenKey[] = "lookup/onOpen";
@@ -150,6 +151,10 @@ void SettingsStore::SetDeEmphasis(bool undo) { m_settings.setValue(kDeEmphasisKe
 bool SettingsStore::ImageMode() const { return Flag(kImageModeKey, false); }
 
 void SettingsStore::SetImageMode(bool oneFile) { m_settings.setValue(kImageModeKey, oneFile); }
+
+bool SettingsStore::ImageAsWav() const { return Flag(kImageAsWavKey, false); }
+
+void SettingsStore::SetImageAsWav(bool uncompressed) { m_settings.setValue(kImageAsWavKey, uncompressed); }
 
 int SettingsStore::Jobs() const {
   const QString text = Value(kJobsKey).toString();

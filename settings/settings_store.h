@@ -53,6 +53,10 @@ class SettingsStore {
   // false by default.
   bool ImageMode() const;
   void SetImageMode(bool oneFile);
+  // Whether that file is an uncompressed WAV rather than the chosen format;
+  // false by default.
+  bool ImageAsWav() const;
+  void SetImageAsWav(bool uncompressed);
 
   // How many tracks a conversion encodes at once; 0 (the default) means one
   // per processor core.

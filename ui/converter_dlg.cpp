@@ -429,6 +429,10 @@ void CConverterDlg::CreateVerificationActions() {
                                         SettingsStore().DeEmphasis(), &SettingsStore::SetDeEmphasis);
   m_actionImageMode = AddSettingAction(QStringLiteral("整轨映像（带 CUE）"), QStringLiteral("actionImageMode"),
                                        SettingsStore().ImageMode(), &SettingsStore::SetImageMode);
+  m_actionImageAsWav = AddSettingAction(QStringLiteral("整轨映像存为 WAV（不压缩）"), QStringLiteral("actionImageAsWav"),
+                                        SettingsStore().ImageAsWav(), &SettingsStore::SetImageAsWav);
+  m_actionImageAsWav->setEnabled(m_actionImageMode->isChecked());
+  connect(m_actionImageMode, &QAction::toggled, m_actionImageAsWav, &QAction::setEnabled);
   auto* verify = new QAction(QStringLiteral("校验光盘/映像 (AccurateRip)..."), this);
   verify->setObjectName(QStringLiteral("actionVerifyDisc"));
   connect(verify, &QAction::triggered, this, &CConverterDlg::OnVerifyDisc);

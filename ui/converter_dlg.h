@@ -113,8 +113,10 @@ class CConverterDlg : public QDialog {
   int AddDriveEntry(const QString& device, const QString& label);
   QString SelectedDevice() const;
   void EnableDriveChoice(bool enable);
-  // The request the controls make; its formats are the ticked boxes' in the
-  // table's order.
+  // The formats of the ticked boxes, in the table's order.
+  std::vector<OutputFormat> TickedFormats() const;
+  // The request the controls make; its formats are the ticked boxes', or
+  // WAV for an image the WAV item asks for.
   ConversionRequest ReadConversionRequest() const;
   // What every run of the selected drive shares.
   ConversionRequest DriveRequest(bool verifyOnly) const;
@@ -239,6 +241,7 @@ class CConverterDlg : public QDialog {
   QAction* m_actionCtdb = nullptr;
   QAction* m_actionDeEmphasis = nullptr;
   QAction* m_actionImageMode = nullptr;
+  QAction* m_actionImageAsWav = nullptr;  // matters only while m_actionImageMode is ticked
   DialogRunListener m_listener{this};
   std::unique_ptr<Conversion> m_conversion;  // the running one
 };

@@ -122,13 +122,21 @@ ConversionRequest CConverterDlg::DriveRequest(bool verifyOnly) const {
   return request;
 }
 
-ConversionRequest CConverterDlg::ReadConversionRequest() const {
-  ConversionRequest request = DriveRequest(false);
+std::vector<OutputFormat> CConverterDlg::TickedFormats() const {
+  std::vector<OutputFormat> formats;
   for (const OutputFormatRow& row : m_formats) {
     for (const FormatBox& format : FormatBoxes()) {
-      if (format.format == row.format && format.box->isChecked()) request.formats.push_back(row.format);
+      if (format.format == row.format && format.box->isChecked()) formats.push_back(row.format);
     }
   }
+  return formats;
+}
+
+ConversionRequest CConverterDlg::ReadConversionRequest() const {
+  ConversionRequest request = DriveRequest(false);
+  // A WAV image is written whatever the boxes say: they choose no format for it.
+  const bool wavImage = request.imageMode && m_actionImageAsWav->isChecked();
+  request.formats = wavImage ? std::vector<OutputFormat>{OutputFormat::Wav} : TickedFormats();
   request.savePath = m_editSavePath->text().toStdString();
   request.albumName = m_editAlbum->text().toStdString();
   request.nameTemplate = SettingsStore().NameTemplate().toStdString();
@@ -168,7 +176,7 @@ void CConverterDlg::EnableControlsForRun(bool running) {
 void CConverterDlg::OnStartConversion() {
   if (m_bRunning) return;
   const ConversionRequest request = ReadConversionRequest();
-  if (StartRun(request)) StoreSettings(request.formats);
+  if (StartRun(request)) StoreSettings(TickedFormats());
 }
 
 void CConverterDlg::OnConversionPhase(ConversionPhase phase) {

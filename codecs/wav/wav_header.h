@@ -13,3 +13,10 @@ inline constexpr std::size_t kWavHeaderBytes = 46;
 inline constexpr std::uint64_t kMaxWavDataBytes = 0xFFFFFFFFull - (kWavHeaderBytes - 8);
 
 std::array<std::uint8_t, kWavHeaderBytes> BuildWavHeader(const WaveFormatEx& format, std::uint32_t dataSize);
+
+// The canonical header, with a 16-byte format chunk: what a WAV file kept
+// for the user carries, as every program that reads WAV takes it.
+inline constexpr std::size_t kCanonicalWavHeaderBytes = 44;
+
+std::array<std::uint8_t, kCanonicalWavHeaderBytes> BuildCanonicalWavHeader(const WaveFormatEx& format,
+                                                                           std::uint32_t dataSize);

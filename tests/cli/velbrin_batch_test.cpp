@@ -306,6 +306,7 @@ TEST_F(VelbrinBatchTest, RefusesClashesBeforeAnythingRunsAndDryRunWritesNothing)
       {"--batch --save . --format flac", "--batch needs at least one folder"},
       {"--batch . --format flac", "--save is required"},
       {"--batch . --save . --format flac --layout tree", "unknown layout 'tree'"},
+      {"--batch . --save . --format wav", "--batch writes a file per track; wav is for --image only"},
       {"--batch /nonexistent --save . --format flac", "not a folder: /nonexistent"},
   };
   for (const auto& bad : kBadArguments) {

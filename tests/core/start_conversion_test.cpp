@@ -81,6 +81,21 @@ TEST_F(StartConversionTest, InputChecksComeInOrder) {
   EXPECT_TRUE(ProgressLog::Reports().empty()) << "no rip started";
 }
 
+// WAV is only the one file of an image, named for the album.
+TEST_F(StartConversionTest, WavIsRefusedForTracksAndPlannedAsAnImage) {
+  m_input.formats = {OutputFormat::Flac, OutputFormat::Wav};
+  const StartResult refused = Start();
+  EXPECT_FALSE(refused.started);
+  EXPECT_EQ(refused.message, "WAV 只能用于整轨映像，分轨转换请选择 MP3、FLAC 或 APE。");
+  EXPECT_TRUE(m_prepared.empty());
+
+  m_input.formats = {OutputFormat::Wav};
+  m_input.oneFile = true;
+  const ConversionPlan plan = PlanConversion(m_input, OutputFormats());
+  EXPECT_EQ(plan.refusal, "");
+  EXPECT_EQ(plan.outputs.at(0).job.GetPath(5), Album() + "/A.wav");
+}
+
 TEST_F(StartConversionTest, TheFormatAskedForPreparesItsEncoderAndNamesTheFiles) {
   const struct {
     OutputFormat format;

@@ -162,6 +162,38 @@ TEST_F(ImageModeTest, ApeImageAloneSplitsIntoTheDirectRipsTracks) {
   ExpectSplitLikeDirectRip(alone);
 }
 
+// A WAV image is the audio after a canonical header and nothing else: its
+// sheet lives only beside it.
+TEST_F(ImageModeTest, WavImageIsTheBareDiscAndSplitsIntoTheDirectRipsTracks) {
+  const Run run = RipImage("wav");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string image = Saved("光辉岁月/光辉岁月.wav");
+  EXPECT_EQ(FileText(Saved("光辉岁月/光辉岁月.cue")), ExpectedSheet(".wav"));
+  // RIFF, a 16-byte format chunk of 16-bit stereo 44.1 kHz PCM, the data chunk.
+  Bytes expected;
+  const auto add = [&expected](const std::string& text) { expected.insert(expected.end(), text.begin(), text.end()); };
+  const auto addLe = [&expected](std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) expected.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  add("RIFF");
+  addLe(36 + m_pcm.size(), 4);
+  add("WAVEfmt ");
+  for (const auto& [value, bytes] : {std::pair{16, 4}, {1, 2}, {2, 2}, {44100, 4}, {176400, 4}, {4, 2}, {16, 2}}) {
+    addLe(static_cast<std::uint64_t>(value), bytes);
+  }
+  add("data");
+  addLe(m_pcm.size(), 4);
+  expected.insert(expected.end(), m_pcm.begin(), m_pcm.end());
+  EXPECT_TRUE(ReadFileBytes(image) == expected) << "a 44-byte header, the disc's audio, nothing after it";
+  int status = -1;
+  const std::string probed = RunCommand("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels,"
+                                        "duration_ts -of csv=p=0 " + ShellQuote(image), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(probed, "pcm_s16le,44100,2," + std::to_string(kAudioSectors * S) + "\n");
+  EXPECT_TRUE(DecodeWithFfmpeg(image) == m_pcm);
+  ExpectSplitLikeDirectRip(Saved("光辉岁月/光辉岁月.cue"));
+}
+
 // Its audio is de-emphasised in the image, so the sheet no longer flags it.
 TEST_F(ImageModeTest, ADeEmphasisedTrackLosesItsPreFlag) {
   const Run run = Rip(m_source / "source.cue", "flac", "光辉岁月", "--image --de-emphasis");

@@ -1040,6 +1040,55 @@ TEST_F(ConverterDlgTest, TheImageItemIsRememberedAndWritesOneFileWithItsSheet) {
   EXPECT_TRUE(m_dialog->findChild<QAction*>(QStringLiteral("actionImageMode"))->isChecked());
 }
 
+// The WAV item is offered only while the image item is ticked; then its
+// image is a WAV file whatever box is ticked, and the boxes are kept.
+TEST_F(ConverterDlgTest, TheWavImageItemWritesAWavImageOnlyWithTheImageItem) {
+  const DiscImage image(m_temp.Path().string(), "disc", {{40}, {30}});
+  OpenDialog(PrepareFormat);
+  QAction* imageMode = DialogAction(*m_dialog, QStringLiteral("actionImageMode"));
+  QAction* asWav = DialogAction(*m_dialog, QStringLiteral("actionImageAsWav"));
+  ASSERT_NE(asWav, nullptr);
+  EXPECT_EQ(asWav->text(), QStringLiteral("整轨映像存为 WAV（不压缩）"));
+  EXPECT_FALSE(asWav->isChecked());
+  EXPECT_FALSE(asWav->isEnabled());
+  imageMode->trigger();
+  EXPECT_TRUE(asWav->isEnabled());
+  asWav->trigger();
+  const Bytes ini = ReadFileBytes((m_config.Path() / "velbrin.ini").string());
+  EXPECT_NE(std::string(ini.begin(), ini.end()).find("imageAsWav=true"), std::string::npos);
+
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  const auto convert = [this](const char* tick, const QString& album) {
+    FillInput(tick, m_save.Path().c_str(), album);
+    PressStart();
+    EXPECT_TRUE(WaitForEnd());
+    EXPECT_EQ(Status(), QStringLiteral("转换完成！"));
+    return m_save.Path() / album.toStdString();
+  };
+  const std::filesystem::path wav = convert("checkFlac", QStringLiteral("A"));
+  const std::string pcm =
+      RunCommand("ffmpeg -v error -i " + ShellQuote(wav / "A.wav") + " -f s16le -acodec pcm_s16le - 2>/dev/null");
+  Bytes disc = image.TrackAudio(1);
+  const Bytes second = image.TrackAudio(2);
+  disc.insert(disc.end(), second.begin(), second.end());
+  EXPECT_TRUE(Bytes(pcm.begin(), pcm.end()) == disc);
+  EXPECT_FALSE(std::filesystem::exists(wav / "A.flac"));
+  const Bytes sheet = ReadFileBytes(wav / "A.cue");
+  EXPECT_NE(std::string(sheet.begin(), sheet.end()).find("FILE \"A.wav\" WAVE\r\n"), std::string::npos);
+
+  m_dialog.reset();
+  OpenDialog(PrepareFormat);
+  EXPECT_TRUE(Find<QCheckBox>("checkFlac")->isChecked()) << "the WAV image left the boxes as they were";
+  asWav = DialogAction(*m_dialog, QStringLiteral("actionImageAsWav"));
+  EXPECT_TRUE(asWav->isChecked());
+  DialogAction(*m_dialog, QStringLiteral("actionImageMode"))->trigger();
+  EXPECT_FALSE(asWav->isEnabled());
+  m_dialog->OpenDiscImage(QString::fromStdString(image.CuePath()));
+  const std::filesystem::path tracks = convert(nullptr, QStringLiteral("B"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(tracks / "单击此处输入歌曲名1.flac"));
+  EXPECT_FALSE(std::filesystem::exists(tracks / "B.wav"));
+}
+
 TEST_F(ConverterDlgTest, TheFolderPickerFillsTheSaveFolderAndItsCancelEmptiesIt) {
   AddDisc("/dev/sr0", 1);
   OpenDialog();
@@ -1129,9 +1178,9 @@ TEST_F(ConverterDlgTest, F1OpensTheAboutBoxWhoseKeysStillWork) {
   OpenDialog();
   const QList<QAction*> actions = m_dialog->actions();
   // the about box, the text encodings, the encoders at once, AccurateRip's two, CTDB, de-emphasis, image mode,
-  // the tag mode, the cover, the file name template, the lookup on opening, the lookup by hand, the script
-  // conversions
-  ASSERT_EQ(actions.size(), 14);
+  // the WAV image, the tag mode, the cover, the file name template, the lookup on opening, the lookup by hand,
+  // the script conversions
+  ASSERT_EQ(actions.size(), 15);
   EXPECT_EQ(actions[0]->text(), QStringLiteral("关于 Velbrin(&A)..."));
 
   QString caption;
