@@ -52,8 +52,6 @@ class BatchQueueDlg : public QDialog {
   void OnAlbumFinished(std::size_t album, const AlbumOutcome& outcome);
   void OnBatchFinished(const std::vector<AlbumOutcome>& outcomes);
 
-  // The albums as they will run, with the text edited so far.
-  const std::vector<BatchAlbum>& Albums() const { return m_albums; }
   bool IsRunning() const { return m_batch != nullptr; }
 
  protected:
