@@ -76,6 +76,11 @@ std::vector<std::string> SourceOf(const AlbumJob& job) {
   return lines;
 }
 
+std::string TextChecksum(const std::string& text) {
+  std::istringstream in(text);
+  return Hex(Crc32(in));
+}
+
 std::optional<AlbumManifest::File> RecordFile(const std::string& folder, const std::string& name) {
   std::ifstream in(fs::path(folder) / name, std::ios::binary);
   if (!in) return std::nullopt;

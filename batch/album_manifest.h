@@ -30,6 +30,9 @@ extern const char* const kAlbumManifestName;
 // size and modification time, and for a cue sheet a CRC-32 of its bytes.
 std::vector<std::string> SourceOf(const AlbumJob& job);
 
+// A CRC-32 of a text, in the manifest's hexadecimal.
+std::string TextChecksum(const std::string& text);
+
 // A file of the album folder with its size and checksum; none when it cannot be read.
 std::optional<AlbumManifest::File> RecordFile(const std::string& folder, const std::string& name);
 

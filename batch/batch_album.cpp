@@ -4,7 +4,7 @@
 
 std::vector<BatchAlbum> PlaceAlbums(const std::vector<AlbumJob>& jobs, const std::string& savePath, AlbumLayout layout) {
   std::vector<BatchAlbum> albums;
-  for (const AlbumJob& job : jobs) albums.push_back({job, PlaceOf(job, savePath, layout)});
+  for (const AlbumJob& job : jobs) albums.push_back({job, PlaceOf(job, savePath, layout), std::nullopt});
   return albums;
 }
 

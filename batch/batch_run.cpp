@@ -72,6 +72,13 @@ void RemoveFilesNoLongerMade(const std::string& folder, const std::optional<Albu
   }
 }
 
+// What the user can edit of an album's text, one field after another.
+std::string EditedTextLine(const DiscMetadata& text) {
+  std::string line = text.albumTitle + '\t' + text.performer;
+  for (const TrackMetadata& track : text.tracks) line += '\t' + track.title + '\t' + track.performer;
+  return line;
+}
+
 AlbumOutcome FailedWith(std::string reason) { return {AlbumOutcome::State::Failed, {std::move(reason)}, 0}; }
 
 // The album's outcome from its run's report: each failed track with its reason.
@@ -131,12 +138,16 @@ BatchRun::BatchRun(FormatTable formats, BatchSettings settings, const std::vecto
 
 BatchRun::~BatchRun() = default;
 
-std::string BatchRun::SettingsText() const {
+std::string BatchRun::SettingsText(const BatchAlbum& album) const {
   std::string format = "?";
   for (const OutputFormatRow& row : m_formats) {
     if (row.format == m_settings.format) format = row.cliName;
   }
-  return "format=" + format + " tags=" + (m_settings.tagMode == TagMode::Full ? "full" : "id3v1");
+  std::string text = "format=" + format + " tags=" + (m_settings.tagMode == TagMode::Full ? "full" : "id3v1");
+  // Typed titles shape the files as the format does: an album done before
+  // they were typed is done again.
+  if (album.editedText) text += " text=" + TextChecksum(EditedTextLine(*album.editedText));
+  return text;
 }
 
 std::vector<AlbumOutcome> BatchRun::Run() {
@@ -170,7 +181,7 @@ AlbumOutcome BatchRun::RunAlbum(Slot& slot, std::size_t index) {
   if (!album.place.error.empty()) return FailedWith(album.place.error);
   const std::string folder = album.place.Path();
   const std::optional<AlbumManifest> old = ReadAlbumManifest(folder);
-  if (old && old->source == SourceOf(album.job) && old->settings == SettingsText() && FilesStillThere(folder, *old)) {
+  if (old && old->source == SourceOf(album.job) && old->settings == SettingsText(album) && FilesStillThere(folder, *old)) {
     m_percents[index] = 100;
     return {AlbumOutcome::State::Skipped, {}, 0};
   }
@@ -184,7 +195,7 @@ AlbumOutcome BatchRun::RunAlbum(Slot& slot, std::size_t index) {
   ConvertedAlbum converted = Convert(slot, index, *opened.drive);
   if (converted.outcome.state != AlbumOutcome::State::Done) return converted.outcome;
   RemoveFilesNoLongerMade(folder, old, converted.written);
-  const std::string problem = WriteAlbumManifest(folder, {SourceOf(album.job), SettingsText(), converted.written});
+  const std::string problem = WriteAlbumManifest(folder, {SourceOf(album.job), SettingsText(album), converted.written});
   if (!problem.empty()) return FailedWith(std::string(kAlbumManifestName) + "：" + problem);
   return converted.outcome;
 }
@@ -218,7 +229,7 @@ std::optional<Release> BatchRun::LookedUpRelease(const CCdDrive& drive, DiscMeta
 }
 
 ConversionRequest BatchRun::RequestFor(const BatchAlbum& album, const CCdDrive& drive) const {
-  DiscMetadata text = drive.GetDiscMetadata();
+  DiscMetadata text = album.editedText ? *album.editedText : drive.GetDiscMetadata();
   ConversionRequest request;
   request.release = LookedUpRelease(drive, text);
   request.formats = {m_settings.format};

@@ -67,8 +67,8 @@ class BatchRun {
   // How far an album has got, 0 to 100; safe from any thread.
   int AlbumPercent(std::size_t album) const;
 
-  // The settings text a manifest records: what shaped the files.
-  std::string SettingsText() const;
+  // The settings text an album's manifest records: what shaped its files.
+  std::string SettingsText(const BatchAlbum& album) const;
 
  private:
   class AlbumListener;

@@ -4,9 +4,7 @@
 
 #include "verify/rip_log.h"
 
-namespace {
-
-const char* StateText(AlbumOutcome::State state) {
+const char* AlbumStateText(AlbumOutcome::State state) {
   switch (state) {
     case AlbumOutcome::State::Done:
       return "完成";
@@ -18,27 +16,31 @@ const char* StateText(AlbumOutcome::State state) {
   return "";
 }
 
-}  // namespace
+std::string ReasonsText(const AlbumOutcome& outcome) {
+  std::string text;
+  for (const std::string& reason : outcome.reasons) text += (text.empty() ? "" : "；") + reason;
+  return text;
+}
 
 std::string AlbumLine(const BatchAlbum& album, const AlbumOutcome& outcome) {
-  std::string line = std::string(StateText(outcome.state)) + "\t" + album.place.Path() + "\t" + album.job.image.string();
-  for (std::size_t i = 0; i < outcome.reasons.size(); ++i) line += (i == 0 ? "\t" : "；") + outcome.reasons[i];
+  std::string line = std::string(AlbumStateText(outcome.state)) + "\t" + album.place.Path() + "\t" + album.job.image.string();
+  if (!outcome.reasons.empty()) line += "\t" + ReasonsText(outcome);
   return line;
+}
+
+std::string BatchCountsText(const std::vector<AlbumOutcome>& outcomes, std::size_t problems) {
+  int counts[3] = {0, 0, 0};
+  for (const AlbumOutcome& outcome : outcomes) ++counts[static_cast<int>(outcome.state)];
+  return "共 " + std::to_string(outcomes.size()) + " 张专辑：完成 " + std::to_string(counts[0]) + "，已跳过 " +
+         std::to_string(counts[1]) + "，失败 " + std::to_string(counts[2]) + "；问题 " + std::to_string(problems);
 }
 
 std::string BatchSummaryText(const std::vector<BatchAlbum>& albums, const std::vector<AlbumOutcome>& outcomes,
                              const std::vector<std::string>& problems) {
   std::string text;
-  int counts[3] = {0, 0, 0};
-  for (std::size_t i = 0; i < albums.size() && i < outcomes.size(); ++i) {
-    text += AlbumLine(albums[i], outcomes[i]) + "\n";
-    ++counts[static_cast<int>(outcomes[i].state)];
-  }
+  for (std::size_t i = 0; i < albums.size() && i < outcomes.size(); ++i) text += AlbumLine(albums[i], outcomes[i]) + "\n";
   for (const std::string& problem : problems) text += "问题\t" + problem + "\n";
-  text += "共 " + std::to_string(albums.size()) + " 张专辑：完成 " + std::to_string(counts[0]) + "，已跳过 " +
-          std::to_string(counts[1]) + "，失败 " + std::to_string(counts[2]) + "；问题 " +
-          std::to_string(problems.size()) + "\n";
-  return text;
+  return text + BatchCountsText(outcomes, problems.size()) + "\n";
 }
 
 std::string BatchLogPath(const std::string& savePath) {

@@ -12,6 +12,16 @@
 std::string BatchSummaryText(const std::vector<BatchAlbum>& albums, const std::vector<AlbumOutcome>& outcomes,
                              const std::vector<std::string>& problems);
 
+// "完成", "已跳过" or "失败".
+const char* AlbumStateText(AlbumOutcome::State state);
+
+// A failed album's reasons on one line.
+std::string ReasonsText(const AlbumOutcome& outcome);
+
+// The summary's last line: how many albums were done, skipped and failed,
+// and how many problems the scan found.
+std::string BatchCountsText(const std::vector<AlbumOutcome>& outcomes, std::size_t problems);
+
 // One album's line: its state, folder and source.
 std::string AlbumLine(const BatchAlbum& album, const AlbumOutcome& outcome);
 

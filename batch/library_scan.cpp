@@ -77,6 +77,15 @@ Found Walk(const fs::path& root, const fs::path& skip, std::vector<std::string>&
   return found;
 }
 
+// A file given itself rather than its folder: a sheet, or an audio file
+// that may carry its own.
+Found Single(const fs::path& file) {
+  Found found{file.parent_path(), {}, {}};
+  if (IsCueSheetName(file)) found.sheets.push_back(file);
+  else if (IsAudioFileName(file)) found.audio.push_back(file);
+  return found;
+}
+
 class Scanner {
  public:
   explicit Scanner(LibraryScan& scan) : m_scan(scan) {}
@@ -139,7 +148,11 @@ LibraryScan ScanLibrary(const std::vector<fs::path>& roots, const fs::path& skip
   LibraryScan scan;
   std::vector<Found> found;
   // Absolute and without a trailing '/', so a root always has a name.
-  for (const fs::path& root : roots) found.push_back(Walk(fs::weakly_canonical(fs::absolute(root)), skip, scan.problems));
+  for (const fs::path& given : roots) {
+    const fs::path root = fs::weakly_canonical(fs::absolute(given));
+    std::error_code error;
+    found.push_back(fs::is_regular_file(root, error) ? Single(root) : Walk(root, skip, scan.problems));
+  }
   Scanner scanner(scan);
   // Every sheet first: an audio file is an image of its own only when none names it.
   for (const Found& folder : found) scanner.AddSheets(folder);

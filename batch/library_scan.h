@@ -16,5 +16,6 @@ struct LibraryScan {
 // Walks the folders recursively (leaving out `skip`, where the output goes):
 // a cue sheet with the audio it names is a job, and so is an audio file
 // with its own sheet that no sheet names. A sheet whose audio is missing,
-// or several sheets naming one audio file, is a problem.
+// or several sheets naming one audio file, is a problem. A file among the
+// roots is taken as it is: a sheet, or audio that may carry its own.
 LibraryScan ScanLibrary(const std::vector<std::filesystem::path>& roots, const std::filesystem::path& skip);

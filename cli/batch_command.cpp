@@ -7,21 +7,17 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 
+#include "batch/album_image_drive.h"
 #include "batch/batch_run.h"
 #include "batch/batch_summary.h"
 #include "batch/library_scan.h"
 #include "cli/batch_options.h"
 #include "cli/batch_progress.h"
 #include "cli/rip_command.h"
-#include "core/cd_drive.h"
-#include "core/drive_messages.h"
 #include "core/rip_run.h"
 #include "encoders/format_setup.h"
-#include "images/image_device_layer.h"
 #include "metadata/lookup_settings.h"
-#include "platform/cdio_device_layer.h"
 #include "settings/settings_store.h"
 #include "verify/accuraterip_lookup.h"
 #include "verify/ctdb_lookup.h"
@@ -51,15 +47,6 @@ void CatchStopSignals() {
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
-}
-
-ConversionQueue::OpenedDrive OpenImageDrive(const std::string& path) {
-  auto drive = std::make_unique<CCdDrive>();
-  drive->UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<CdioDeviceLayer>()));
-  int trackCount = 0;
-  if (drive->Open(path, trackCount) != CCdDrive::OPEN_FAILED && trackCount > 0) return {std::move(drive), {}};
-  const std::string why = drive->GetOpenError();
-  return {nullptr, why.empty() ? path + "：" + kNoDiscMessage : why};
 }
 
 // Bad arguments the parser cannot see: folders that are not there.
@@ -103,7 +90,7 @@ BatchSettings SettingsOf(const BatchOptions& options) {
 int RunBatch(const std::vector<BatchAlbum>& albums, const LibraryScan& scan, const BatchOptions& options) {
   CatchStopSignals();
   BatchProgress progress(albums, stderr, ::isatty(STDERR_FILENO) != 0);
-  BatchRun batch(OutputFormats(), SettingsOf(options), albums, OpenImageDrive, progress);
+  BatchRun batch(OutputFormats(), SettingsOf(options), albums, OpenAlbumImageDrive, progress);
   g_batch = &batch;
   if (g_firstSignal != 0) batch.RequestStop();
   progress.Watch(batch);

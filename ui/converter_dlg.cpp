@@ -65,14 +65,18 @@ const std::pair<const char*, const char*> kTextEncodings[] = {
     {"SHIFT_JIS", "日文 (Shift-JIS)"}, {"EUC-KR", "韩文 (EUC-KR)"}, {"WINDOWS-1252", "西欧 (Windows-1252)"},
 };
 
-// The file a drag over the dialog carries, if it carries a local file.
-QString DraggedFile(const QEvent* event) {
+// The local files and folders a drag over the dialog carries.
+QStringList DraggedPaths(const QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return {};
   const QMimeData* data = static_cast<const QDropEvent*>(event)->mimeData();
-  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return {};
-  const QString path = data->urls().first().toLocalFile();
-  return QFileInfo(path).isFile() ? path : QString();
+  if (data == nullptr || !data->hasUrls()) return {};
+  QStringList paths;
+  for (const QUrl& url : data->urls()) {
+    const QFileInfo path(url.toLocalFile());
+    if (path.isFile() || path.isDir()) paths << path.filePath();
+  }
+  return paths;
 }
 
 bool IsSwallowedKey(const QEvent* event) {
@@ -451,10 +455,16 @@ bool CConverterDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_editCell && event->type() == QEvent::FocusOut) OnKillfocusCellEdit();
   const auto* widget = qobject_cast<QWidget*>(watched);
   // A file dragged anywhere over the dialog opens as an image, even over a
-  // text field that would take its name as text.
-  if (const QString file = DraggedFile(event); widget != nullptr && widget->window() == this && !file.isEmpty()) {
+  // text field that would take its name as text; a folder or several files
+  // open as a queue.
+  if (const QStringList paths = DraggedPaths(event); widget != nullptr && widget->window() == this && !paths.isEmpty()) {
     static_cast<QDropEvent*>(event)->acceptProposedAction();
-    if (event->type() == QEvent::Drop) OpenDiscImage(file);
+    if (event->type() != QEvent::Drop) return true;
+    if (paths.size() == 1 && QFileInfo(paths.first()).isFile()) {
+      OpenDiscImage(paths.first());
+    } else {
+      OpenBatchQueue(paths);
+    }
     return true;
   }
   // Enter and Esc do nothing anywhere in this window; other windows (the

@@ -16,6 +16,7 @@
 #include "platform/disc_metadata.h"
 #include "ui/dialog_units.h"
 
+struct BatchSettings;
 class CCdDrive;
 class GridColumnFitter;
 class CLinkLabel;
@@ -166,6 +167,10 @@ class CConverterDlg : public QDialog {
   void CreateNameTemplateAction();
   void OnChooseNameTemplate();
   void OnOpenDiscImage();
+  // A window of its own that converts the albums in these folders and
+  // images together, starting from the dialog's choices.
+  void OpenBatchQueue(const QStringList& paths);
+  BatchSettings QueueSettings() const;
   void OnBrowse();
   void OnStartConversion();
   void OnConvertProgress(int kind, int value);

@@ -8,9 +8,11 @@
 #include <cstdio>
 
 #include "core/cd_drive.h"
+#include "metadata/lookup_settings.h"
 #include "core/rip_hooks.h"
 #include "core/rip_run.h"
 #include "settings/settings_store.h"
+#include "ui/batch_queue_dlg.h"
 #include "ui/converter_dlg.h"
 #include "ui/disc_lookup_task.h"
 #include "ui/ms_flex_grid.h"
@@ -149,6 +151,35 @@ ConversionRequest CConverterDlg::ReadConversionRequest() const {
     request.tracks.push_back({m_grid->GetCellText(row, 1).toStdString(), m_grid->GetCellText(row, 2).toStdString()});
   }
   return request;
+}
+
+// The queue's first format is the first ticked here; its albums are
+// looked up when the dialog looks its discs up.
+BatchSettings CConverterDlg::QueueSettings() const {
+  const ConversionRequest request = ReadConversionRequest();
+  BatchSettings settings;
+  if (!request.formats.empty()) settings.format = request.formats.front();
+  settings.savePath = request.savePath;
+  settings.threads = m_nJobs > 0 ? m_nJobs : AutomaticJobs();
+  settings.tagMode = request.albumTags.mode;
+  settings.lookUp = request.lookUp;
+  settings.accurateRipUrl = request.accurateRipUrl;
+  settings.lookUpCtdb = request.lookUpCtdb;
+  settings.ctdbUrl = request.ctdbUrl;
+  if (m_actionLookUpOnOpen->isChecked()) {
+    settings.releaseLookup = LookupSettings::Configured();
+    settings.releaseLookup->gnudbEmail = SettingsStore().GnuDbEmail().toStdString();
+  }
+  settings.tempFolderBase = request.tempFolderBase;
+  return settings;
+}
+
+void CConverterDlg::OpenBatchQueue(const QStringList& paths) {
+  std::vector<std::filesystem::path> dropped;
+  for (const QString& path : paths) dropped.emplace_back(path.toStdString());
+  auto* queue = new BatchQueueDlg(m_formats, QueueSettings(), dropped, this);
+  queue->setAttribute(Qt::WA_DeleteOnClose);
+  queue->show();
 }
 
 bool CConverterDlg::StartRun(ConversionRequest request) {

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/fixtures/album_library.h"
 #include "tests/fixtures/loopback_http_server.h"
 #include "tests/fixtures/modern_tag_reader.h"
 #include "tests/fixtures/scratch_folder.h"
@@ -32,74 +33,6 @@ struct CliRun {
   std::string out;
   std::string err;
 };
-
-struct SheetTrack {
-  std::string title;
-  int seconds = 1;
-};
-
-// A tone of the tracks' total length as `audio` (its extension picks the
-// format); a different pitch per image tells images apart when decoded.
-void WriteTone(const fs::path& audio, int seconds, int frequency) {
-  fs::create_directories(audio.parent_path());
-  int status = -1;
-  RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=" + std::to_string(frequency) +
-                 ":duration=" + std::to_string(seconds) + " -ac 2 -ar 44100 -sample_fmt s16 " + ShellQuote(audio),
-             &status);
-  ASSERT_EQ(status, 0) << audio;
-}
-
-std::string SheetText(const std::string& audioName, const std::string& album, const std::string& performer,
-                      const std::vector<SheetTrack>& tracks, const std::string& extra = "") {
-  std::string text = extra + "PERFORMER \"" + performer + "\"\nTITLE \"" + album + "\"\nFILE \"" + audioName + "\" WAVE\n";
-  int start = 0;
-  for (std::size_t i = 0; i < tracks.size(); ++i) {
-    char line[96];
-    std::snprintf(line, sizeof line, "  TRACK %02zu AUDIO\n    TITLE \"%s\"\n    INDEX 01 %02d:%02d:00\n", i + 1,
-                  tracks[i].title.c_str(), start / 60, start % 60);
-    text += line;
-    start += tracks[i].seconds;
-  }
-  return text;
-}
-
-int TotalSeconds(const std::vector<SheetTrack>& tracks) {
-  int seconds = 0;
-  for (const SheetTrack& track : tracks) seconds += track.seconds;
-  return seconds;
-}
-
-// A cue sheet and its audio in `folder`, both named `name`.
-void WriteSheetImage(const fs::path& folder, const std::string& name, const std::string& extension,
-                     const std::string& album, const std::string& performer, const std::vector<SheetTrack>& tracks,
-                     int frequency, const std::string& extra = "") {
-  WriteTone(folder / (name + extension), TotalSeconds(tracks), frequency);
-  std::ofstream(folder / (name + ".cue"), std::ios::binary) << SheetText(name + extension, album, performer, tracks, extra);
-}
-
-// A FLAC file carrying its sheet as a CUESHEET block: no titles, so the
-// album is named after the file.
-void WriteFlacWithOwnSheet(const fs::path& flac, const std::vector<SheetTrack>& tracks, int frequency) {
-  const fs::path wav = flac.parent_path() / "tone.wav";
-  WriteTone(wav, TotalSeconds(tracks), frequency);
-  const fs::path sheet = flac.parent_path() / "block.txt";
-  std::ofstream(sheet, std::ios::binary) << SheetText("tone.wav", "", "", tracks);
-  int status = -1;
-  RunCommand("flac -s -f --cuesheet=" + ShellQuote(sheet) + " -o " + ShellQuote(flac) + " " + ShellQuote(wav), &status);
-  ASSERT_EQ(status, 0);
-  fs::remove(wav);
-  fs::remove(sheet);
-}
-
-Bytes DecodeToPcm(const fs::path& path) {
-  const std::string raw = path.string() + ".raw";
-  int status = -1;
-  RunCommand("ffmpeg -nostdin -v error -y -i " + ShellQuote(path) + " -f s16le -ac 2 -ar 44100 " + ShellQuote(raw),
-             &status);
-  Bytes pcm = status == 0 ? ReadFileBytes(raw) : Bytes();
-  fs::remove(raw);
-  return pcm;
-}
 
 // Every file under a folder, by its path there, with its bytes; a rip log
 // by its name alone (it records when it was written), and so a manifest
@@ -119,15 +52,6 @@ std::vector<std::string> NamesUnder(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : FilesUnder(folder)) names.push_back(name);
   return names;
-}
-
-// Whether a folder holds a file still being written (a hidden name).
-bool HasPendingFile(const fs::path& folder) {
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().filename().string().starts_with(".")) return true;
-  }
-  return false;
 }
 
 class VelbrinBatchTest : public ::testing::Test {
@@ -262,11 +186,7 @@ TEST_F(VelbrinBatchTest, KilledBatchIsFinishedByTheNextWithTheSameFiles) {
 TEST_F(VelbrinBatchTest, DamagedImageFailsAloneWithItsReasons) {
   WriteSheetImage(m_library / "Good", "good", ".wav", "Good", "Singer", kThreeTracks, 440);
   WriteSheetImage(m_library / "Bad", "bad", ".flac", "Bad", "Singer", {{"One", 2}, {"Two", 2}, {"Three", 2}}, 550);
-  // Garbage over the middle of the stream: the frames there cannot be decoded.
-  const fs::path bad = m_library / "Bad" / "bad.flac";
-  Bytes bytes = ReadFileBytes(bad);
-  for (std::size_t i = bytes.size() * 2 / 5; i < bytes.size() * 3 / 5; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
-  WriteFileBytes(bad, bytes);
+  DamageMiddle(m_library / "Bad" / "bad.flac");
 
   const CliRun run = Run(BatchArguments(m_save));
   EXPECT_EQ(run.status, 1) << run.err;
