@@ -14,12 +14,13 @@
 #include "metadata/disc_lookup.h"
 #include "metadata/release_text.h"
 #include "platform/pending_file.h"
+#include "language/translated.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kStoppedReason = "已停止";
+std::string StoppedReason() { return Translated("BatchRun", "已停止"); }
 
 std::set<std::string> NamesIn(const std::vector<AlbumManifest::File>& files) {
   std::set<std::string> names;
@@ -81,10 +82,10 @@ AlbumOutcome OutcomeOf(const ConversionReport& report) {
     const TrackStatus& status = report.tracks[i].outcome;
     if (status.state == TrackState::Done) ++outcome.tracksDone;
     if (status.state != TrackState::Failed) continue;
-    outcome.reasons.push_back("第 " + std::to_string(i + 1) + " 轨：" + TrackFailureText(status.reason));
+    outcome.reasons.push_back(Substituted(Translated("BatchRun", "第 %1 轨：%2"), {std::to_string(i + 1), TrackFailureText(status.reason)}));
   }
   if (!outcome.reasons.empty() || report.stopped) outcome.state = AlbumOutcome::State::Failed;
-  if (report.stopped && outcome.reasons.empty()) outcome.reasons.push_back(kStoppedReason);
+  if (report.stopped && outcome.reasons.empty()) outcome.reasons.push_back(StoppedReason());
   return outcome;
 }
 
@@ -174,7 +175,7 @@ AlbumOutcome BatchRun::RunAlbum(Slot& slot, std::size_t index) {
     m_percents[index] = 100;
     return {AlbumOutcome::State::Skipped, {}, 0};
   }
-  if (m_stopRequested) return FailedWith(kStoppedReason);
+  if (m_stopRequested) return FailedWith(StoppedReason());
   std::error_code error;
   // A stale manifest goes first: an album cut short must not pass for done.
   if (old) fs::remove(fs::path(folder) / kAlbumManifestName, error);

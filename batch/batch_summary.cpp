@@ -3,17 +3,18 @@
 #include <filesystem>
 
 #include "verify/rip_log.h"
+#include "language/translated.h"
 
 namespace {
 
-const char* StateText(AlbumOutcome::State state) {
+std::string StateText(AlbumOutcome::State state) {
   switch (state) {
     case AlbumOutcome::State::Done:
-      return "完成";
+      return Translated("BatchSummary", "完成");
     case AlbumOutcome::State::Skipped:
-      return "已跳过";
+      return Translated("BatchSummary", "已跳过");
     case AlbumOutcome::State::Failed:
-      return "失败";
+      return Translated("BatchSummary", "失败");
   }
   return "";
 }
@@ -21,8 +22,8 @@ const char* StateText(AlbumOutcome::State state) {
 }  // namespace
 
 std::string AlbumLine(const BatchAlbum& album, const AlbumOutcome& outcome) {
-  std::string line = std::string(StateText(outcome.state)) + "\t" + album.place.Path() + "\t" + album.job.image.string();
-  for (std::size_t i = 0; i < outcome.reasons.size(); ++i) line += (i == 0 ? "\t" : "；") + outcome.reasons[i];
+  std::string line = StateText(outcome.state) + "\t" + album.place.Path() + "\t" + album.job.image.string();
+  for (std::size_t i = 0; i < outcome.reasons.size(); ++i) line += (i == 0 ? std::string("\t") : Translated("BatchSummary", "；")) + outcome.reasons[i];
   return line;
 }
 
@@ -34,10 +35,11 @@ std::string BatchSummaryText(const std::vector<BatchAlbum>& albums, const std::v
     text += AlbumLine(albums[i], outcomes[i]) + "\n";
     ++counts[static_cast<int>(outcomes[i].state)];
   }
-  for (const std::string& problem : problems) text += "问题\t" + problem + "\n";
-  text += "共 " + std::to_string(albums.size()) + " 张专辑：完成 " + std::to_string(counts[0]) + "，已跳过 " +
-          std::to_string(counts[1]) + "，失败 " + std::to_string(counts[2]) + "；问题 " +
-          std::to_string(problems.size()) + "\n";
+  for (const std::string& problem : problems) text += Translated("BatchSummary", "问题") + "\t" + problem + "\n";
+  text += Substituted(Translated("BatchSummary", "共 %1 张专辑：完成 %2，已跳过 %3，失败 %4；问题 %5"),
+                     {std::to_string(albums.size()), std::to_string(counts[0]), std::to_string(counts[1]),
+                      std::to_string(counts[2]), std::to_string(problems.size())}) +
+          "\n";
   return text;
 }
 

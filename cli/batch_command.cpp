@@ -25,6 +25,7 @@
 #include "settings/settings_store.h"
 #include "verify/accuraterip_lookup.h"
 #include "verify/ctdb_lookup.h"
+#include "language/translated.h"
 
 namespace fs = std::filesystem;
 
@@ -59,25 +60,25 @@ ConversionQueue::OpenedDrive OpenImageDrive(const std::string& path) {
   int trackCount = 0;
   if (drive->Open(path, trackCount) != CCdDrive::OPEN_FAILED && trackCount > 0) return {std::move(drive), {}};
   const std::string why = drive->GetOpenError();
-  return {nullptr, why.empty() ? path + "：" + kNoDiscMessage : why};
+  return {nullptr, why.empty() ? path + "：" + Translated("DriveMessages", kNoDiscMessage) : why};
 }
 
 // Bad arguments the parser cannot see: folders that are not there.
 std::string FolderError(const BatchOptions& options) {
   std::error_code error;
   for (const std::string& folder : options.folders) {
-    if (!fs::is_directory(folder, error)) return "not a folder: " + folder;
+    if (!fs::is_directory(folder, error)) return Substituted(Translated("BatchCommand", "not a folder: %1"), {folder});
   }
-  if (!fs::is_directory(options.savePath, error)) return "--save needs an existing folder: " + options.savePath;
+  if (!fs::is_directory(options.savePath, error)) return Substituted(Translated("BatchCommand", "--save needs an existing folder: %1"), {options.savePath});
   return {};
 }
 
 int PrintDryRun(const std::vector<BatchAlbum>& albums, const std::vector<std::string>& problems) {
   for (const BatchAlbum& album : albums) {
     const std::string where = album.place.error.empty() ? album.place.Path() : "（" + album.place.error + "）";
-    std::printf("专辑\t%s\t%s\n", album.job.image.string().c_str(), where.c_str());
+    std::printf("%s\t%s\t%s\n", Translated("BatchSummary", "专辑").c_str(), album.job.image.string().c_str(), where.c_str());
   }
-  for (const std::string& problem : problems) std::printf("问题\t%s\n", problem.c_str());
+  for (const std::string& problem : problems) std::printf("%s\t%s\n", Translated("BatchSummary", "问题").c_str(), problem.c_str());
   return EXIT_ALL_WRITTEN;
 }
 

@@ -5,9 +5,11 @@
 #include "cli/rip_command.h"
 #include "core/cd_drive.h"
 #include "images/image_device_layer.h"
+#include "language/run_language.h"
 #include "platform/cdio_device_layer.h"
 
 int main(int argc, char** argv) {
+  ChooseLanguage(LanguageFromEnvironment());
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (IsBatchCommand(args)) return RunBatchCommand(args);
   const ParsedOptions parsed = ParseRipOptions(args);

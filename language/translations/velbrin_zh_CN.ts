@@ -1,0 +1,760 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>BatchCommand</name>
+    <message>
+        <source>not a folder: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--save needs an existing folder: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BatchOptions</name>
+    <message>
+        <source>--batch needs at least one folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--save is required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--format is required (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos; with --batch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown layout &apos;%1&apos; (artist-album, mirror)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: velbrin-rip --batch DIR... --save OUT --format %1
+                   [--layout artist-album|mirror] [--jobs N] [--dry-run]
+                   [--tags id3v1|full] [--no-accuraterip] [--no-ctdb] [--no-lookups]
+                   [--no-lookup]
+
+Converts every album image found under the folders (a cue sheet with its
+audio, or an audio file with its own sheet), each into its own folder:
+OUT/&lt;album artist&gt; - &lt;album&gt;/ (a disc of a set in CD&lt;n&gt;/ below it), or
+with --layout mirror the source&apos;s folders under OUT. A folder holding a
+manifest that matches its source and settings is skipped; one whose source
+or settings changed is converted again. --jobs is the number of threads
+all albums&apos; encoders share (default: one per processor core). --dry-run
+prints the albums and problems found and writes nothing. The summary is
+printed and written to OUT/velbrin-batch.log. Each album is checked
+against AccurateRip and the CUETools database (--no-accuraterip, --no-ctdb,
+--no-lookups for neither), and one whose sheet names no track is looked up
+in MusicBrainz and GnuDB, a release found alone filling its tags
+(--no-lookup: not). All albums ask each service in turn, at its pace.
+
+Exit status: 0 every album done or skipped, 1 some album failed or a
+problem was found, 2 bad arguments or two albums for one folder.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BatchProgress</name>
+    <message>
+        <source>开始</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>专辑 %1/%2  音轨 %3  %4 张/分钟  剩余 %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BatchRun</name>
+    <message>
+        <source>已停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 轨：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BatchSummary</name>
+    <message>
+        <source>完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已跳过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>问题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>共 %1 张专辑：完成 %2，已跳过 %3，失败 %4；问题 %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>专辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CtdbVerdict</name>
+    <message>
+        <source>CTDB: 准确 (可信度 %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CTDB: 准确 (可信度 %1, 偏移 %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CTDB: 不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CTDB: 数据库中没有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CTDB: 未校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DriveMessages</name>
+    <message>
+        <source>您的系统中没有发现光驱，请检查</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请把CD碟插入光驱，如果已经插入，请检查CD的完好性</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DriveOffset</name>
+    <message>
+        <source>an image has no drive to keep the offset for; images are read at 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the drive does not say who made it: the offset cannot be kept for it; give it with --offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stored for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disc has no audio tracks to find the offset with</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the AccurateRip database does not know this disc; try another</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the AccurateRip database could not be asked: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no offset within %1 samples either way matches the database</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LookupFailure</name>
+    <message>
+        <source>未查询</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库地址无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法连接数据库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库未完整答复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库答复出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库记录损坏</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProgressPrinter</name>
+    <message>
+        <source>encoding %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reading  %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>waiting to encode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>track %1/%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReleaseLookup</name>
+    <message>
+        <source>正在查询光盘信息（MusicBrainz、GnuDB）……</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有第 %1 个版本：共找到 %2 个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找到的版本中没有 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找到 %1 个版本，未使用其中任何一个：用 --list-releases 查看，再用 --release N 选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RipCommand</name>
+    <message>
+        <source>unknown text encoding &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pre-emphasis (de-emphasised)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pre-emphasis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>done   </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>file  </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lyrics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 done, %2 failed, %3 skipped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the rip log %1 was not written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no audio track to verify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>copy CRC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopped by SIG%1: the tracks done are kept, nothing partial or temporary is left</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RipLog</name>
+    <message>
+        <source>映像: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知型号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>驱动器: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目录:
+  曲目  起始扇区  结束扇区  长度      类型
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  导出区起始扇区 %d
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已找到记录
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库中没有这张光盘
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志校验 (SHA-256): </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>子通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目录 (驱动器未能报告子通道)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+曲目 %d
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  数据曲目，跳过
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  文件: -
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  文件: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  长度: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  间隙 (INDEX 00): </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  峰值: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  预加重: 有 (已去加重)
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  预加重: 有
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  复制 CRC: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  测试 CRC: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  校验和: - (未完整读取)
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  AccurateRip 结果: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  重读扇区: %d
+  静音扇区: %d
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  失败原因: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+隐藏音轨 (音轨1之前)
+  文件: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+所有曲目准确
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+未能确认准确的曲目: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>准确 (可信度 %d, v%d)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不准确</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库中没有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 抓轨日志
+日期: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>元数据: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出: 整轨映像, CUE: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取模式: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+读取偏移: %d
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隙来源: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目录号 (MCN): </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RipOptions</name>
+    <message>
+        <source>%1 needs a value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown format &apos;%1&apos; (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown tag mode &apos;%1&apos; (id3v1, full)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--jobs needs a number from 1 to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--name cannot hold &apos;/&apos;: the files stay in the album folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--name cannot hold &apos;..&apos;: the files stay in the album folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--name knows %n (track number), %t (title), %a (singer), %A (album), %d (disc number) and %%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--name cannot hold a control character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--list-drives takes no other option</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--device is required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--offset takes a whole number of samples from %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--format names &apos;%1&apos; twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--release needs the number --list-releases gives a release</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown text conversion &apos;%1&apos; (t2s, s2t, s2tw, s2hk)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--release and --release-id exclude each other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--no-lookup leaves no release to list or choose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: velbrin-rip -d DEVICE_OR_IMAGE -f %1[,...] -o DIR [-a NAME]
+                   [--name TEMPLATE] [--tracks FILE] [--cue-encoding NAME]
+                   [--lyrics] [-j N]
+                   [--no-accuraterip] [--no-ctdb] [--no-lookups]
+                   [--offset SAMPLES] [--test-and-copy] [--de-emphasis]
+                   [--cover FILE] [--tags id3v1|full] [--lookup|--no-lookup]
+                   [--release N|--release-id MBID] [--convert-text t2s|s2t|s2tw|s2hk]
+                   [--gnudb-email ADDRESS] [--image]
+       velbrin-rip --device DEVICE_OR_IMAGE --list-tracks [--cue-encoding NAME]
+       velbrin-rip --device DEVICE_OR_IMAGE --list-releases [--gnudb-email ADDRESS]
+       velbrin-rip --device IMAGE --verify [--no-accuraterip] [--no-ctdb]
+       velbrin-rip --device DRIVE --find-offset
+       velbrin-rip --list-drives
+
+Rips every track of a CD (a device such as /dev/sr0, a .cue/.toc/.nrg disc
+image, or an album image: a .cue sheet with its .ape/.flac/.wav/.wv/.tta
+audio, or the audio file alone) into DIR/NAME/&lt;title&gt;.&lt;format&gt;, tagged with
+title and singer. Text the disc or image carries (cue sheet, CD-Text) fills
+the album and the tracks that --album and --tracks leave out.
+
+  -d, --device PATH  the drive or image to rip
+  -f, --format NAME[,NAME...]  %2 (mp3 at 256 kbit/s,
+                   phone-mp3 at 64); several are written from one reading,
+                   phone-mp3 beside mp3 into the album&apos;s 手机MP3 folder
+  -o, --save DIR   the folder the album folder is made in; made too, with
+                   its parents, when it is not there
+  -a, --album NAME the album, which names the folder of the files
+  --name TEMPLATE  how the files are named (default: the title alone):
+                   %n track number (two digits), %t title, %a singer,
+                   %A album, %d disc number, %% a percent sign; &quot;%n %t&quot;
+                   gives &quot;01 Title&quot;. &quot;/&quot; and &quot;..&quot; are refused
+  --tracks FILE    one UTF-8 line per track, &quot;title&lt;TAB&gt;singer&quot;; a track
+                   without a line, or an empty field, keeps the disc&apos;s text
+                   or else is named &quot;曲目N&quot; with no singer; a &quot;/&quot; in a
+                   title is written as &quot;／&quot; in the file name only
+  --cue-encoding NAME  read the disc&apos;s text in this encoding (GBK, BIG5,
+                   UTF-8...) instead of the detected one
+  --lyrics         fetch each track&apos;s .lrc lyrics file too
+  -j, --jobs N     encode up to N tracks at once while the next ones are
+                   read (default: one per processor core)
+  --no-accuraterip do not look the disc up in the AccurateRip database
+                   (its tracks are then not checked)
+  --no-ctdb        do not check the disc against the CUETools database
+  --no-lookups     neither of the two
+  --de-emphasis    undo the 50/15 us pre-emphasis of the tracks the disc
+                   flags as pre-emphasised before encoding them
+  --image          write the whole disc as one file, DIR/NAME/NAME.flac or
+                   .ape, with NAME.cue beside it (UTF-8, CRLF) and the
+                   sheet embedded; the audio before track 1 is kept in it.
+                   Not for mp3; --lyrics is ignored
+  --verify         read every track for its checksums, convert nothing, and
+                   print each track&apos;s AccurateRip verdict
+  --offset SAMPLES the drive&apos;s read offset (AccurateRip&apos;s sign) instead of
+                   the one stored for it; images are read at 0
+  --test-and-copy  read each track twice and compare; sectors that differ
+                   are read again, and a track that never agrees fails
+  --find-offset    find the drive&apos;s read offset with a disc the AccurateRip
+                   database knows, print it and store it for the drive
+  --cover FILE     the album&apos;s cover picture (JPEG or PNG), saved in the
+                   album folder as cover.jpg or cover.png; without it, an
+                   album image&apos;s cover/folder/front.jpg/.png is used
+  --tags full      (the default) a modern tag (ID3v2.3, Vorbis comments or
+                   APEv2) with the full texts, track numbers, cover, lyrics
+                   and ReplayGain; MP3 and APE files end with the GBK
+                   ID3v1 block too, FLAC files are plain FLAC streams
+  --tags id3v1     the GBK ID3v1 block alone, for old players (after the
+                   last frame in FLAC files too)
+  --lookup, --no-lookup  look the disc up in MusicBrainz, then GnuDB, or not
+                   (default: for a drive, and for an image whose text
+                   names no track). One release found fills what the
+                   disc&apos;s text leaves empty; of several, none is used
+                   unless chosen with --release
+  --list-releases  print the releases found, one numbered line each; exit
+                   status 2 when none was found
+  --release N      use the Nth release of --list-releases: its text
+                   replaces the disc&apos;s, its label, codes, MusicBrainz ids
+                   and front cover go into the tags
+  --release-id MBID  the same for the release of that MusicBrainz id
+  --convert-text NAME  convert the disc&apos;s and the lookup&apos;s album, titles
+                   and singers between Chinese scripts (OpenCC): t2s,
+                   s2t, s2tw, s2hk; --album and --tracks stay as typed
+  --gnudb-email ADDRESS  the address GnuDB is greeted with, kept for later
+                   runs; without one GnuDB is not asked
+  --list-tracks    print each track&apos;s number, length, title and singer,
+                   and the text encoding; rips nothing
+  --list-drives    print the CD drives, one per line
+  --help, --version
+
+Exit status: 0 every audio track written, 1 some track failed, 2 bad
+arguments or refused input; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP
+stopped the rip. With --verify: 0 every audio track accurate, 1 some track
+unreadable, not accurate or not in the database, 2 bad arguments or input,
+3 some track not checked (the database could not be asked).
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaveFolderMaker</name>
+    <message>
+        <source>cannot make the save folder &apos;%1&apos;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrackFailure</name>
+    <message>
+        <source>有无法读取的扇区</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入临时文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>临时目录已满</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入输出文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编码失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名不允许</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称太长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲目太长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换被中断</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>整轨映像缺少失败的曲目</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrackList</name>
+    <message>
+        <source>cannot read the tracks file &apos;%1&apos;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the tracks file &apos;%1&apos; is larger than %2 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>longer than %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not UTF-8 text</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
