@@ -11,10 +11,10 @@
 #include "core/cd_drive.h"
 #include "core/disc_text_prefill.h"
 #include "core/thread_budget.h"
+#include "language/translated.h"
 #include "metadata/disc_lookup.h"
 #include "metadata/release_text.h"
 #include "platform/pending_file.h"
-#include "language/translated.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "verify/rip_log.h"
 #include "language/translated.h"
+#include "verify/rip_log.h"
 
 namespace {
 

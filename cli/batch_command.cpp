@@ -20,12 +20,12 @@
 #include "core/rip_run.h"
 #include "encoders/format_setup.h"
 #include "images/image_device_layer.h"
+#include "language/translated.h"
 #include "metadata/lookup_settings.h"
 #include "platform/cdio_device_layer.h"
 #include "settings/settings_store.h"
 #include "verify/accuraterip_lookup.h"
 #include "verify/ctdb_lookup.h"
-#include "language/translated.h"
 
 namespace fs = std::filesystem;
 

@@ -10,10 +10,10 @@
 #include "core/cd_drive.h"
 #include "core/rip_run.h"
 #include "core/track_reader.h"
+#include "language/translated.h"
 #include "settings/settings_store.h"
 #include "verify/accuraterip_lookup.h"
 #include "verify/drive_offset_search.h"
-#include "language/translated.h"
 
 namespace {
 

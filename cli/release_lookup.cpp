@@ -5,10 +5,10 @@
 #include "cli/rip_command.h"
 #include "conversion/conversion_log.h"
 #include "core/cd_drive.h"
+#include "language/translated.h"
 #include "metadata/disc_lookup.h"
 #include "metadata/release_text.h"
 #include "settings/settings_store.h"
-#include "language/translated.h"
 
 namespace {
 

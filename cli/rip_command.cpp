@@ -134,7 +134,7 @@ std::string AlbumFolderOf(const RipOptions& options) {
 std::string ReasonText(TrackFailure reason) {
   const std::string text = TrackFailureText(reason);
   if (reason != TrackFailure::TempFolderFull && reason != TrackFailure::TempFileWrite) return text;
-  return text + "：" + TempFolderBase();
+  return Substituted(Translated("RipCommand", "%1：%2"), {text, TempFolderBase()});
 }
 
 // "  pre-emphasis" after a flagged track's verdict, "  de-emphasised" once undone.

@@ -1,4 +1,5 @@
 #include "cli/save_folder_maker.h"
+
 #include "language/translated.h"
 
 namespace {

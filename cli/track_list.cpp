@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/code_page.h"
 #include "language/translated.h"
+#include "platform/code_page.h"
 
 namespace {
 

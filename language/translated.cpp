@@ -22,7 +22,7 @@ std::string Translated(const char* context, const char* source) {
   return translation.isEmpty() ? std::string(source) : translation.toStdString();
 }
 
-std::string Substituted(const std::string& text, std::initializer_list<std::string> arguments) {
+std::string Substituted(const std::string& text, const std::vector<std::string>& arguments) {
   std::string result;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool marker = text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
@@ -31,7 +31,7 @@ std::string Substituted(const std::string& text, std::initializer_list<std::stri
       result += text[i];
       continue;
     }
-    result += arguments.begin()[index];
+    result += arguments[index];
     ++i;
   }
   return result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <initializer_list>
+#include <vector>
 #include <string>
 
 // A text of the program in the run's language (language/run_language.h).
@@ -11,4 +11,4 @@ std::string Translated(const char* context, const char* source);
 
 // The text with %1, %2 ... %9 replaced by the arguments in that order, as
 // translations may move them; a replaced argument is not looked at again.
-std::string Substituted(const std::string& text, std::initializer_list<std::string> arguments);
+std::string Substituted(const std::string& text, const std::vector<std::string>& arguments);

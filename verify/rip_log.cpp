@@ -9,8 +9,8 @@
 
 #include <nettle/sha2.h>
 
-#include "platform/pending_file.h"
 #include "language/translated.h"
+#include "platform/pending_file.h"
 #include "platform/write_all.h"
 #include "verify/peak_levels.h"
 
@@ -158,7 +158,7 @@ std::string FormatRipLog(const RipLogFacts& facts) {
   text += Source(facts);
   if (!facts.release.empty()) text += Translated("RipLog", "元数据: ") + facts.release + "\n";
   if (!facts.imageSheet.empty()) text += Translated("RipLog", "输出: 整轨映像, CUE: ") + facts.imageSheet + "\n";
-  text += Translated("RipLog", "读取模式: ") + facts.readMode + Printed(Translated("RipLog", "\n读取偏移: %d\n\n").c_str(), facts.offset);
+  text += Translated("RipLog", "读取模式: ") + Translated("ReadMode", facts.readMode.c_str()) + Printed(Translated("RipLog", "\n读取偏移: %d\n\n").c_str(), facts.offset);
   text += TocTable(facts.toc);
   text += Translated("RipLog", "间隙来源: ") + GapSourceText(facts.gapSource) + "\n";
   if (!facts.catalog.empty()) text += Translated("RipLog", "目录号 (MCN): ") + facts.catalog + "\n";

@@ -64,87 +64,121 @@ problem was found, 2 bad arguments or two albums for one folder.
     <name>BatchProgress</name>
     <message>
         <source>开始</source>
-        <translation type="unfinished"></translation>
+        <translation>started</translation>
     </message>
     <message>
         <source>专辑 %1/%2  音轨 %3  %4 张/分钟  剩余 %5</source>
-        <translation type="unfinished"></translation>
+        <translation>albums %1/%2  tracks %3  %4 albums/min  left %5</translation>
     </message>
 </context>
 <context>
     <name>BatchRun</name>
     <message>
         <source>已停止</source>
-        <translation type="unfinished"></translation>
+        <translation>stopped</translation>
     </message>
     <message>
         <source>第 %1 轨：%2</source>
-        <translation type="unfinished"></translation>
+        <translation>track %1: %2</translation>
     </message>
 </context>
 <context>
     <name>BatchSummary</name>
     <message>
         <source>完成</source>
-        <translation type="unfinished"></translation>
+        <translation>done</translation>
     </message>
     <message>
         <source>已跳过</source>
-        <translation type="unfinished"></translation>
+        <translation>skipped</translation>
     </message>
     <message>
         <source>失败</source>
-        <translation type="unfinished"></translation>
+        <translation>failed</translation>
     </message>
     <message>
         <source>；</source>
-        <translation type="unfinished"></translation>
+        <translation>; </translation>
     </message>
     <message>
         <source>问题</source>
-        <translation type="unfinished"></translation>
+        <translation>problem</translation>
     </message>
     <message>
         <source>共 %1 张专辑：完成 %2，已跳过 %3，失败 %4；问题 %5</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 albums: %2 done, %3 skipped, %4 failed; %5 problems</translation>
     </message>
     <message>
         <source>专辑</source>
-        <translation type="unfinished"></translation>
+        <translation>album</translation>
+    </message>
+</context>
+<context>
+    <name>ConversionLog</name>
+    <message>
+        <source>失败</source>
+        <translation>failed</translation>
     </message>
 </context>
 <context>
     <name>CtdbVerdict</name>
     <message>
         <source>CTDB: 准确 (可信度 %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>CTDB: accurate (confidence %1)</translation>
     </message>
     <message>
         <source>CTDB: 准确 (可信度 %1, 偏移 %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>CTDB: accurate (confidence %1, offset %2)</translation>
     </message>
     <message>
         <source>CTDB: 不符</source>
-        <translation type="unfinished"></translation>
+        <translation>CTDB: differs</translation>
     </message>
     <message>
         <source>CTDB: 数据库中没有</source>
-        <translation type="unfinished"></translation>
+        <translation>CTDB: not in database</translation>
     </message>
     <message>
         <source>CTDB: 未校验</source>
-        <translation type="unfinished"></translation>
+        <translation>CTDB: not checked</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceLayer</name>
+    <message>
+        <source>找不到光驱或CD映像文件“%1”</source>
+        <translation>No CD drive or disc image &apos;%1&apos; was found</translation>
+    </message>
+    <message>
+        <source>无法访问“%1”</source>
+        <translation>Cannot access &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>“%1”是文件夹，不是光驱或CD映像文件</source>
+        <translation>&apos;%1&apos; is a folder, not a CD drive or disc image</translation>
+    </message>
+    <message>
+        <source>“%1”既不是光驱，也不是CD映像文件</source>
+        <translation>&apos;%1&apos; is neither a CD drive nor a disc image</translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件，无法读取其中的音频</source>
+        <translation>&apos;%1&apos; is not a regular file; its audio cannot be read</translation>
+    </message>
+    <message>
+        <source>无法作为CD映像打开“%1”</source>
+        <translation>Cannot open &apos;%1&apos; as a disc image</translation>
     </message>
 </context>
 <context>
     <name>DriveMessages</name>
     <message>
         <source>您的系统中没有发现光驱，请检查</source>
-        <translation type="unfinished"></translation>
+        <translation>No CD drive was found on this system; please check</translation>
     </message>
     <message>
         <source>请把CD碟插入光驱，如果已经插入，请检查CD的完好性</source>
-        <translation type="unfinished"></translation>
+        <translation>Please put a CD in the drive; if there is one, check that it is not damaged</translation>
     </message>
 </context>
 <context>
@@ -182,26 +216,33 @@ problem was found, 2 bad arguments or two albums for one folder.
     <name>LookupFailure</name>
     <message>
         <source>未查询</source>
-        <translation type="unfinished"></translation>
+        <translation>not asked</translation>
     </message>
     <message>
         <source>数据库地址无效</source>
-        <translation type="unfinished"></translation>
+        <translation>invalid database address</translation>
     </message>
     <message>
         <source>无法连接数据库</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot connect to the database</translation>
     </message>
     <message>
         <source>数据库未完整答复</source>
-        <translation type="unfinished"></translation>
+        <translation>incomplete reply from the database</translation>
     </message>
     <message>
         <source>数据库答复出错</source>
-        <translation type="unfinished"></translation>
+        <translation>the database replied with an error</translation>
     </message>
     <message>
         <source>数据库记录损坏</source>
+        <translation>damaged database record</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>see velbrin-rip --help</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -233,22 +274,33 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
 </context>
 <context>
+    <name>ReadMode</name>
+    <message>
+        <source>安全</source>
+        <translation>secure</translation>
+    </message>
+    <message>
+        <source>突发</source>
+        <translation>burst</translation>
+    </message>
+</context>
+<context>
     <name>ReleaseLookup</name>
     <message>
         <source>正在查询光盘信息（MusicBrainz、GnuDB）……</source>
-        <translation type="unfinished"></translation>
+        <translation>looking the disc up (MusicBrainz, GnuDB)...</translation>
     </message>
     <message>
         <source>没有第 %1 个版本：共找到 %2 个</source>
-        <translation type="unfinished"></translation>
+        <translation>there is no release %1: %2 were found</translation>
     </message>
     <message>
         <source>找到的版本中没有 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>none of the releases found is %1</translation>
     </message>
     <message>
         <source>找到 %1 个版本，未使用其中任何一个：用 --list-releases 查看，再用 --release N 选择</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 releases found, none of them used: see them with --list-releases, then choose one with --release N</translation>
     </message>
 </context>
 <context>
@@ -317,199 +369,226 @@ problem was found, 2 bad arguments or two albums for one folder.
         <source>stopped by SIG%1: the tracks done are kept, nothing partial or temporary is left</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>RipLog</name>
     <message>
         <source>映像: </source>
-        <translation type="unfinished"></translation>
+        <translation>Image: </translation>
     </message>
     <message>
         <source>未知型号</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown model</translation>
     </message>
     <message>
         <source>驱动器: </source>
-        <translation type="unfinished"></translation>
+        <translation>Drive: </translation>
     </message>
     <message>
         <source>目录:
   曲目  起始扇区  结束扇区  长度      类型
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Table of contents:
+  Track     Start       End  Length    Type
+</translation>
     </message>
     <message>
         <source>音频</source>
-        <translation type="unfinished"></translation>
+        <translation>audio</translation>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished"></translation>
+        <translation>data</translation>
     </message>
     <message>
         <source>  导出区起始扇区 %d
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  Lead-out start sector %d
+</translation>
     </message>
     <message>
         <source>已找到记录
 </source>
-        <translation type="unfinished"></translation>
+        <translation>record found
+</translation>
     </message>
     <message>
         <source>数据库中没有这张光盘
 </source>
-        <translation type="unfinished"></translation>
+        <translation>disc not in database
+</translation>
     </message>
     <message>
         <source>未校验</source>
-        <translation type="unfinished"></translation>
+        <translation>not checked</translation>
     </message>
     <message>
         <source>日志校验 (SHA-256): </source>
-        <translation type="unfinished"></translation>
+        <translation>Log checksum (SHA-256): </translation>
     </message>
     <message>
         <source>子通道</source>
-        <translation type="unfinished"></translation>
+        <translation>subchannel</translation>
     </message>
     <message>
         <source>目录 (驱动器未能报告子通道)</source>
-        <translation type="unfinished"></translation>
+        <translation>table of contents (the drive did not report the subchannel)</translation>
     </message>
     <message>
         <source>目录</source>
-        <translation type="unfinished"></translation>
+        <translation>table of contents</translation>
     </message>
     <message>
         <source>
 曲目 %d
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Track %d
+</translation>
     </message>
     <message>
         <source>  数据曲目，跳过
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  data track, skipped
+</translation>
     </message>
     <message>
         <source>  文件: -
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  File: -
+</translation>
     </message>
     <message>
         <source>  文件: </source>
-        <translation type="unfinished"></translation>
+        <translation>  File: </translation>
     </message>
     <message>
         <source>  长度: </source>
-        <translation type="unfinished"></translation>
+        <translation>  Length: </translation>
     </message>
     <message>
         <source>  间隙 (INDEX 00): </source>
-        <translation type="unfinished"></translation>
+        <translation>  Gap (INDEX 00): </translation>
     </message>
     <message>
         <source>  峰值: </source>
-        <translation type="unfinished"></translation>
+        <translation>  Peak: </translation>
     </message>
     <message>
         <source>  预加重: 有 (已去加重)
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  Pre-emphasis: yes (de-emphasised)
+</translation>
     </message>
     <message>
         <source>  预加重: 有
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  Pre-emphasis: yes
+</translation>
     </message>
     <message>
         <source>  复制 CRC: </source>
-        <translation type="unfinished"></translation>
+        <translation>  Copy CRC: </translation>
     </message>
     <message>
         <source>  测试 CRC: </source>
-        <translation type="unfinished"></translation>
+        <translation>  Test CRC: </translation>
     </message>
     <message>
         <source>  校验和: - (未完整读取)
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  Checksums: - (not read in full)
+</translation>
     </message>
     <message>
         <source>  AccurateRip 结果: </source>
-        <translation type="unfinished"></translation>
+        <translation>  AccurateRip result: </translation>
     </message>
     <message>
         <source>  重读扇区: %d
   静音扇区: %d
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  Sectors read again: %d
+  Sectors silenced: %d
+</translation>
     </message>
     <message>
         <source>  失败原因: </source>
-        <translation type="unfinished"></translation>
+        <translation>  Failed because: </translation>
     </message>
     <message>
         <source>
 隐藏音轨 (音轨1之前)
   文件: </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Hidden track (before track 1)
+  File: </translation>
     </message>
     <message>
         <source>
 所有曲目准确
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+All tracks accurate
+</translation>
     </message>
     <message>
         <source>
 未能确认准确的曲目: </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Tracks not proven accurate: </translation>
     </message>
     <message>
         <source>准确 (可信度 %d, v%d)</source>
-        <translation type="unfinished"></translation>
+        <translation>accurate (confidence %d, v%d)</translation>
     </message>
     <message>
         <source>不准确</source>
-        <translation type="unfinished"></translation>
+        <translation>not accurate</translation>
     </message>
     <message>
         <source>数据库中没有</source>
-        <translation type="unfinished"></translation>
+        <translation>not in database</translation>
     </message>
     <message>
         <source> 抓轨日志
 日期: </source>
-        <translation type="unfinished"></translation>
+        <translation> rip log
+Date: </translation>
     </message>
     <message>
         <source>元数据: </source>
-        <translation type="unfinished"></translation>
+        <translation>Metadata: </translation>
     </message>
     <message>
         <source>输出: 整轨映像, CUE: </source>
-        <translation type="unfinished"></translation>
+        <translation>Output: disc image, CUE: </translation>
     </message>
     <message>
         <source>读取模式: </source>
-        <translation type="unfinished"></translation>
+        <translation>Read mode: </translation>
     </message>
     <message>
         <source>
 读取偏移: %d
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Read offset: %d
+
+</translation>
     </message>
     <message>
         <source>间隙来源: </source>
-        <translation type="unfinished"></translation>
+        <translation>Gaps from: </translation>
     </message>
     <message>
         <source>目录号 (MCN): </source>
-        <translation type="unfinished"></translation>
+        <translation>Catalogue number (MCN): </translation>
     </message>
 </context>
 <context>
@@ -688,54 +767,109 @@ unreadable, not accurate or not in the database, 2 bad arguments or input,
     </message>
 </context>
 <context>
+    <name>StartConversion</name>
+    <message>
+        <source>无法写入保存目录“%1”，请检查它是否存在、可写并且还有空间</source>
+        <translation>Cannot write in the save folder &apos;%1&apos;; please check that it exists, is writable and has room</translation>
+    </message>
+    <message>
+        <source>无法写入临时目录“%1”，请检查它是否存在、可写并且还有空间</source>
+        <translation>Cannot write in the temporary folder &apos;%1&apos;; please check that it exists, is writable and has room</translation>
+    </message>
+    <message>
+        <source>专辑目录“%1”的名称太长，请缩短专辑名称</source>
+        <translation>The album folder name &apos;%1&apos; is too long; please shorten the album name</translation>
+    </message>
+    <message>
+        <source>无法写入专辑目录“%1”，请检查它是否是可写的目录并且还有空间</source>
+        <translation>Cannot write in the album folder &apos;%1&apos;; please check that it is a writable folder and has room</translation>
+    </message>
+    <message>
+        <source>第%1行和第%2行的标题会写入同一个文件，请修改其中一个标题</source>
+        <translation>The titles of rows %1 and %2 would be written to the same file; please change one of them</translation>
+    </message>
+    <message>
+        <source>请确保光驱中的是CD碟！</source>
+        <translation>Please make sure the disc in the drive is an audio CD!</translation>
+    </message>
+    <message>
+        <source>请至少选择一种转换方式。</source>
+        <translation>Please choose at least one format.</translation>
+    </message>
+    <message>
+        <source>请选择保存目录。</source>
+        <translation>Please choose a save folder.</translation>
+    </message>
+    <message>
+        <source>请填写专辑名称。</source>
+        <translation>Please fill in the album name.</translation>
+    </message>
+    <message>
+        <source>专辑名称不能是“.”或“..”，也不能含有“/”或控制字符，请修改专辑名称</source>
+        <translation>The album name cannot be &apos;.&apos; or &apos;..&apos;, nor hold &apos;/&apos; or a control character; please change it</translation>
+    </message>
+    <message>
+        <source>整轨映像只能选择一种转换方式。</source>
+        <translation>A disc image takes one format only.</translation>
+    </message>
+    <message>
+        <source>找不到编码模块“%1”，无法开始转换</source>
+        <translation>The encoder module &apos;%1&apos; is missing; the conversion cannot start</translation>
+    </message>
+    <message>
+        <source>（先前的副本，保留未动，本次未写入新文件）</source>
+        <translation> (the earlier copy, left as it was; no new file was written this time)</translation>
+    </message>
+</context>
+<context>
     <name>TrackFailure</name>
     <message>
         <source>有无法读取的扇区</source>
-        <translation type="unfinished"></translation>
+        <translation>unreadable sectors</translation>
     </message>
     <message>
         <source>无法写入临时文件</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot write the temporary file</translation>
     </message>
     <message>
         <source>临时目录已满</source>
-        <translation type="unfinished"></translation>
+        <translation>the temporary folder is full</translation>
     </message>
     <message>
         <source>无法写入输出文件</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot write the output file</translation>
     </message>
     <message>
         <source>编码失败</source>
-        <translation type="unfinished"></translation>
+        <translation>encoding failed</translation>
     </message>
     <message>
         <source>无法写入标签</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot write the tags</translation>
     </message>
     <message>
         <source>磁盘已满</source>
-        <translation type="unfinished"></translation>
+        <translation>disk full</translation>
     </message>
     <message>
         <source>文件名不允许</source>
-        <translation type="unfinished"></translation>
+        <translation>file name not allowed</translation>
     </message>
     <message>
         <source>名称太长</source>
-        <translation type="unfinished"></translation>
+        <translation>name too long</translation>
     </message>
     <message>
         <source>曲目太长</source>
-        <translation type="unfinished"></translation>
+        <translation>track too long</translation>
     </message>
     <message>
         <source>转换被中断</source>
-        <translation type="unfinished"></translation>
+        <translation>conversion interrupted</translation>
     </message>
     <message>
         <source>整轨映像缺少失败的曲目</source>
-        <translation type="unfinished"></translation>
+        <translation>the disc image lacks a failed track</translation>
     </message>
 </context>
 <context>

@@ -5,34 +5,34 @@
     <name>BatchCommand</name>
     <message>
         <source>not a folder: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>不是文件夹：%1</translation>
     </message>
     <message>
         <source>--save needs an existing folder: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>--save 需要一个已存在的文件夹：%1</translation>
     </message>
 </context>
 <context>
     <name>BatchOptions</name>
     <message>
         <source>--batch needs at least one folder</source>
-        <translation type="unfinished"></translation>
+        <translation>--batch 至少需要一个文件夹</translation>
     </message>
     <message>
         <source>--save is required</source>
-        <translation type="unfinished"></translation>
+        <translation>必须指定 --save</translation>
     </message>
     <message>
         <source>--format is required (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>必须指定 --format（%1）</translation>
     </message>
     <message>
         <source>unknown option &apos;%1&apos; with --batch</source>
-        <translation type="unfinished"></translation>
+        <translation>--batch 不接受选项“%1”</translation>
     </message>
     <message>
         <source>unknown layout &apos;%1&apos; (artist-album, mirror)</source>
-        <translation type="unfinished"></translation>
+        <translation>未知的目录结构“%1”（artist-album、mirror）</translation>
     </message>
     <message>
         <source>Usage: velbrin-rip --batch DIR... --save OUT --format %1
@@ -57,7 +57,25 @@ in MusicBrainz and GnuDB, a release found alone filling its tags
 Exit status: 0 every album done or skipped, 1 some album failed or a
 problem was found, 2 bad arguments or two albums for one folder.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>用法：velbrin-rip --batch 目录... --save 输出目录 --format %1
+                   [--layout artist-album|mirror] [--jobs N] [--dry-run]
+                   [--tags id3v1|full] [--no-accuraterip] [--no-ctdb] [--no-lookups]
+                   [--no-lookup]
+
+转换在这些文件夹中找到的每个整轨映像（CUE 及其音频，或自带 CUE 的音频
+文件），每个写入各自的文件夹：输出目录/&lt;专辑歌手&gt; - &lt;专辑&gt;/（套装中的一张
+碟在其下的 CD&lt;n&gt;/ 中）；使用 --layout mirror 时，在输出目录下沿用来源的
+文件夹结构。文件夹中的清单与来源和设置相符时跳过；来源或设置有变化时
+重新转换。--jobs 是所有专辑的编码器共用的线程数（默认：每个处理器核心
+一个）。--dry-run 只显示找到的专辑和问题，不写入任何文件。总结会显示出来，
+并写入 输出目录/velbrin-batch.log。每张专辑都用 AccurateRip 和 CUETools
+数据库校验（--no-accuraterip、--no-ctdb，--no-lookups 两者都不），CUE 中
+没有音轨名的专辑在 MusicBrainz 和 GnuDB 中查询，只找到一个版本时用它填写
+标签（--no-lookup：不查询）。所有专辑依次询问每个服务，遵守它的速度限制。
+
+退出状态：0 所有专辑完成或跳过，1 有专辑失败或发现问题，2 参数错误或
+两张专辑对应同一个文件夹。
+</translation>
     </message>
 </context>
 <context>
@@ -114,6 +132,13 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
 </context>
 <context>
+    <name>ConversionLog</name>
+    <message>
+        <source>失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CtdbVerdict</name>
     <message>
         <source>CTDB: 准确 (可信度 %1)</source>
@@ -137,6 +162,33 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
 </context>
 <context>
+    <name>DeviceLayer</name>
+    <message>
+        <source>找不到光驱或CD映像文件“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法访问“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”是文件夹，不是光驱或CD映像文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”既不是光驱，也不是CD映像文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件，无法读取其中的音频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法作为CD映像打开“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DriveMessages</name>
     <message>
         <source>您的系统中没有发现光驱，请检查</source>
@@ -151,31 +203,31 @@ problem was found, 2 bad arguments or two albums for one folder.
     <name>DriveOffset</name>
     <message>
         <source>an image has no drive to keep the offset for; images are read at 0</source>
-        <translation type="unfinished"></translation>
+        <translation>映像没有可以记住偏移的光驱；映像总是以偏移 0 读取</translation>
     </message>
     <message>
         <source>the drive does not say who made it: the offset cannot be kept for it; give it with --offset</source>
-        <translation type="unfinished"></translation>
+        <translation>光驱没有报告厂商和型号，无法为它记住偏移；请用 --offset 指定</translation>
     </message>
     <message>
         <source>stored for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>已为 %1 保存</translation>
     </message>
     <message>
         <source>the disc has no audio tracks to find the offset with</source>
-        <translation type="unfinished"></translation>
+        <translation>光盘上没有可用来测定偏移的音频音轨</translation>
     </message>
     <message>
         <source>the AccurateRip database does not know this disc; try another</source>
-        <translation type="unfinished"></translation>
+        <translation>AccurateRip 数据库中没有这张光盘，请换一张试试</translation>
     </message>
     <message>
         <source>the AccurateRip database could not be asked: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法查询 AccurateRip 数据库：%1</translation>
     </message>
     <message>
         <source>no offset within %1 samples either way matches the database</source>
-        <translation type="unfinished"></translation>
+        <translation>前后 %1 个采样之内没有与数据库相符的偏移</translation>
     </message>
 </context>
 <context>
@@ -206,29 +258,47 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <source>see velbrin-rip --help</source>
+        <translation>详见 velbrin-rip --help</translation>
+    </message>
+</context>
+<context>
     <name>ProgressPrinter</name>
     <message>
         <source>encoding %1%</source>
-        <translation type="unfinished"></translation>
+        <translation>编码中 %1%</translation>
     </message>
     <message>
         <source>reading  %1%</source>
-        <translation type="unfinished"></translation>
+        <translation>读取中 %1%</translation>
     </message>
     <message>
         <source>waiting to encode</source>
-        <translation type="unfinished"></translation>
+        <translation>等待编码</translation>
     </message>
     <message>
         <source>failed</source>
-        <translation type="unfinished"></translation>
+        <translation>失败</translation>
     </message>
     <message>
         <source>skipped</source>
-        <translation type="unfinished"></translation>
+        <translation>已跳过</translation>
     </message>
     <message>
         <source>track %1/%2</source>
+        <translation>音轨 %1/%2</translation>
+    </message>
+</context>
+<context>
+    <name>ReadMode</name>
+    <message>
+        <source>安全</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>突发</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -255,66 +325,70 @@ problem was found, 2 bad arguments or two albums for one folder.
     <name>RipCommand</name>
     <message>
         <source>unknown text encoding &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>未知的文字编码“%1”</translation>
     </message>
     <message>
         <source>pre-emphasis (de-emphasised)</source>
-        <translation type="unfinished"></translation>
+        <translation>预加重（已去加重）</translation>
     </message>
     <message>
         <source>pre-emphasis</source>
-        <translation type="unfinished"></translation>
+        <translation>预加重</translation>
     </message>
     <message>
         <source>done   </source>
-        <translation type="unfinished"></translation>
+        <translation>完成</translation>
     </message>
     <message>
         <source>skipped</source>
-        <translation type="unfinished"></translation>
+        <translation>跳过</translation>
     </message>
     <message>
         <source>failed </source>
-        <translation type="unfinished"></translation>
+        <translation>失败</translation>
     </message>
     <message>
         <source>file  </source>
-        <translation type="unfinished"></translation>
+        <translation>文件</translation>
     </message>
     <message>
         <source>lyrics</source>
-        <translation type="unfinished"></translation>
+        <translation>歌词</translation>
     </message>
     <message>
         <source>none found</source>
-        <translation type="unfinished"></translation>
+        <translation>未找到</translation>
     </message>
     <message>
         <source>%1 done, %2 failed, %3 skipped</source>
-        <translation type="unfinished"></translation>
+        <translation>完成 %1，失败 %2，跳过 %3</translation>
     </message>
     <message>
         <source>in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>（在 %1 中）</translation>
     </message>
     <message>
         <source>the rip log %1 was not written: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>未能写入抓轨日志%1：%2</translation>
     </message>
     <message>
         <source>%1: no audio track to verify</source>
-        <translation type="unfinished"></translation>
+        <translation>%1：没有可校验的音频音轨</translation>
     </message>
     <message>
         <source>unreadable</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取</translation>
     </message>
     <message>
         <source>copy CRC</source>
-        <translation type="unfinished"></translation>
+        <translation>复制 CRC</translation>
     </message>
     <message>
         <source>stopped by SIG%1: the tracks done are kept, nothing partial or temporary is left</source>
+        <translation>已被 SIG%1 停止：已完成的音轨保留，没有留下不完整的文件或临时文件</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -516,71 +590,71 @@ problem was found, 2 bad arguments or two albums for one folder.
     <name>RipOptions</name>
     <message>
         <source>%1 needs a value</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 需要一个值</translation>
     </message>
     <message>
         <source>unknown format &apos;%1&apos; (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>未知的格式“%1”（%2）</translation>
     </message>
     <message>
         <source>unknown tag mode &apos;%1&apos; (id3v1, full)</source>
-        <translation type="unfinished"></translation>
+        <translation>未知的标签方式“%1”（id3v1、full）</translation>
     </message>
     <message>
         <source>--jobs needs a number from 1 to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>--jobs 需要 1 到 %1 之间的数字</translation>
     </message>
     <message>
         <source>--name cannot hold &apos;/&apos;: the files stay in the album folder</source>
-        <translation type="unfinished"></translation>
+        <translation>--name 不能含有“/”：文件只能写在专辑目录中</translation>
     </message>
     <message>
         <source>--name cannot hold &apos;..&apos;: the files stay in the album folder</source>
-        <translation type="unfinished"></translation>
+        <translation>--name 不能含有“..”：文件只能写在专辑目录中</translation>
     </message>
     <message>
         <source>--name knows %n (track number), %t (title), %a (singer), %A (album), %d (disc number) and %%</source>
-        <translation type="unfinished"></translation>
+        <translation>--name 只认得 %n（曲目号）、%t（标题）、%a（歌手）、%A（专辑）、%d（碟号）和 %%</translation>
     </message>
     <message>
         <source>--name cannot hold a control character</source>
-        <translation type="unfinished"></translation>
+        <translation>--name 不能含有控制字符</translation>
     </message>
     <message>
         <source>--list-drives takes no other option</source>
-        <translation type="unfinished"></translation>
+        <translation>--list-drives 不能与其他选项同用</translation>
     </message>
     <message>
         <source>--device is required</source>
-        <translation type="unfinished"></translation>
+        <translation>必须指定 --device</translation>
     </message>
     <message>
         <source>unknown option &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>未知的选项“%1”</translation>
     </message>
     <message>
         <source>--offset takes a whole number of samples from %1 to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>--offset 需要 %1 到 %2 之间的整数（采样数）</translation>
     </message>
     <message>
         <source>--format names &apos;%1&apos; twice</source>
-        <translation type="unfinished"></translation>
+        <translation>--format 两次指定了“%1”</translation>
     </message>
     <message>
         <source>--release needs the number --list-releases gives a release</source>
-        <translation type="unfinished"></translation>
+        <translation>--release 需要 --list-releases 给出的版本编号</translation>
     </message>
     <message>
         <source>unknown text conversion &apos;%1&apos; (t2s, s2t, s2tw, s2hk)</source>
-        <translation type="unfinished"></translation>
+        <translation>未知的文字转换“%1”（t2s、s2t、s2tw、s2hk）</translation>
     </message>
     <message>
         <source>--release and --release-id exclude each other</source>
-        <translation type="unfinished"></translation>
+        <translation>--release 与 --release-id 不能同用</translation>
     </message>
     <message>
         <source>--no-lookup leaves no release to list or choose</source>
-        <translation type="unfinished"></translation>
+        <translation>指定了 --no-lookup，就没有可以列出或选择的版本</translation>
     </message>
     <message>
         <source>Usage: velbrin-rip -d DEVICE_OR_IMAGE -f %1[,...] -o DIR [-a NAME]
@@ -677,13 +751,151 @@ stopped the rip. With --verify: 0 every audio track accurate, 1 some track
 unreadable, not accurate or not in the database, 2 bad arguments or input,
 3 some track not checked (the database could not be asked).
 </source>
-        <translation type="unfinished"></translation>
+        <translation>用法：velbrin-rip -d 光驱或映像 -f %1[,...] -o 目录 [-a 名称]
+                   [--name 模板] [--tracks 文件] [--cue-encoding 编码]
+                   [--lyrics] [-j N]
+                   [--no-accuraterip] [--no-ctdb] [--no-lookups]
+                   [--offset 采样数] [--test-and-copy] [--de-emphasis]
+                   [--cover 文件] [--tags id3v1|full] [--lookup|--no-lookup]
+                   [--release N|--release-id MBID] [--convert-text t2s|s2t|s2tw|s2hk]
+                   [--gnudb-email 地址] [--image]
+      velbrin-rip --device 光驱或映像 --list-tracks [--cue-encoding 编码]
+      velbrin-rip --device 光驱或映像 --list-releases [--gnudb-email 地址]
+      velbrin-rip --device 映像 --verify [--no-accuraterip] [--no-ctdb]
+      velbrin-rip --device 光驱 --find-offset
+      velbrin-rip --list-drives
+
+把一张CD的每个音轨（光驱如 /dev/sr0，.cue/.toc/.nrg 光盘映像，或整轨映像：
+.cue 及其 .ape/.flac/.wav/.wv/.tta 音频，或单独的音频文件）转换为
+目录/名称/&lt;标题&gt;.&lt;格式&gt;，并写入标题和歌手。光盘或映像自带的文字（CUE、
+CD-Text）补上 --album 和 --tracks 没有给出的专辑名和音轨。
+
+  -d, --device 路径   要转换的光驱或映像
+  -f, --format 格式[,格式...]  %2（mp3 为 256 kbit/s，phone-mp3 为
+                   64 kbit/s）；一次读取可写出多种格式，与 mp3 同时选择时
+                   phone-mp3 写入专辑中的“手机MP3”文件夹
+  -o, --save 目录    在其中建立专辑目录的文件夹；不存在时连同上级目录一并创建
+  -a, --album 名称   专辑名，即存放文件的文件夹名
+  --name 模板        文件的命名方式（默认只用标题）：%n 曲目号（两位），
+                   %t 标题，%a 歌手，%A 专辑，%d 碟号，%% 百分号；
+                   &quot;%n %t&quot; 得到 &quot;01 标题&quot;。不接受“/”和“..”
+  --tracks 文件      每个音轨一行 UTF-8 文本，“标题&lt;TAB&gt;歌手”；没有对应行或
+                   字段为空的音轨沿用光盘的文字，否则命名为“曲目N”、不填歌手；
+                   标题中的“/”只在文件名中写作“／”
+  --cue-encoding 编码  用这种编码（GBK、BIG5、UTF-8……）读取光盘的文字，
+                   而不用检测出的编码
+  --lyrics         同时下载每个音轨的 .lrc 歌词文件
+  -j, --jobs N     读取后面音轨的同时，最多同时编码 N 个音轨
+                   （默认：每个处理器核心一个）
+  --no-accuraterip 不在 AccurateRip 数据库中查询这张光盘
+                   （音轨因此不作校验）
+  --no-ctdb        不用 CUETools 数据库校验这张光盘
+  --no-lookups     两者都不查询
+  --de-emphasis    对光盘标明有预加重的音轨，编码前去除 50/15 us 预加重
+  --image          把整张光盘写成一个文件：目录/名称/名称.flac 或 .ape，
+                   旁边是 名称.cue（UTF-8，CRLF），并嵌入CUE；音轨1之前的
+                   音频也保留在其中。不能用于 mp3；忽略 --lyrics
+  --verify         读取每个音轨以计算校验和，不转换任何文件，
+                   并显示每个音轨的 AccurateRip 结果
+  --offset 采样数    光驱的读取偏移（按 AccurateRip 的正负号），代替为它保存的
+                   偏移；映像总是以 0 读取
+  --test-and-copy  每个音轨读取两次并比较；不一致的扇区重新读取，
+                   始终不一致的音轨失败
+  --find-offset    用 AccurateRip 数据库中有记录的光盘测定光驱的读取偏移，
+                   显示并为该光驱保存
+  --cover 文件       专辑封面图片（JPEG 或 PNG），以 cover.jpg 或 cover.png
+                   保存在专辑目录中；未指定时使用整轨映像旁的
+                   cover/folder/front.jpg/.png
+  --tags full      （默认）现代标签（ID3v2.3、Vorbis 注释或 APEv2），含完整
+                   文字、曲目号、封面、歌词和 ReplayGain；MP3 和 APE 文件末尾
+                   另有 GBK 编码的 ID3v1 标签，FLAC 文件是标准的 FLAC 流
+  --tags id3v1     只写 GBK 编码的 ID3v1 标签，供老式播放器使用
+                   （FLAC 文件也写在最后一帧之后）
+  --lookup, --no-lookup  在 MusicBrainz、再在 GnuDB 中查询这张光盘，或不查询
+                   （默认：光驱查询，文字中没有音轨名的映像也查询）。只找到
+                   一个版本时，用它补上光盘文字中空缺的部分；找到多个时，
+                   除非用 --release 选择，否则一个也不用
+  --list-releases  显示找到的版本，每个一行并编号；一个也没有找到时
+                   退出状态为 2
+  --release N      使用 --list-releases 中的第 N 个版本：它的文字代替光盘的
+                   文字，它的厂牌、编号、MusicBrainz 标识和封面写入标签
+  --release-id MBID  同上，用 MusicBrainz 标识指定版本
+  --convert-text 方式  在简繁体之间转换光盘和查询所得的专辑名、标题和歌手
+                   （OpenCC）：t2s、s2t、s2tw、s2hk；--album 和 --tracks
+                   保持原样
+  --gnudb-email 地址  向 GnuDB 问候时使用的地址，保存供以后使用；
+                   没有地址时不查询 GnuDB
+  --list-tracks    显示每个音轨的编号、长度、标题和歌手，以及文字编码；
+                   不转换任何文件
+  --list-drives    显示所有CD光驱，每行一个
+  --help, --version
+
+退出状态：0 所有音频音轨都已写出，1 有音轨失败，2 参数错误或输入被拒绝；
+SIGINT、SIGTERM 或 SIGHUP 停止转换时为 130、143 或 129。使用 --verify 时：
+0 所有音频音轨准确，1 有音轨无法读取、不准确或数据库中没有，2 参数或输入
+错误，3 有音轨未校验（无法查询数据库）。
+</translation>
     </message>
 </context>
 <context>
     <name>SaveFolderMaker</name>
     <message>
         <source>cannot make the save folder &apos;%1&apos;: %2</source>
+        <translation>无法创建保存目录“%1”：%2</translation>
+    </message>
+</context>
+<context>
+    <name>StartConversion</name>
+    <message>
+        <source>无法写入保存目录“%1”，请检查它是否存在、可写并且还有空间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入临时目录“%1”，请检查它是否存在、可写并且还有空间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>专辑目录“%1”的名称太长，请缩短专辑名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入专辑目录“%1”，请检查它是否是可写的目录并且还有空间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行和第%2行的标题会写入同一个文件，请修改其中一个标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确保光驱中的是CD碟！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请至少选择一种转换方式。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择保存目录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请填写专辑名称。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>专辑名称不能是“.”或“..”，也不能含有“/”或控制字符，请修改专辑名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>整轨映像只能选择一种转换方式。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到编码模块“%1”，无法开始转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（先前的副本，保留未动，本次未写入新文件）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -742,19 +954,19 @@ unreadable, not accurate or not in the database, 2 bad arguments or input,
     <name>TrackList</name>
     <message>
         <source>cannot read the tracks file &apos;%1&apos;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取曲目文件“%1”：%2</translation>
     </message>
     <message>
         <source>the tracks file &apos;%1&apos; is larger than %2 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>曲目文件“%1”超过 %2 字节</translation>
     </message>
     <message>
         <source>longer than %1 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>超过 %1 字节</translation>
     </message>
     <message>
         <source>not UTF-8 text</source>
-        <translation type="unfinished"></translation>
+        <translation>不是 UTF-8 文本</translation>
     </message>
 </context>
 </TS>
