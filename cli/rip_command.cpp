@@ -140,7 +140,8 @@ std::string ReasonText(TrackFailure reason) {
 // "  pre-emphasis" after a flagged track's verdict, "  de-emphasised" once undone.
 std::string EmphasisText(const ConversionReport::Track& facts) {
   if (!facts.preEmphasis) return {};
-  return "  " + (facts.deEmphasized ? Translated("RipCommand", "pre-emphasis (de-emphasised)") : Translated("RipCommand", "pre-emphasis"));
+  return "  " + (facts.deEmphasized ? Translated("RipCommand", "pre-emphasis (de-emphasised)")
+                                     : Translated("RipCommand", "pre-emphasis"));
 }
 
 std::string FileText(const std::string& file) { return file.empty() ? "-" : file; }
@@ -165,11 +166,12 @@ void PrintTrackLine(int track, const ConversionReport::Track& facts, SummaryCoun
     std::printf("%2d  %s  -\n", track, Translated("RipCommand", "skipped").c_str());
   } else {
     ++counts.failed;
-    std::printf("%2d  %s  %s  (%s)  %s\n", track, Translated("RipCommand", "failed ").c_str(), path.c_str(), ReasonText(facts.outcome.reason).c_str(),
-                verdict.c_str());
+    std::printf("%2d  %s  %s  (%s)  %s\n", track, Translated("RipCommand", "failed ").c_str(), path.c_str(),
+                ReasonText(facts.outcome.reason).c_str(), verdict.c_str());
   }
   if (facts.outcome.state == TrackState::Skipped) return;
-  for (std::size_t i = 1; i < facts.files.size(); ++i) std::printf("    %s  %s\n", Translated("RipCommand", "file  ").c_str(), FileText(facts.files[i]).c_str());
+  const std::string file = Translated("RipCommand", "file  ");
+  for (std::size_t i = 1; i < facts.files.size(); ++i) std::printf("    %s  %s\n", file.c_str(), FileText(facts.files[i]).c_str());
 }
 
 // One line per track on standard output, the audio before track 1 first
@@ -184,10 +186,15 @@ int PrintSummary(const ConversionReport& report) {
   for (int track = 1; track <= static_cast<int>(report.tracks.size()); ++track) {
     const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
     PrintTrackLine(track, facts, counts);
-    if (report.lyricsAsked) std::printf("    %s  %s\n", Translated("RipCommand", "lyrics").c_str(), facts.lyricsFile.empty() ? Translated("RipCommand", "none found").c_str() : facts.lyricsFile.c_str());
+    if (!report.lyricsAsked) continue;
+    const std::string lyrics = facts.lyricsFile.empty() ? Translated("RipCommand", "none found") : facts.lyricsFile;
+    std::printf("    %s  %s\n", Translated("RipCommand", "lyrics").c_str(), lyrics.c_str());
   }
   std::printf("%s\n", CtdbVerdictText(report.discVerdict).c_str());
-  std::printf("%s\n", Substituted(Translated("RipCommand", "%1 done, %2 failed, %3 skipped"), {std::to_string(counts.done), std::to_string(counts.failed), std::to_string(counts.skipped)}).c_str());
+  const std::string counted = Substituted(Translated("RipCommand", "%1 done, %2 failed, %3 skipped"),
+                                          {std::to_string(counts.done), std::to_string(counts.failed),
+                                           std::to_string(counts.skipped)});
+  std::printf("%s\n", counted.c_str());
   return counts.failed;
 }
 
@@ -200,7 +207,8 @@ void SayNotices(const ConversionReport& report, const RipOptions& options) {
   if (!report.coverNotice.empty()) Say(report.coverNotice);
   if (!report.hiddenTrackNotice.empty()) Say(report.hiddenTrackNotice);
   if (report.logProblem.empty()) return;
-  const std::string log = report.logPath.empty() ? Substituted(Translated("RipCommand", "in %1"), {AlbumFolderOf(options)}) : report.logPath;
+  const std::string log =
+      report.logPath.empty() ? Substituted(Translated("RipCommand", "in %1"), {AlbumFolderOf(options)}) : report.logPath;
   Say(Substituted(Translated("RipCommand", "the rip log %1 was not written: %2"), {log, report.logProblem}));
 }
 
@@ -349,8 +357,8 @@ int VerifyDisc(CCdDrive& drive, const RipOptions& options) {
       unreadable = true;
       std::printf("%2d  %s  (%s)\n", track, Translated("RipCommand", "unreadable").c_str(), TrackFailureText(facts.outcome.reason).c_str());
     } else {
-      std::printf("%2d  %s %s  %s\n", track, Translated("RipCommand", "copy CRC").c_str(), facts.checksums ? Hex(facts.checksums->copyCrc).c_str() : "--------",
-                  TrackVerdictText(facts.verdict).c_str());
+      std::printf("%2d  %s %s  %s\n", track, Translated("RipCommand", "copy CRC").c_str(),
+                  facts.checksums ? Hex(facts.checksums->copyCrc).c_str() : "--------", TrackVerdictText(facts.verdict).c_str());
     }
   }
   std::printf("%s\n", CtdbVerdictText(report.discVerdict).c_str());

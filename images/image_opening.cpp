@@ -10,6 +10,7 @@
 #include "images/cue_file_resolver.h"
 #include "images/cue_parser.h"
 #include "images/embedded_cue_sheet.h"
+#include "language/translated.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +56,7 @@ ImageSheet FromCueFile(const fs::path& path, const std::string& forcedEncoding) 
   std::error_code error;
   const std::uintmax_t size = fs::file_size(path, error);
   if (error || size > kMaxCueBytes) {
-    image.error = (error ? "无法读取CUE文件：" : "CUE文件太大（超过1 MiB），不是CUE：") + path.string();
+    image.error = Substituted(error ? Translated("AlbumImage", "无法读取CUE文件：%1") : Translated("AlbumImage", "CUE文件太大（超过1 MiB），不是CUE：%1"), {path.string()});
     return image;
   }
   std::ifstream in(path, std::ios::binary);
@@ -91,9 +92,9 @@ ImageSheet FromAudioFile(const fs::path& path, const std::string& forcedEncoding
   } else if (embedded.kind == EmbeddedCueSheet::Kind::Text) {
     CueParseResult parsed = ParseCueSheet(embedded.text, {forcedEncoding, {}});
     if (!parsed.Ok()) {
-      image.error = path.filename().string() + "中的CUE：" + parsed.error;
+      image.error = Substituted(Translated("AlbumImage", "%1中的CUE：%2"), {path.filename().string(), parsed.error});
     } else if (parsed.sheet.files.size() != 1) {
-      image.error = path.filename().string() + "中的CUE有多个FILE，无法对应这一个文件";
+      image.error = Substituted(Translated("AlbumImage", "%1中的CUE有多个FILE，无法对应这一个文件"), {path.filename().string()});
     }
     image.text = {std::move(embedded.text), {}, std::move(parsed.sheet), parsed.encoding};
     image.notices = std::move(parsed.notices);

@@ -2,6 +2,169 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AlbumImage</name>
+    <message>
+        <source>找不到CUE所指的音频文件：%1</source>
+        <translation>the audio file the cue sheet names is not there: %1</translation>
+    </message>
+    <message>
+        <source>FLAC文件的CUESHEET不是CD的：音轨%1的位置不在整帧上</source>
+        <translation>the FLAC file&apos;s CUESHEET is not a CD&apos;s: track %1 does not start on a whole frame</translation>
+    </message>
+    <message>
+        <source>数据损坏（%1）</source>
+        <translation>damaged data (%1)</translation>
+    </message>
+    <message>
+        <source>解码失败（%1）</source>
+        <translation>decoding failed (%1)</translation>
+    </message>
+    <message>
+        <source>不是CD音频：%1 Hz、%2声道（只接受44100 Hz立体声）</source>
+        <translation>not CD audio: %1 Hz, %2 channels (only 44100 Hz stereo is taken)</translation>
+    </message>
+    <message>
+        <source>不是CD音频：%1位采样（只接受16位）</source>
+        <translation>not CD audio: %1-bit samples (only 16 bits are taken)</translation>
+    </message>
+    <message>
+        <source>在第%1个采样处%2：%3</source>
+        <translation>%2 at sample %1: %3</translation>
+    </message>
+    <message>
+        <source>无法作为音频打开：%1</source>
+        <translation>cannot open it as audio: %1</translation>
+    </message>
+    <message>
+        <source>无法读取其中的音频：%1</source>
+        <translation>cannot read its audio: %1</translation>
+    </message>
+    <message>
+        <source>其中没有音频流</source>
+        <translation>it holds no audio stream</translation>
+    </message>
+    <message>
+        <source>%1是有损格式：转换出的音轨保留它的损失</source>
+        <translation>%1 is a lossy format: the converted tracks keep its losses</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>没有%1的解码器</source>
+        <translation>no decoder for %1</translation>
+    </message>
+    <message>
+        <source>无法启动解码器：%1</source>
+        <translation>cannot start the decoder: %1</translation>
+    </message>
+    <message>
+        <source>跳转后无法确定位置</source>
+        <translation>the position is unknown after a seek</translation>
+    </message>
+    <message>
+        <source>在第%1个采样处%2，无法确定损坏的长度</source>
+        <translation>%2 at sample %1; the length of the damage is unknown</translation>
+    </message>
+    <message>
+        <source>缺少一段音频</source>
+        <translation>a stretch of audio is missing</translation>
+    </message>
+    <message>
+        <source>在第%1个采样处%2</source>
+        <translation>%2 at sample %1</translation>
+    </message>
+    <message>
+        <source>解码失败</source>
+        <translation>decoding failed</translation>
+    </message>
+    <message>
+        <source>读取失败</source>
+        <translation>reading failed</translation>
+    </message>
+    <message>
+        <source>音轨1之前有%1秒不是静音的音频（隐藏音轨），转换时会另存为“00 专辑名 (hidden)”</source>
+        <translation>there are %1 seconds of audio before track 1 that are not silence (a hidden track); a conversion saves them as &quot;00 &lt;album&gt; (hidden)&quot;</translation>
+    </message>
+    <message>
+        <source>音轨1之前有%1秒不是静音的音频（隐藏音轨），不足一秒，不会被转换</source>
+        <translation>there are %1 seconds of audio before track 1 that are not silence (a hidden track); less than a second is not converted</translation>
+    </message>
+    <message>
+        <source>音轨%1</source>
+        <translation>track %1</translation>
+    </message>
+    <message>
+        <source>第%1行：音轨%2</source>
+        <translation>line %1: track %2</translation>
+    </message>
+    <message>
+        <source>%1的INDEX不属于任何FILE</source>
+        <translation>an INDEX of %1 belongs to no FILE</translation>
+    </message>
+    <message>
+        <source>%1的INDEX %2（%3）超出了“%4”的音频（长%5又%6个采样）</source>
+        <translation>INDEX %2 (%3) of %1 lies beyond the audio of &apos;%4&apos; (%5 and %6 samples long)</translation>
+    </message>
+    <message>
+        <source>CUE中没有音轨</source>
+        <translation>the cue sheet holds no track</translation>
+    </message>
+    <message>
+        <source>%1没有INDEX 01</source>
+        <translation>%1 has no INDEX 01</translation>
+    </message>
+    <message>
+        <source>%1与前一音轨相距不到一个扇区</source>
+        <translation>%1 is less than a sector after the track before it</translation>
+    </message>
+    <message>
+        <source>%1没有音频：它从最后一个文件的末尾开始</source>
+        <translation>%1 has no audio: it starts at the end of the last file</translation>
+    </message>
+    <message>
+        <source>无法读取CUE文件：%1</source>
+        <translation>cannot read the cue sheet: %1</translation>
+    </message>
+    <message>
+        <source>CUE文件太大（超过1 MiB），不是CUE：%1</source>
+        <translation>too large for a cue sheet (over 1 MiB): %1</translation>
+    </message>
+    <message>
+        <source>%1中的CUE：%2</source>
+        <translation>the cue sheet in %1: %2</translation>
+    </message>
+    <message>
+        <source>%1中的CUE有多个FILE，无法对应这一个文件</source>
+        <translation>the cue sheet in %1 names several FILEs and cannot describe this one file</translation>
+    </message>
+    <message>
+        <source>比文件头给出的长度少%1个采样</source>
+        <translation>%1 samples shorter than its header says</translation>
+    </message>
+    <message>
+        <source>%1：%2；%3至%4的音频无法读取</source>
+        <translation>%1: %2; the audio from %3 to %4 cannot be read</translation>
+    </message>
+    <message>
+        <source>%1：%2；从%3起的音频无法读取</source>
+        <translation>%1: %2; the audio from %3 on cannot be read</translation>
+    </message>
+    <message>
+        <source>读取失败：%1</source>
+        <translation>reading failed: %1</translation>
+    </message>
+    <message>
+        <source>文件提前结束</source>
+        <translation>the file ends early</translation>
+    </message>
+    <message>
+        <source>无法打开：%1</source>
+        <translation>cannot open it: %1</translation>
+    </message>
+</context>
+<context>
     <name>BatchCommand</name>
     <message>
         <source>not a folder: %1</source>
@@ -10,6 +173,29 @@
     <message>
         <source>--save needs an existing folder: %1</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BatchLibrary</name>
+    <message>
+        <source>“%1”不能作为文件夹名</source>
+        <translation>&apos;%1&apos; cannot name a folder</translation>
+    </message>
+    <message>
+        <source>%1 与 %2 都会写入 %3</source>
+        <translation>%1 and %2 would both be written to %3</translation>
+    </message>
+    <message>
+        <source>%1：无法读取（%2）</source>
+        <translation>%1: cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1：有多个 CUE 文件指向它（%2）</source>
+        <translation>%1: several cue sheets name it (%2)</translation>
     </message>
 </context>
 <context>
@@ -114,10 +300,70 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
 </context>
 <context>
+    <name>ChineseScriptConverter</name>
+    <message>
+        <source>无法载入繁简转换表：%1</source>
+        <translation>cannot load the Chinese script conversion tables: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Conversion</name>
+    <message>
+        <source>未能下载封面：%1</source>
+        <translation>could not download the cover: %1</translation>
+    </message>
+    <message>
+        <source>驱动器无法读取音轨1之前的音频，隐藏音轨未能保存</source>
+        <translation>the drive cannot read the audio before track 1; the hidden track was not saved</translation>
+    </message>
+</context>
+<context>
     <name>ConversionLog</name>
     <message>
         <source>失败</source>
         <translation>failed</translation>
+    </message>
+</context>
+<context>
+    <name>ConversionQueue</name>
+    <message>
+        <source>已停止</source>
+        <translation>stopped</translation>
+    </message>
+</context>
+<context>
+    <name>CoverImage</name>
+    <message>
+        <source>图片太大（最多16000000字节）</source>
+        <translation>picture too large (16000000 bytes at most)</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>cannot read it: %1</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>封面图片%1：</source>
+        <translation>cover picture %1: </translation>
+    </message>
+    <message>
+        <source>无法打开：%1</source>
+        <translation>cannot open it: %1</translation>
+    </message>
+    <message>
+        <source>不是JPEG或PNG图片</source>
+        <translation>not a JPEG or PNG picture</translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>disk full</translation>
+    </message>
+    <message>
+        <source>无法保存封面%1：</source>
+        <translation>cannot save the cover %1: </translation>
     </message>
 </context>
 <context>
@@ -141,6 +387,105 @@ problem was found, 2 bad arguments or two albums for one folder.
     <message>
         <source>CTDB: 未校验</source>
         <translation>CTDB: not checked</translation>
+    </message>
+</context>
+<context>
+    <name>CueSheet</name>
+    <message>
+        <source>CUE 第 %1 行：%2</source>
+        <translation>cue sheet line %1: %2</translation>
+    </message>
+    <message>
+        <source>音轨 %1 没有 INDEX 01</source>
+        <translation>track %1 has no INDEX 01</translation>
+    </message>
+    <message>
+        <source>整个CUE中没有音轨（TRACK）</source>
+        <translation>the cue sheet holds no TRACK</translation>
+    </message>
+    <message>
+        <source>FILE 缺少文件名</source>
+        <translation>FILE lacks its file name</translation>
+    </message>
+    <message>
+        <source>FILE 超过 99 个：一张CD最多有 99 个音轨</source>
+        <translation>more than 99 FILEs: a CD has 99 tracks at most</translation>
+    </message>
+    <message>
+        <source>TRACK 缺少音轨号</source>
+        <translation>TRACK lacks its number</translation>
+    </message>
+    <message>
+        <source>TRACK 的音轨号无效：%1</source>
+        <translation>invalid TRACK number: %1</translation>
+    </message>
+    <message>
+        <source>TRACK 缺少类型（如 AUDIO）</source>
+        <translation>TRACK lacks its type (such as AUDIO)</translation>
+    </message>
+    <message>
+        <source>音轨号应为 %1，却是 %2</source>
+        <translation>the track number should be %1, not %2</translation>
+    </message>
+    <message>
+        <source>音轨超过 99 个：一张CD最多有 99 个音轨</source>
+        <translation>more than 99 tracks: a CD has 99 tracks at most</translation>
+    </message>
+    <message>
+        <source>INDEX 不在任何 TRACK 之内</source>
+        <translation>INDEX outside any TRACK</translation>
+    </message>
+    <message>
+        <source>INDEX 缺少编号</source>
+        <translation>INDEX lacks its number</translation>
+    </message>
+    <message>
+        <source>INDEX 的编号无效：%1</source>
+        <translation>invalid INDEX number: %1</translation>
+    </message>
+    <message>
+        <source>INDEX 缺少时间</source>
+        <translation>INDEX lacks its time</translation>
+    </message>
+    <message>
+        <source>时间格式无效：%1（应为 分:秒:帧）</source>
+        <translation>invalid time: %1 (should be mm:ss:ff)</translation>
+    </message>
+    <message>
+        <source>INDEX 时间早于同一文件中的前一个 INDEX</source>
+        <translation>INDEX time earlier than the INDEX before it in the same file</translation>
+    </message>
+    <message>
+        <source>音轨长度为零：与前一音轨的 INDEX 01 相同</source>
+        <translation>track of no length: the same as the previous track&apos;s INDEX 01</translation>
+    </message>
+    <message>
+        <source>INDEX %1 早于它前面的 INDEX，已忽略</source>
+        <translation>INDEX %1 is earlier than the INDEX before it; ignored</translation>
+    </message>
+    <message>
+        <source>INDEX %1 晚于下一音轨的开始，已忽略</source>
+        <translation>INDEX %1 is later than the start of the next track; ignored</translation>
+    </message>
+    <message>
+        <source>音轨的第一个 INDEX 应为 00 或 01</source>
+        <translation>a track&apos;s first INDEX should be 00 or 01</translation>
+    </message>
+    <message>
+        <source>INDEX 应为 %1，却是 %2</source>
+        <translation>the INDEX should be %1, not %2</translation>
+    </message>
+    <message>
+        <source>%1 不在任何 TRACK 之内</source>
+        <translation>%1 outside any TRACK</translation>
+    </message>
+    <message>
+        <source>%1 的时间无效（应为 分:秒:帧）</source>
+        <translation>invalid %1 time (should be mm:ss:ff)</translation>
+    </message>
+    <message>
+        <source>音轨 %1 是数据轨，已跳过</source>
+        <translation>track %1 is a data track; skipped</translation>
     </message>
 </context>
 <context>
@@ -168,6 +513,40 @@ problem was found, 2 bad arguments or two albums for one folder.
     <message>
         <source>无法作为CD映像打开“%1”</source>
         <translation>Cannot open &apos;%1&apos; as a disc image</translation>
+    </message>
+</context>
+<context>
+    <name>DiscImage</name>
+    <message>
+        <source>MP3 是有损格式，不能写成整轨映像，请选择 FLAC 或 APE</source>
+        <translation>MP3 is a lossy format and cannot be written as a disc image; please choose FLAC or APE</translation>
+    </message>
+    <message>
+        <source>光盘上没有音频音轨，无法写成整轨映像</source>
+        <translation>the disc has no audio track to write as a disc image</translation>
+    </message>
+    <message>
+        <source>音轨%1是夹在音频音轨之间的数据轨，无法写成一个整轨映像，请改为分轨转换</source>
+        <translation>track %1 is a data track between audio tracks, so the disc cannot be written as one image; please convert it track by track</translation>
+    </message>
+</context>
+<context>
+    <name>DiscLookup</name>
+    <message>
+        <source>（缓存）</source>
+        <translation> (cached)</translation>
+    </message>
+    <message>
+        <source>MusicBrainz：找到 %1 个版本</source>
+        <translation>MusicBrainz: %1 releases found</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>GnuDB：找到 %1 个条目</source>
+        <translation>GnuDB: %1 entries found</translation>
     </message>
 </context>
 <context>
@@ -213,6 +592,41 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
 </context>
 <context>
+    <name>LookupContext</name>
+    <message>
+        <source>%1 答复出错（HTTP %2）</source>
+        <translation>%1 replied with an error (HTTP %2)</translation>
+    </message>
+    <message>
+        <source>%1 地址无效</source>
+        <translation>invalid %1 address</translation>
+    </message>
+    <message>
+        <source>无法连接 %1</source>
+        <translation>cannot connect to %1</translation>
+    </message>
+    <message>
+        <source>%1 未及时答复</source>
+        <translation>%1 did not reply in time</translation>
+    </message>
+    <message>
+        <source>%1 答复过长</source>
+        <translation>%1 reply too long</translation>
+    </message>
+    <message>
+        <source>%1 转向次数过多</source>
+        <translation>%1 redirected too many times</translation>
+    </message>
+    <message>
+        <source>已取消查询 %1</source>
+        <translation>%1 lookup cancelled</translation>
+    </message>
+    <message>
+        <source>%1 答复不完整</source>
+        <translation>%1 reply incomplete</translation>
+    </message>
+</context>
+<context>
     <name>LookupFailure</name>
     <message>
         <source>未查询</source>
@@ -244,6 +658,53 @@ problem was found, 2 bad arguments or two albums for one folder.
     <message>
         <source>see velbrin-rip --help</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MetadataLookup</name>
+    <message>
+        <source>未设置 GnuDB 所需的电子邮件地址，未查询 GnuDB</source>
+        <translation>GnuDB not asked: no e-mail address is set for it</translation>
+    </message>
+    <message>
+        <source>GnuDB 电子邮件地址无效，未查询 GnuDB</source>
+        <translation>GnuDB not asked: the e-mail address is not valid</translation>
+    </message>
+    <message>
+        <source>光盘目录无效，无法查询</source>
+        <translation>the table of contents is not valid; the disc cannot be looked up</translation>
+    </message>
+    <message>
+        <source>GnuDB 答复无法解析</source>
+        <translation>the GnuDB reply cannot be read</translation>
+    </message>
+    <message>
+        <source>GnuDB 中没有这张光盘</source>
+        <translation>GnuDB does not know this disc</translation>
+    </message>
+    <message>
+        <source>GnuDB 答复出错（%1）</source>
+        <translation>GnuDB replied with an error (%1)</translation>
+    </message>
+    <message>
+        <source>GnuDB 条目无法读取</source>
+        <translation>the GnuDB entry cannot be read</translation>
+    </message>
+    <message>
+        <source>MusicBrainz 中没有这张光盘</source>
+        <translation>MusicBrainz does not know this disc</translation>
+    </message>
+    <message>
+        <source>MusicBrainz 拒绝了查询（HTTP 400）</source>
+        <translation>MusicBrainz refused the lookup (HTTP 400)</translation>
+    </message>
+    <message>
+        <source>MusicBrainz 繁忙，多次重试未果</source>
+        <translation>MusicBrainz is busy; several retries failed</translation>
+    </message>
+    <message>
+        <source>MusicBrainz 答复无法解析</source>
+        <translation>the MusicBrainz reply cannot be read</translation>
     </message>
 </context>
 <context>
@@ -282,6 +743,13 @@ problem was found, 2 bad arguments or two albums for one folder.
     <message>
         <source>突发</source>
         <translation>burst</translation>
+    </message>
+</context>
+<context>
+    <name>Release</name>
+    <message>
+        <source>第 %1/%2 张</source>
+        <translation>disc %1/%2</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,169 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AlbumImage</name>
+    <message>
+        <source>找不到CUE所指的音频文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FLAC文件的CUESHEET不是CD的：音轨%1的位置不在整帧上</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据损坏（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解码失败（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是CD音频：%1 Hz、%2声道（只接受44100 Hz立体声）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是CD音频：%1位采样（只接受16位）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在第%1个采样处%2：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法作为音频打开：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取其中的音频：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>其中没有音频流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1是有损格式：转换出的音轨保留它的损失</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有%1的解码器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法启动解码器：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳转后无法确定位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在第%1个采样处%2，无法确定损坏的长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缺少一段音频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在第%1个采样处%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解码失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音轨1之前有%1秒不是静音的音频（隐藏音轨），转换时会另存为“00 专辑名 (hidden)”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音轨1之前有%1秒不是静音的音频（隐藏音轨），不足一秒，不会被转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音轨%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行：音轨%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1的INDEX不属于任何FILE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1的INDEX %2（%3）超出了“%4”的音频（长%5又%6个采样）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CUE中没有音轨</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1没有INDEX 01</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1与前一音轨相距不到一个扇区</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1没有音频：它从最后一个文件的末尾开始</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取CUE文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CUE文件太大（超过1 MiB），不是CUE：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1中的CUE：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1中的CUE有多个FILE，无法对应这一个文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比文件头给出的长度少%1个采样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：%2；%3至%4的音频无法读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：%2；从%3起的音频无法读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件提前结束</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BatchCommand</name>
     <message>
         <source>not a folder: %1</source>
@@ -10,6 +173,29 @@
     <message>
         <source>--save needs an existing folder: %1</source>
         <translation>--save 需要一个已存在的文件夹：%1</translation>
+    </message>
+</context>
+<context>
+    <name>BatchLibrary</name>
+    <message>
+        <source>“%1”不能作为文件夹名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 与 %2 都会写入 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：无法读取（%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：有多个 CUE 文件指向它（%2）</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -132,9 +318,69 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
 </context>
 <context>
+    <name>ChineseScriptConverter</name>
+    <message>
+        <source>无法载入繁简转换表：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Conversion</name>
+    <message>
+        <source>未能下载封面：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>驱动器无法读取音轨1之前的音频，隐藏音轨未能保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConversionLog</name>
     <message>
         <source>失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConversionQueue</name>
+    <message>
+        <source>已停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CoverImage</name>
+    <message>
+        <source>图片太大（最多16000000字节）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>封面图片%1：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是JPEG或PNG图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存封面%1：</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -162,6 +408,105 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
 </context>
 <context>
+    <name>CueSheet</name>
+    <message>
+        <source>CUE 第 %1 行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音轨 %1 没有 INDEX 01</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>整个CUE中没有音轨（TRACK）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FILE 缺少文件名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FILE 超过 99 个：一张CD最多有 99 个音轨</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TRACK 缺少音轨号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TRACK 的音轨号无效：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TRACK 缺少类型（如 AUDIO）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音轨号应为 %1，却是 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音轨超过 99 个：一张CD最多有 99 个音轨</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INDEX 不在任何 TRACK 之内</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INDEX 缺少编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INDEX 的编号无效：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INDEX 缺少时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间格式无效：%1（应为 分:秒:帧）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INDEX 时间早于同一文件中的前一个 INDEX</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音轨长度为零：与前一音轨的 INDEX 01 相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INDEX %1 早于它前面的 INDEX，已忽略</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INDEX %1 晚于下一音轨的开始，已忽略</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音轨的第一个 INDEX 应为 00 或 01</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INDEX 应为 %1，却是 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 不在任何 TRACK 之内</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 的时间无效（应为 分:秒:帧）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音轨 %1 是数据轨，已跳过</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DeviceLayer</name>
     <message>
         <source>找不到光驱或CD映像文件“%1”</source>
@@ -185,6 +530,40 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
     <message>
         <source>无法作为CD映像打开“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DiscImage</name>
+    <message>
+        <source>MP3 是有损格式，不能写成整轨映像，请选择 FLAC 或 APE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光盘上没有音频音轨，无法写成整轨映像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音轨%1是夹在音频音轨之间的数据轨，无法写成一个整轨映像，请改为分轨转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DiscLookup</name>
+    <message>
+        <source>（缓存）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MusicBrainz：找到 %1 个版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GnuDB：找到 %1 个条目</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -231,6 +610,41 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
 </context>
 <context>
+    <name>LookupContext</name>
+    <message>
+        <source>%1 答复出错（HTTP %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 地址无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法连接 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 未及时答复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 答复过长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 转向次数过多</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消查询 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 答复不完整</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LookupFailure</name>
     <message>
         <source>未查询</source>
@@ -262,6 +676,53 @@ problem was found, 2 bad arguments or two albums for one folder.
     <message>
         <source>see velbrin-rip --help</source>
         <translation>详见 velbrin-rip --help</translation>
+    </message>
+</context>
+<context>
+    <name>MetadataLookup</name>
+    <message>
+        <source>未设置 GnuDB 所需的电子邮件地址，未查询 GnuDB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GnuDB 电子邮件地址无效，未查询 GnuDB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光盘目录无效，无法查询</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GnuDB 答复无法解析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GnuDB 中没有这张光盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GnuDB 答复出错（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GnuDB 条目无法读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MusicBrainz 中没有这张光盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MusicBrainz 拒绝了查询（HTTP 400）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MusicBrainz 繁忙，多次重试未果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MusicBrainz 答复无法解析</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -299,6 +760,13 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
     <message>
         <source>突发</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Release</name>
+    <message>
+        <source>第 %1/%2 张</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

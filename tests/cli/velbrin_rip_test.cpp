@@ -558,8 +558,9 @@ TEST_F(VelbrinRipTest, EveryTextOfARunIsInTheLocalesLanguage) {
     const std::string log(bytes.begin(), bytes.end());
     for (const std::string& line : c.log) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     if (c.chinese) continue;
-    // The help names the phone files' folder and the tracks' row names, which are data too.
-    const std::vector<std::string> data = {"曲目1", "曲目2", "曲目3", "曲目N", "手机MP3"};
+    // The help names the phone files' folder, the tracks' row names and the slash
+    // that stands for "/" in file names: data too.
+    const std::vector<std::string> data = {"曲目1", "曲目2", "曲目3", "曲目N", "手机MP3", "／"};
     for (const std::string* text : {&help.out, &bad.err, &run.out, &run.err, &log}) {
       EXPECT_EQ(ChineseIn(*text, data), "") << *text;
     }
@@ -623,7 +624,7 @@ TEST_F(VelbrinRipTest, APreEmphasisedTrackIsReportedAndDeEmphasisedWhenAsked) {
     EXPECT_EQ(run.out.find("pre-emphasis"), run.out.rfind("pre-emphasis")) << "only track 2 is flagged";
     const Bytes log = ReadFileBytes(m_save + "/Album/Album.log");
     const std::string logText(log.begin(), log.end());
-    EXPECT_NE(logText.find(deEmphasis ? "  预加重: 有 (已去加重)\n" : "  预加重: 有\n"), std::string::npos) << logText;
+    EXPECT_NE(logText.find(deEmphasis ? "  Pre-emphasis: yes (de-emphasised)\n" : "  Pre-emphasis: yes\n"), std::string::npos) << logText;
     for (int track = 1; track <= 3; ++track) {
       const std::string path = m_save + "/Album/曲目" + std::to_string(track) + ".flac";
       const Bytes wanted = track == 2 && deEmphasis ? expected : m_disc.TrackAudio(track);
@@ -753,7 +754,7 @@ TEST_F(VelbrinRipTest, SavesTheAlbumsCoverInTheAlbumFolder) {
   WriteFileBytes(m_scratch / "notes.jpg", Bytes{'n', 'o', 't', 'e', 's'});
   const CliRun refused = Run(RipArguments("flac") + " --cover " + ShellQuote(m_scratch / "notes.jpg"));
   EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("不是JPEG或PNG图片"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("not a JPEG or PNG picture"), std::string::npos) << refused.err;
   EXPECT_FALSE(std::filesystem::exists(album));
 }
 

@@ -182,7 +182,7 @@ TEST_F(ImageModeTest, Mp3AndSeveralFormatsAreRefusedAsAnImage) {
     const char* formats;
     const char* reason;
   } cases[] = {
-      {"mp3", "MP3 是有损格式，不能写成整轨映像"},
+      {"mp3", "MP3 is a lossy format and cannot be written as a disc image"},
       {"flac,ape", "A disc image takes one format only."},
   };
   for (const auto& c : cases) {
