@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include <nettle/sha2.h>
 
@@ -18,7 +19,10 @@ namespace {
 
 constexpr int kSectorsPerSecond = 75;
 
+// Only numbers and C strings pass through printf's arguments; the format may
+// be a translation, which the compiler cannot check against them.
 std::string Printed(const char* format, auto... values) {
+  static_assert(((std::is_arithmetic_v<decltype(values)> || std::is_same_v<decltype(values), const char*>) && ...));
   char text[128];
   std::snprintf(text, sizeof text, format, values...);
   return text;
@@ -44,7 +48,7 @@ std::string TocTable(const DiscToc& toc) {
     const int start = toc.tracks[i].startSector;
     const int next = i + 1 < toc.tracks.size() ? toc.tracks[i + 1].startSector : toc.leadOutSector;
     text += Printed("  %4zu  %8d  %8d  %s  %s\n", i + 1, start, next - 1, Duration(next - start).c_str(),
-                    toc.tracks[i].isAudio ? Translated("RipLog", "音频") : Translated("RipLog", "数据"));
+                    (toc.tracks[i].isAudio ? Translated("RipLog", "音频") : Translated("RipLog", "数据")).c_str());
   }
   return text + Printed(Translated("RipLog", "  导出区起始扇区 %d\n").c_str(), toc.leadOutSector);
 }

@@ -708,6 +708,33 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
 </context>
 <context>
+    <name>ModernTagWriter</name>
+    <message>
+        <source>no tag for this kind of file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TagLib could not save the tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TagLib cannot open the file as MP3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TagLib cannot open the file as FLAC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TagLib cannot open the file as APE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown format</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProgressPrinter</name>
     <message>
         <source>encoding %1%</source>

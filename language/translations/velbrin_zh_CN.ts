@@ -726,6 +726,33 @@ problem was found, 2 bad arguments or two albums for one folder.
     </message>
 </context>
 <context>
+    <name>ModernTagWriter</name>
+    <message>
+        <source>no tag for this kind of file</source>
+        <translation>这种文件没有可写的标签</translation>
+    </message>
+    <message>
+        <source>TagLib could not save the tag</source>
+        <translation>TagLib 未能保存标签</translation>
+    </message>
+    <message>
+        <source>TagLib cannot open the file as MP3</source>
+        <translation>TagLib 无法把文件作为 MP3 打开</translation>
+    </message>
+    <message>
+        <source>TagLib cannot open the file as FLAC</source>
+        <translation>TagLib 无法把文件作为 FLAC 打开</translation>
+    </message>
+    <message>
+        <source>TagLib cannot open the file as APE</source>
+        <translation>TagLib 无法把文件作为 APE 打开</translation>
+    </message>
+    <message>
+        <source>unknown format</source>
+        <translation>未知的格式</translation>
+    </message>
+</context>
+<context>
     <name>ProgressPrinter</name>
     <message>
         <source>encoding %1%</source>
