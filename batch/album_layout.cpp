@@ -5,12 +5,12 @@
 
 #include "core/disc_text_prefill.h"
 #include "core/path_limits.h"
+#include "language/translated.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kUsableNameRule = "不能作为文件夹名";
 const char* const kUnknownArtist = "未知艺术家";
 
 bool NamesFolder(const std::string& name) {
@@ -31,7 +31,7 @@ std::string ArtistOf(const AlbumJob& job) {
 
 AlbumPlace Checked(std::string parent, std::string folder, const std::vector<std::string>& components) {
   for (const std::string& name : components) {
-    if (!NamesFolder(name)) return {parent, folder, "“" + name + "”" + kUsableNameRule};
+    if (!NamesFolder(name)) return {parent, folder, Substituted(Translated("BatchLibrary", "“%1”不能作为文件夹名"), {name})};
   }
   return {std::move(parent), std::move(folder), {}};
 }

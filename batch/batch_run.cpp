@@ -11,6 +11,7 @@
 #include "core/cd_drive.h"
 #include "core/disc_text_prefill.h"
 #include "core/thread_budget.h"
+#include "language/translated.h"
 #include "metadata/disc_lookup.h"
 #include "metadata/release_text.h"
 #include "platform/pending_file.h"
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kStoppedReason = "已停止";
+std::string StoppedReason() { return Translated("BatchRun", "已停止"); }
 
 std::set<std::string> NamesIn(const std::vector<AlbumManifest::File>& files) {
   std::set<std::string> names;
@@ -88,10 +89,10 @@ AlbumOutcome OutcomeOf(const ConversionReport& report) {
     const TrackStatus& status = report.tracks[i].outcome;
     if (status.state == TrackState::Done) ++outcome.tracksDone;
     if (status.state != TrackState::Failed) continue;
-    outcome.reasons.push_back("第 " + std::to_string(i + 1) + " 轨：" + TrackFailureText(status.reason));
+    outcome.reasons.push_back(Substituted(Translated("BatchRun", "第 %1 轨：%2"), {std::to_string(i + 1), TrackFailureText(status.reason)}));
   }
   if (!outcome.reasons.empty() || report.stopped) outcome.state = AlbumOutcome::State::Failed;
-  if (report.stopped && outcome.reasons.empty()) outcome.reasons.push_back(kStoppedReason);
+  if (report.stopped && outcome.reasons.empty()) outcome.reasons.push_back(StoppedReason());
   return outcome;
 }
 
@@ -185,7 +186,7 @@ AlbumOutcome BatchRun::RunAlbum(Slot& slot, std::size_t index) {
     m_percents[index] = 100;
     return {AlbumOutcome::State::Skipped, {}, 0};
   }
-  if (m_stopRequested) return FailedWith(kStoppedReason);
+  if (m_stopRequested) return FailedWith(StoppedReason());
   std::error_code error;
   // A stale manifest goes first: an album cut short must not pass for done.
   if (old) fs::remove(fs::path(folder) / kAlbumManifestName, error);
@@ -196,7 +197,7 @@ AlbumOutcome BatchRun::RunAlbum(Slot& slot, std::size_t index) {
   if (converted.outcome.state != AlbumOutcome::State::Done) return converted.outcome;
   RemoveFilesNoLongerMade(folder, old, converted.written);
   const std::string problem = WriteAlbumManifest(folder, {SourceOf(album.job), SettingsText(album), converted.written});
-  if (!problem.empty()) return FailedWith(std::string(kAlbumManifestName) + "：" + problem);
+  if (!problem.empty()) return FailedWith(Substituted(Translated("BatchRun", "%1：%2"), {kAlbumManifestName, problem}));
   return converted.outcome;
 }
 

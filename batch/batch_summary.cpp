@@ -2,28 +2,29 @@
 
 #include <filesystem>
 
+#include "language/translated.h"
 #include "verify/rip_log.h"
 
-const char* AlbumStateText(AlbumOutcome::State state) {
+std::string AlbumStateText(AlbumOutcome::State state) {
   switch (state) {
     case AlbumOutcome::State::Done:
-      return "完成";
+      return Translated("BatchSummary", "完成");
     case AlbumOutcome::State::Skipped:
-      return "已跳过";
+      return Translated("BatchSummary", "已跳过");
     case AlbumOutcome::State::Failed:
-      return "失败";
+      return Translated("BatchSummary", "失败");
   }
   return "";
 }
 
 std::string ReasonsText(const AlbumOutcome& outcome) {
   std::string text;
-  for (const std::string& reason : outcome.reasons) text += (text.empty() ? "" : "；") + reason;
+  for (const std::string& reason : outcome.reasons) text += (text.empty() ? "" : Translated("BatchSummary", "；")) + reason;
   return text;
 }
 
 std::string AlbumLine(const BatchAlbum& album, const AlbumOutcome& outcome) {
-  std::string line = std::string(AlbumStateText(outcome.state)) + "\t" + album.place.Path() + "\t" + album.job.image.string();
+  std::string line = AlbumStateText(outcome.state) + "\t" + album.place.Path() + "\t" + album.job.image.string();
   if (!outcome.reasons.empty()) line += "\t" + ReasonsText(outcome);
   return line;
 }
@@ -31,15 +32,16 @@ std::string AlbumLine(const BatchAlbum& album, const AlbumOutcome& outcome) {
 std::string BatchCountsText(const std::vector<AlbumOutcome>& outcomes, std::size_t problems) {
   int counts[3] = {0, 0, 0};
   for (const AlbumOutcome& outcome : outcomes) ++counts[static_cast<int>(outcome.state)];
-  return "共 " + std::to_string(outcomes.size()) + " 张专辑：完成 " + std::to_string(counts[0]) + "，已跳过 " +
-         std::to_string(counts[1]) + "，失败 " + std::to_string(counts[2]) + "；问题 " + std::to_string(problems);
+  return Substituted(Translated("BatchSummary", "共 %1 张专辑：完成 %2，已跳过 %3，失败 %4；问题 %5"),
+                     {std::to_string(outcomes.size()), std::to_string(counts[0]), std::to_string(counts[1]),
+                      std::to_string(counts[2]), std::to_string(problems)});
 }
 
 std::string BatchSummaryText(const std::vector<BatchAlbum>& albums, const std::vector<AlbumOutcome>& outcomes,
                              const std::vector<std::string>& problems) {
   std::string text;
   for (std::size_t i = 0; i < albums.size() && i < outcomes.size(); ++i) text += AlbumLine(albums[i], outcomes[i]) + "\n";
-  for (const std::string& problem : problems) text += "问题\t" + problem + "\n";
+  for (const std::string& problem : problems) text += Translated("BatchSummary", "问题") + "\t" + problem + "\n";
   return text + BatchCountsText(outcomes, problems.size()) + "\n";
 }
 

@@ -13,7 +13,7 @@ std::string BatchSummaryText(const std::vector<BatchAlbum>& albums, const std::v
                              const std::vector<std::string>& problems);
 
 // "完成", "已跳过" or "失败".
-const char* AlbumStateText(AlbumOutcome::State state);
+std::string AlbumStateText(AlbumOutcome::State state);
 
 // A failed album's reasons on one line.
 std::string ReasonsText(const AlbumOutcome& outcome);

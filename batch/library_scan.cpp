@@ -11,6 +11,7 @@
 #include "images/disc_number_in_name.h"
 #include "images/embedded_cue_sheet.h"
 #include "images/image_opening.h"
+#include "language/translated.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +62,7 @@ Found Walk(const fs::path& root, const fs::path& skip, std::vector<std::string>&
   Found found{root, {}, {}};
   std::error_code error;
   fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
-  if (error) problems.push_back(root.string() + "：无法读取（" + error.message() + "）");
+  if (error) problems.push_back(Substituted(Translated("BatchLibrary", "%1：无法读取（%2）"), {root.string(), error.message()}));
   for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     std::error_code ignored;
     if (!skip.empty() && it->is_directory(ignored) && fs::equivalent(it->path(), skip, ignored)) {
@@ -112,8 +113,8 @@ class Scanner {
     for (const auto& [audio, sheets] : m_claims) {
       if (sheets.size() < 2) continue;
       std::string names;
-      for (const fs::path& sheet : sheets) names += (names.empty() ? "" : "、") + sheet.string();
-      m_scan.problems.push_back(audio.string() + "：有多个 CUE 文件指向它（" + names + "）");
+      for (const fs::path& sheet : sheets) names += (names.empty() ? std::string() : Translated("BatchLibrary", "、")) + sheet.string();
+      m_scan.problems.push_back(Substituted(Translated("BatchLibrary", "%1：有多个 CUE 文件指向它（%2）"), {audio.string(), names}));
       refused.insert(refused.end(), sheets.begin(), sheets.end());
     }
     std::erase_if(m_scan.jobs, [&refused](const AlbumJob& job) {
@@ -126,12 +127,12 @@ class Scanner {
     const std::string bytes = ReadSheetBytes(path);
     const CueParseResult parsed = ParseCueSheet(bytes, {{}, path.parent_path()});
     if (!parsed.Ok()) {
-      m_scan.problems.push_back(path.string() + "：" + parsed.error);
+      m_scan.problems.push_back(Substituted(Translated("LibraryScan", "%1：%2"), {path.string(), parsed.error}));
       return;
     }
     const ResolvedCueFiles files = ResolveCueFiles(path.parent_path(), path.filename().string(), parsed.sheet.files);
     if (!files.Ok()) {
-      m_scan.problems.push_back(path.string() + "：" + files.error);
+      m_scan.problems.push_back(Substituted(Translated("LibraryScan", "%1：%2"), {path.string(), files.error}));
       return;
     }
     for (const fs::path& audio : files.paths) m_claims[fs::weakly_canonical(audio)].push_back(path);

@@ -17,6 +17,7 @@
 #include "cli/rip_command.h"
 #include "core/rip_run.h"
 #include "encoders/format_setup.h"
+#include "language/translated.h"
 #include "metadata/lookup_settings.h"
 #include "settings/settings_store.h"
 #include "verify/accuraterip_lookup.h"
@@ -53,18 +54,18 @@ void CatchStopSignals() {
 std::string FolderError(const BatchOptions& options) {
   std::error_code error;
   for (const std::string& folder : options.folders) {
-    if (!fs::is_directory(folder, error)) return "not a folder: " + folder;
+    if (!fs::is_directory(folder, error)) return Substituted(Translated("BatchCommand", "not a folder: %1"), {folder});
   }
-  if (!fs::is_directory(options.savePath, error)) return "--save needs an existing folder: " + options.savePath;
+  if (!fs::is_directory(options.savePath, error)) return Substituted(Translated("BatchCommand", "--save needs an existing folder: %1"), {options.savePath});
   return {};
 }
 
 int PrintDryRun(const std::vector<BatchAlbum>& albums, const std::vector<std::string>& problems) {
   for (const BatchAlbum& album : albums) {
     const std::string where = album.place.error.empty() ? album.place.Path() : "（" + album.place.error + "）";
-    std::printf("专辑\t%s\t%s\n", album.job.image.string().c_str(), where.c_str());
+    std::printf("%s\t%s\t%s\n", Translated("BatchSummary", "专辑").c_str(), album.job.image.string().c_str(), where.c_str());
   }
-  for (const std::string& problem : problems) std::printf("问题\t%s\n", problem.c_str());
+  for (const std::string& problem : problems) std::printf("%s\t%s\n", Translated("BatchSummary", "问题").c_str(), problem.c_str());
   return EXIT_ALL_WRITTEN;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cli/rip_options.h"
+#include "language/translated.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ class BatchArgumentReader {
     while (m_next < m_args.size() && m_result.error.empty()) ReadOption(m_args[m_next++]);
     if (!m_result.error.empty()) return m_result;
     const BatchOptions& options = m_result.options;
-    if (options.folders.empty()) Fail("--batch needs at least one folder");
-    else if (options.savePath.empty()) Fail("--save is required");
-    else if (!options.format) Fail("--format is required (" + FormatNames(", ") + ")");
+    if (options.folders.empty()) Fail(Translated("BatchOptions", "--batch needs at least one folder"));
+    else if (options.savePath.empty()) Fail(Translated("BatchOptions", "--save is required"));
+    else if (!options.format) Fail(Substituted(Translated("BatchOptions", "--format is required (%1)"), {FormatNames(", ")}));
     return m_result;
   }
 
@@ -52,8 +53,8 @@ class BatchArgumentReader {
     } else if (m_next < m_args.size()) {
       value = m_args[m_next++];
     }
-    if (!IsValueOption(name)) return Fail("unknown option '" + name + "' with --batch");
-    if (!value) return Fail(name + " needs a value");
+    if (!IsValueOption(name)) return Fail(Substituted(Translated("BatchOptions", "unknown option '%1' with --batch"), {name}));
+    if (!value) return Fail(Substituted(Translated("RipOptions", "%1 needs a value"), {name}));
     ReadValue(name, *value);
   }
 
@@ -67,14 +68,14 @@ class BatchArgumentReader {
       options.savePath = value;
     } else if (name == "--format") {
       options.format = FormatNamed(value);
-      if (!options.format) Fail("unknown format '" + value + "' (" + FormatNames(", ") + ")");
-      if (options.format == OutputFormat::Wav) Fail("--batch writes a file per track; wav is for --image only");
+      if (!options.format) Fail(Substituted(Translated("RipOptions", "unknown format '%1' (%2)"), {value, FormatNames(", ")}));
+      if (options.format == OutputFormat::Wav) Fail(Translated("BatchOptions", "--batch writes a file per track; wav is for --image only"));
     } else if (name == "--layout") {
       const std::optional<AlbumLayout> layout = AlbumLayoutNamed(value);
-      if (!layout) return Fail("unknown layout '" + value + "' (artist-album, mirror)");
+      if (!layout) return Fail(Substituted(Translated("BatchOptions", "unknown layout '%1' (artist-album, mirror)"), {value}));
       options.layout = *layout;
     } else if (name == "--tags") {
-      if (value != "full" && value != "id3v1") return Fail("unknown tag mode '" + value + "' (id3v1, full)");
+      if (value != "full" && value != "id3v1") return Fail(Substituted(Translated("RipOptions", "unknown tag mode '%1' (id3v1, full)"), {value}));
       options.tagMode = value == "full" ? TagMode::Full : TagMode::Id3v1Only;
     } else {
       ReadJobs(value);
@@ -85,7 +86,7 @@ class BatchArgumentReader {
     int jobs = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
     if (error != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > kMostThreads) {
-      return Fail("--jobs needs a number from 1 to " + std::to_string(kMostThreads));
+      return Fail(Substituted(Translated("RipOptions", "--jobs needs a number from 1 to %1"), {std::to_string(kMostThreads)}));
     }
     m_result.options.jobs = jobs;
   }
@@ -106,7 +107,8 @@ bool IsBatchCommand(const std::vector<std::string>& args) {
 ParsedBatchOptions ParseBatchOptions(const std::vector<std::string>& args) { return BatchArgumentReader(args).Read(); }
 
 std::string BatchUsage() {
-  return "Usage: velbrin-rip --batch DIR... --save OUT --format " + FormatNames("|") + "\n"
+  return Substituted(Translated("BatchOptions",
+         "Usage: velbrin-rip --batch DIR... --save OUT --format %1\n"
          "                   [--layout artist-album|mirror] [--jobs N] [--dry-run]\n"
          "                   [--tags id3v1|full] [--no-accuraterip] [--no-ctdb] [--no-lookups]\n"
          "                   [--no-lookup]\n"
@@ -126,5 +128,6 @@ std::string BatchUsage() {
          "(--no-lookup: not). All albums ask each service in turn, at its pace.\n"
          "\n"
          "Exit status: 0 every album done or skipped, 1 some album failed or a\n"
-         "problem was found, 2 bad arguments or two albums for one folder.\n";
+         "problem was found, 2 bad arguments or two albums for one folder.\n"),
+      {FormatNames("|")});
 }

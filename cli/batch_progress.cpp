@@ -3,6 +3,7 @@
 #include <string>
 
 #include "batch/batch_summary.h"
+#include "language/translated.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string BatchProgress::Counter() const {
 void BatchProgress::OnAlbumStarted(std::size_t album) {
   std::lock_guard lock(m_lock);
   m_running.insert(album);
-  if (!m_terminal) std::fprintf(m_out, "%s 开始\t%s\n", Counter().c_str(), m_albums[album].job.image.c_str());
+  if (!m_terminal) std::fprintf(m_out, "%s %s\t%s\n", Counter().c_str(), Translated("BatchProgress", "开始").c_str(), m_albums[album].job.image.c_str());
 }
 
 void BatchProgress::OnAlbumFinished(std::size_t album, const AlbumOutcome& outcome) {
@@ -72,8 +73,11 @@ void BatchProgress::Redraw(const BatchRun& batch) {
   const double perMinute = elapsed > 0 ? albumsDone * 60.0 / static_cast<double>(elapsed) : 0.0;
   const double left = static_cast<double>(m_albums.size()) - albumsDone;
   const std::string timeLeft = perMinute > 0 ? MinutesSeconds(static_cast<long long>(left * 60.0 / perMinute)) : "--:--";
-  std::fprintf(m_out, "专辑 %zu/%zu  音轨 %d  %.1f 张/分钟  剩余 %s\n", m_finished, m_albums.size(), m_tracksDone,
-               perMinute, timeLeft.c_str());
+  char rate[16];
+  std::snprintf(rate, sizeof rate, "%.1f", perMinute);
+  const std::string line = Substituted(Translated("BatchProgress", "专辑 %1/%2  音轨 %3  %4 张/分钟  剩余 %5"),
+      {std::to_string(m_finished), std::to_string(m_albums.size()), std::to_string(m_tracksDone), rate, timeLeft});
+  std::fprintf(m_out, "%s\n", line.c_str());
   m_linesDrawn = 1;
   for (const std::size_t album : m_running) {
     std::fprintf(m_out, "  %3d%%  %s\n", batch.AlbumPercent(album), m_albums[album].place.Path().c_str());

@@ -10,6 +10,7 @@
 #include "core/cd_drive.h"
 #include "core/rip_run.h"
 #include "core/track_reader.h"
+#include "language/translated.h"
 #include "settings/settings_store.h"
 #include "verify/accuraterip_lookup.h"
 #include "verify/drive_offset_search.h"
@@ -68,16 +69,16 @@ std::optional<int> SearchOffset(CCdDrive& drive, const AccurateRipRecord& record
 void StoreOffset(const CCdDrive& drive, int offset) {
   const std::optional<DriveIdentity> identity = drive.GetDriveIdentity();
   if (!identity) {
-    Say("an image has no drive to keep the offset for; images are read at 0");
+    Say(Translated("DriveOffset", "an image has no drive to keep the offset for; images are read at 0"));
     return;
   }
   if (identity->Name().empty()) {
-    Say("the drive does not say who made it: the offset cannot be kept for it; give it with --offset");
+    Say(Translated("DriveOffset", "the drive does not say who made it: the offset cannot be kept for it; give it with --offset"));
     return;
   }
   SettingsStore store;
   store.SetDriveOffset(DriveName(*identity), offset);
-  if (store.Save()) Say("stored for " + identity->Name());
+  if (store.Save()) Say(Substituted(Translated("DriveOffset", "stored for %1"), {identity->Name()}));
 }
 
 }  // namespace
@@ -92,21 +93,21 @@ ReadSettings RipReadSettings(const CCdDrive& drive, const RipOptions& options) {
 int FindDriveOffset(CCdDrive& drive) {
   const std::optional<AccurateRipDiscId> disc = AccurateRipDiscId::Of(DiscToc::FromCdToc(drive.GetToc()));
   if (!disc) {
-    Say("the disc has no audio tracks to find the offset with");
+    Say(Translated("DriveOffset", "the disc has no audio tracks to find the offset with"));
     return EXIT_REFUSED;
   }
   const AccurateRipLookup lookup = FetchAccurateRipRecord(ConfiguredAccurateRipUrl(), *disc, kLookupTimeout);
   if (lookup.outcome == AccurateRipLookup::Outcome::NotInDatabase) {
-    Say("the AccurateRip database does not know this disc; try another");
+    Say(Translated("DriveOffset", "the AccurateRip database does not know this disc; try another"));
     return EXIT_TRACK_FAILED;
   }
   if (lookup.outcome != AccurateRipLookup::Outcome::Found) {
-    Say(std::string("the AccurateRip database could not be asked: ") + LookupFailureText(lookup.failure));
+    Say(Substituted(Translated("DriveOffset", "the AccurateRip database could not be asked: %1"), {LookupFailureText(lookup.failure)}));
     return EXIT_TRACK_FAILED;
   }
   const std::optional<int> offset = SearchOffset(drive, lookup.record);
   if (!offset) {
-    Say("no offset within " + std::to_string(kMaxReadOffset) + " samples either way matches the database");
+    Say(Substituted(Translated("DriveOffset", "no offset within %1 samples either way matches the database"), {std::to_string(kMaxReadOffset)}));
     return EXIT_TRACK_FAILED;
   }
   std::printf("offset\t%d\n", *offset);

@@ -5,6 +5,7 @@
 
 #include "core/cd_drive.h"
 #include "core/rip_hooks.h"
+#include "language/translated.h"
 
 namespace {
 
@@ -18,16 +19,19 @@ bool IsRunning(const TrackStatus& status) {
   return status.state == TrackState::Ripping || status.state == TrackState::Encoding;
 }
 
-std::string RunningText(const TrackStatus& status) {
-  char text[32];
-  if (status.state == TrackState::Encoding) {
-    std::snprintf(text, sizeof text, "encoding %3d%%", status.percent);
-  } else if (status.percent < 100) {
-    std::snprintf(text, sizeof text, "reading  %3d%%", status.percent);
-  } else {
-    std::snprintf(text, sizeof text, "waiting to encode");
-  }
+// Right-aligned in three columns, as the percentages line up.
+std::string Percent(int percent) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%3d", percent);
   return text;
+}
+
+std::string RunningText(const TrackStatus& status) {
+  if (status.state == TrackState::Encoding) {
+    return Substituted(Translated("ProgressPrinter", "encoding %1%"), {Percent(status.percent)});
+  }
+  if (status.percent < 100) return Substituted(Translated("ProgressPrinter", "reading  %1%"), {Percent(status.percent)});
+  return Translated("ProgressPrinter", "waiting to encode");
 }
 
 }  // namespace
@@ -99,11 +103,15 @@ std::string ProgressPrinter::SpeedText(int track) const {
 void ProgressPrinter::EndTrack(int track, int kind) {
   m_ended[static_cast<std::size_t>(track - 1)] = true;
   const std::string outcome = kind == PROGRESS_TRACK_DONE     ? "100%  " + SpeedText(track)
-                              : kind == PROGRESS_TRACK_FAILED ? "failed"
-                                                              : "skipped";
+                              : kind == PROGRESS_TRACK_FAILED ? Translated("ProgressPrinter", "failed")
+                                                              : Translated("ProgressPrinter", "skipped");
   EraseRunningLines();
-  std::fprintf(m_out, "track %d/%d  %s\n", track, TrackCount(), outcome.c_str());
+  std::fprintf(m_out, "%s  %s\n", TrackCounter(track).c_str(), outcome.c_str());
   if (m_isTerminal) DrawRunningLines();
+}
+
+std::string ProgressPrinter::TrackCounter(int track) const {
+  return Substituted(Translated("ProgressPrinter", "track %1/%2"), {std::to_string(track), std::to_string(TrackCount())});
 }
 
 // The cursor goes back up over the running lines, which are cleared.
@@ -117,7 +125,7 @@ void ProgressPrinter::DrawRunningLines() {
     if (m_ended[static_cast<std::size_t>(track - 1)]) continue;
     const TrackStatus status = m_statusOf(track);
     if (!IsRunning(status)) continue;
-    std::fprintf(m_out, "track %d/%d  %s\033[K\n", track, TrackCount(), RunningText(status).c_str());
+    std::fprintf(m_out, "%s  %s\033[K\n", TrackCounter(track).c_str(), RunningText(status).c_str());
     ++m_drawnLines;
   }
   m_lastDraw = Clock::now();

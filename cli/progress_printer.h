@@ -30,6 +30,8 @@ class ProgressPrinter {
   using Clock = std::chrono::steady_clock;
 
   int TrackCount() const { return static_cast<int>(m_trackSeconds.size()); }
+  // "track 3/12".
+  std::string TrackCounter(int track) const;
   void NoteEncodingTracks();
   void EndTrack(int track, int kind);
   void EraseRunningLines();

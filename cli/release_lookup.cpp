@@ -5,6 +5,7 @@
 #include "cli/rip_command.h"
 #include "conversion/conversion_log.h"
 #include "core/cd_drive.h"
+#include "language/translated.h"
 #include "metadata/disc_lookup.h"
 #include "metadata/release_text.h"
 #include "settings/settings_store.h"
@@ -32,7 +33,7 @@ DiscLookupResult RunLookup(const CCdDrive& drive, const RipOptions& options) {
   LookupSettings settings = LookupSettings::Configured();
   settings.gnudbEmail = GnuDbEmail(options);
   settings.textEncoding = options.cueEncoding;
-  Say("正在查询光盘信息（MusicBrainz、GnuDB）……");
+  Say(Translated("ReleaseLookup", "正在查询光盘信息（MusicBrainz、GnuDB）……"));
   DiscLookupResult result = DiscLookup(std::move(settings)).Run(OpenDiscToc(drive));
   Say(result.StatusText());
   return result;
@@ -44,13 +45,13 @@ LookedUpText ChosenRelease(const DiscLookupResult& result, const RipOptions& opt
   if (options.releaseNumber) {
     const auto index = static_cast<std::size_t>(*options.releaseNumber - 1);
     if (index < releases.size()) return {false, releases[index]};
-    Say("没有第 " + std::to_string(*options.releaseNumber) + " 个版本：共找到 " + std::to_string(releases.size()) + " 个");
+    Say(Substituted(Translated("ReleaseLookup", "没有第 %1 个版本：共找到 %2 个"), {std::to_string(*options.releaseNumber), std::to_string(releases.size())}));
     return {true, std::nullopt};
   }
   for (const Release& release : releases) {
     if (release.releaseId == options.releaseId) return {false, release};
   }
-  Say("找到的版本中没有 " + options.releaseId);
+  Say(Substituted(Translated("ReleaseLookup", "找到的版本中没有 %1"), {options.releaseId}));
   return {true, std::nullopt};
 }
 
@@ -69,8 +70,8 @@ LookedUpText LookUpDiscText(const CCdDrive& drive, const RipOptions& options, Di
     return {false, std::move(only)};
   }
   if (result.releases.size() > 1) {
-    Say("找到 " + std::to_string(result.releases.size()) +
-        " 个版本，未使用其中任何一个：用 --list-releases 查看，再用 --release N 选择");
+    Say(Substituted(Translated("ReleaseLookup", "找到 %1 个版本，未使用其中任何一个：用 --list-releases 查看，再用 --release N 选择"),
+                    {std::to_string(result.releases.size())}));
   }
   return {};
 }

@@ -26,7 +26,9 @@
 #include "core/start_conversion.h"
 #include "encoders/format_setup.h"
 #include "images/text_decoder.h"
+#include "language/translated.h"
 #include "verify/accuraterip_lookup.h"
+#include "verify/rip_log.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ void Say(const std::string& message) { std::fprintf(stderr, "velbrin-rip: %s\n",
 
 int ListDrives(CCdDrive& drive) {
   const std::vector<std::string> drives = drive.EnumCdDrives();
-  if (drives.empty()) Say(kNoDriveMessage);
+  if (drives.empty()) Say(Translated("DriveMessages", kNoDriveMessage));
   for (const std::string& device : drives) std::printf("%s\n", device.c_str());
   return EXIT_ALL_WRITTEN;
 }
@@ -43,7 +45,7 @@ int ListDrives(CCdDrive& drive) {
 // only the others need the device in front.
 bool NamesDevice(const std::string& why, const std::string& device) {
   return why.find(device) != std::string::npos ||
-         why.starts_with(std::filesystem::path(device).filename().string() + "：");
+         why.starts_with(Substituted(Translated("ImageOpening", "%1：%2"), {std::filesystem::path(device).filename().string(), ""}));
 }
 
 // Opens the drive or image; its track count, 0 after saying why nothing can
@@ -52,7 +54,7 @@ int OpenDisc(CCdDrive& drive, const std::string& device) {
   int trackCount = 0;
   if (drive.Open(device, trackCount) == CCdDrive::OPEN_FAILED || trackCount == 0) {
     const std::string why = drive.GetOpenError();
-    Say(NamesDevice(why, device) ? why : device + ": " + (why.empty() ? std::string(kNoDiscMessage) : why));
+    Say(NamesDevice(why, device) ? why : device + ": " + (why.empty() ? Translated("DriveMessages", kNoDiscMessage) : why));
   }
   return trackCount;
 }
@@ -61,7 +63,7 @@ int OpenDisc(CCdDrive& drive, const std::string& device) {
 // that encoding is unknown.
 bool ReadDiscText(const CCdDrive& drive, const RipOptions& options, DiscMetadata& text) {
   if (!options.cueEncoding.empty() && !IsKnownEncoding(options.cueEncoding)) {
-    Say("unknown text encoding '" + options.cueEncoding + "'");
+    Say(Substituted(Translated("RipCommand", "unknown text encoding '%1'"), {options.cueEncoding}));
     return false;
   }
   text = drive.GetDiscMetadata(options.cueEncoding);
@@ -132,13 +134,14 @@ std::string AlbumFolderOf(const RipOptions& options) {
 std::string ReasonText(TrackFailure reason) {
   const std::string text = TrackFailureText(reason);
   if (reason != TrackFailure::TempFolderFull && reason != TrackFailure::TempFileWrite) return text;
-  return text + "：" + TempFolderBase();
+  return Substituted(Translated("RipCommand", "%1：%2"), {text, TempFolderBase()});
 }
 
 // "  pre-emphasis" after a flagged track's verdict, "  de-emphasised" once undone.
 std::string EmphasisText(const ConversionReport::Track& facts) {
   if (!facts.preEmphasis) return {};
-  return facts.deEmphasized ? "  pre-emphasis (de-emphasised)" : "  pre-emphasis";
+  return "  " + (facts.deEmphasized ? Translated("RipCommand", "pre-emphasis (de-emphasised)")
+                                     : Translated("RipCommand", "pre-emphasis"));
 }
 
 std::string FileText(const std::string& file) { return file.empty() ? "-" : file; }
@@ -154,20 +157,21 @@ struct SummaryCounts {
 // line of its own.
 void PrintTrackLine(int track, const ConversionReport::Track& facts, SummaryCounts& counts) {
   const std::string path = FileText(facts.files.empty() ? std::string() : facts.files.front());
-  const std::string verdict = VerdictText(facts.verdict) + EmphasisText(facts);
+  const std::string verdict = TrackVerdictText(facts.verdict) + EmphasisText(facts);
   if (facts.outcome.state == TrackState::Done) {
     ++counts.done;
-    std::printf("%2d  done     %s  %s\n", track, path.c_str(), verdict.c_str());
+    std::printf("%2d  %s  %s  %s\n", track, Translated("RipCommand", "done   ").c_str(), path.c_str(), verdict.c_str());
   } else if (facts.outcome.state == TrackState::Skipped) {
     ++counts.skipped;
-    std::printf("%2d  skipped  -\n", track);
+    std::printf("%2d  %s  -\n", track, Translated("RipCommand", "skipped").c_str());
   } else {
     ++counts.failed;
-    std::printf("%2d  failed   %s  (%s)  %s\n", track, path.c_str(), ReasonText(facts.outcome.reason).c_str(),
-                verdict.c_str());
+    std::printf("%2d  %s  %s  (%s)  %s\n", track, Translated("RipCommand", "failed ").c_str(), path.c_str(),
+                ReasonText(facts.outcome.reason).c_str(), verdict.c_str());
   }
   if (facts.outcome.state == TrackState::Skipped) return;
-  for (std::size_t i = 1; i < facts.files.size(); ++i) std::printf("    file    %s\n", FileText(facts.files[i]).c_str());
+  const std::string file = Translated("RipCommand", "file  ");
+  for (std::size_t i = 1; i < facts.files.size(); ++i) std::printf("    %s  %s\n", file.c_str(), FileText(facts.files[i]).c_str());
 }
 
 // One line per track on standard output, the audio before track 1 first
@@ -182,10 +186,15 @@ int PrintSummary(const ConversionReport& report) {
   for (int track = 1; track <= static_cast<int>(report.tracks.size()); ++track) {
     const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
     PrintTrackLine(track, facts, counts);
-    if (report.lyricsAsked) std::printf("    lyrics  %s\n", facts.lyricsFile.empty() ? "none found" : facts.lyricsFile.c_str());
+    if (!report.lyricsAsked) continue;
+    const std::string lyrics = facts.lyricsFile.empty() ? Translated("RipCommand", "none found") : facts.lyricsFile;
+    std::printf("    %s  %s\n", Translated("RipCommand", "lyrics").c_str(), lyrics.c_str());
   }
-  std::printf("%s\n", DiscVerdictText(report.discVerdict).c_str());
-  std::printf("%d done, %d failed, %d skipped\n", counts.done, counts.failed, counts.skipped);
+  std::printf("%s\n", CtdbVerdictText(report.discVerdict).c_str());
+  const std::string counted = Substituted(Translated("RipCommand", "%1 done, %2 failed, %3 skipped"),
+                                          {std::to_string(counts.done), std::to_string(counts.failed),
+                                           std::to_string(counts.skipped)});
+  std::printf("%s\n", counted.c_str());
   return counts.failed;
 }
 
@@ -198,8 +207,9 @@ void SayNotices(const ConversionReport& report, const RipOptions& options) {
   if (!report.coverNotice.empty()) Say(report.coverNotice);
   if (!report.hiddenTrackNotice.empty()) Say(report.hiddenTrackNotice);
   if (report.logProblem.empty()) return;
-  const std::string log = report.logPath.empty() ? "in " + AlbumFolderOf(options) : report.logPath;
-  Say("the rip log " + log + " was not written: " + report.logProblem);
+  const std::string log =
+      report.logPath.empty() ? Substituted(Translated("RipCommand", "in %1"), {AlbumFolderOf(options)}) : report.logPath;
+  Say(Substituted(Translated("RipCommand", "the rip log %1 was not written: %2"), {log, report.logProblem}));
 }
 
 // What the tags say of the album: the disc's text, the mode asked for.
@@ -322,7 +332,7 @@ int VerifyDisc(CCdDrive& drive, const RipOptions& options) {
   if (trackCount == 0) return EXIT_REFUSED;
   const DiscToc toc = OpenDiscToc(drive);
   if (toc.AudioTrackCount() == 0) {
-    Say(options.device + ": no audio track to verify");
+    Say(Substituted(Translated("RipCommand", "%1: no audio track to verify"), {options.device}));
     return EXIT_REFUSED;
   }
   ConversionRequest request;
@@ -341,17 +351,17 @@ int VerifyDisc(CCdDrive& drive, const RipOptions& options) {
     const ConversionReport::Track& facts = report.tracks[static_cast<std::size_t>(track - 1)];
     verdicts.push_back(facts.verdict);
     if (!drive.IsAudioTrack(track)) {
-      std::printf("%2d  skipped\n", track);
+      std::printf("%2d  %s\n", track, Translated("RipCommand", "skipped").c_str());
     } else if (facts.outcome.state == TrackState::Failed) {
       // Its checksums would be of the silence put in place of what could not be read.
       unreadable = true;
-      std::printf("%2d  unreadable  (%s)\n", track, TrackFailureText(facts.outcome.reason));
+      std::printf("%2d  %s  (%s)\n", track, Translated("RipCommand", "unreadable").c_str(), TrackFailureText(facts.outcome.reason).c_str());
     } else {
-      std::printf("%2d  copy CRC %s  %s\n", track, facts.checksums ? Hex(facts.checksums->copyCrc).c_str() : "--------",
-                  VerdictText(facts.verdict).c_str());
+      std::printf("%2d  %s %s  %s\n", track, Translated("RipCommand", "copy CRC").c_str(),
+                  facts.checksums ? Hex(facts.checksums->copyCrc).c_str() : "--------", TrackVerdictText(facts.verdict).c_str());
     }
   }
-  std::printf("%s\n", DiscVerdictText(report.discVerdict).c_str());
+  std::printf("%s\n", CtdbVerdictText(report.discVerdict).c_str());
   if (g_stop.first != 0) return 128 + g_stop.first;
   return unreadable ? EXIT_TRACK_FAILED : VerifyExitStatus(toc, verdicts);
 }
@@ -419,8 +429,8 @@ int Convert(CCdDrive& drive, RipOptions options) {
   SayNotices(report, options);
   const int failed = PrintSummary(report);
   if (g_stop.first != 0) {
-    Say(std::string("stopped by SIG") + sigabbrev_np(g_stop.first) +
-        ": the tracks done are kept, nothing partial or temporary is left");
+    Say(Substituted(Translated("RipCommand", "stopped by SIG%1: the tracks done are kept, nothing partial or temporary is left"),
+                    {sigabbrev_np(g_stop.first)}));
     return 128 + g_stop.first;
   }
   return failed == 0 ? EXIT_ALL_WRITTEN : EXIT_TRACK_FAILED;

@@ -6,6 +6,7 @@
 
 #include "core/read_settings.h"
 #include "encoders/format_setup.h"
+#include "language/translated.h"
 
 std::optional<OutputFormat> FormatNamed(const std::string& name) {
   for (const OutputFormatRow& row : OutputFormats()) {
@@ -27,11 +28,11 @@ namespace {
 std::string NameTemplateError(NameTemplateFault fault) {
   switch (fault) {
     case NameTemplateFault::None: break;
-    case NameTemplateFault::Slash: return "--name cannot hold '/': the files stay in the album folder";
-    case NameTemplateFault::DotDot: return "--name cannot hold '..': the files stay in the album folder";
+    case NameTemplateFault::Slash: return Translated("RipOptions", "--name cannot hold '/': the files stay in the album folder");
+    case NameTemplateFault::DotDot: return Translated("RipOptions", "--name cannot hold '..': the files stay in the album folder");
     case NameTemplateFault::UnknownField:
-      return "--name knows %n (track number), %t (title), %a (singer), %A (album), %d (disc number) and %%";
-    case NameTemplateFault::ControlCharacter: return "--name cannot hold a control character";
+      return Translated("RipOptions", "--name knows %n (track number), %t (title), %a (singer), %A (album), %d (disc number) and %%");
+    case NameTemplateFault::ControlCharacter: return Translated("RipOptions", "--name cannot hold a control character");
   }
   return {};
 }
@@ -121,9 +122,9 @@ class ArgumentReader {
     }
     if (!m_result.error.empty() || m_result.options.action == RipOptions::Action::Help) return m_result;
     if (m_result.options.action == RipOptions::Action::ListDrives && ripOptionSeen) {
-      Fail("--list-drives takes no other option");
+      Fail(Translated("RipOptions", "--list-drives takes no other option"));
     } else if (NeedsDevice(m_result.options.action) && m_result.options.device.empty()) {
-      Fail("--device is required");
+      Fail(Translated("RipOptions", "--device is required"));
     } else {
       CheckLookupChoice();
       CheckImageFormat();
@@ -165,14 +166,14 @@ class ArgumentReader {
     const bool takesValue = name == "--format" || name == "--name" || name == "--offset" || name == "--jobs" ||
                             name == "--tags" || name == "--release" || name == "--convert-text" ||
                             ValueTarget(options, name) != nullptr;
-    if (!takesValue) return Fail("unknown option '" + name + "'");
+    if (!takesValue) return Fail(Substituted(Translated("RipOptions", "unknown option '%1'"), {name}));
     std::optional<std::string> value = inlineValue;
     if (!value && m_next < m_args.size()) value = m_args[m_next++];
-    if (!value) return Fail(name + " needs a value");
+    if (!value) return Fail(Substituted(Translated("RipOptions", "%1 needs a value"), {name}));
     if (name == "--offset") {
       options.offset = OffsetNamed(*value);
-      if (!options.offset) Fail("--offset takes a whole number of samples from " + std::to_string(-kMaxReadOffset) +
-                                " to " + std::to_string(kMaxReadOffset));
+      if (!options.offset) Fail(Substituted(Translated("RipOptions", "--offset takes a whole number of samples from %1 to %2"),
+                                           {std::to_string(-kMaxReadOffset), std::to_string(kMaxReadOffset)}));
       return;
     }
     if (name == "--jobs") return ReadJobs(*value);
@@ -192,9 +193,9 @@ class ArgumentReader {
       const std::size_t comma = std::min(value.find(',', start), value.size());
       const std::string name = value.substr(start, comma - start);
       const std::optional<OutputFormat> format = FormatNamed(name);
-      if (!format) return Fail("unknown format '" + name + "' (" + FormatNames(", ") + ")");
+      if (!format) return Fail(Substituted(Translated("RipOptions", "unknown format '%1' (%2)"), {name, FormatNames(", ")}));
       if (std::find(formats.begin(), formats.end(), *format) != formats.end()) {
-        return Fail("--format names '" + name + "' twice");
+        return Fail(Substituted(Translated("RipOptions", "--format names '%1' twice"), {name}));
       }
       formats.push_back(*format);
       start = comma + 1;
@@ -212,13 +213,13 @@ class ArgumentReader {
     const bool digits = !value.empty() && value.size() <= 2 &&
                         value.find_first_not_of("0123456789") == std::string::npos;
     const int jobs = digits ? std::stoi(value) : 0;
-    if (jobs < 1 || jobs > kMostJobs) return Fail("--jobs needs a number from 1 to " + std::to_string(kMostJobs));
+    if (jobs < 1 || jobs > kMostJobs) return Fail(Substituted(Translated("RipOptions", "--jobs needs a number from 1 to %1"), {std::to_string(kMostJobs)}));
     m_result.options.jobs = jobs;
   }
 
   void ReadTagMode(const std::string& value) {
     const std::optional<TagMode> mode = TagModeNamed(value);
-    if (!mode) return Fail("unknown tag mode '" + value + "' (id3v1, full)");
+    if (!mode) return Fail(Substituted(Translated("RipOptions", "unknown tag mode '%1' (id3v1, full)"), {value}));
     m_result.options.tagMode = *mode;
   }
 
@@ -226,22 +227,22 @@ class ArgumentReader {
     const bool digits = !value.empty() && value.size() <= 4 &&
                         value.find_first_not_of("0123456789") == std::string::npos;
     const int number = digits ? std::stoi(value) : 0;
-    if (number < 1) return Fail("--release needs the number --list-releases gives a release");
+    if (number < 1) return Fail(Translated("RipOptions", "--release needs the number --list-releases gives a release"));
     m_result.options.releaseNumber = number;
   }
 
   void ReadConvertText(const std::string& value) {
     m_result.options.convertText = ParseScriptConversion(value);
-    if (!m_result.options.convertText) Fail("unknown text conversion '" + value + "' (t2s, s2t, s2tw, s2hk)");
+    if (!m_result.options.convertText) Fail(Substituted(Translated("RipOptions", "unknown text conversion '%1' (t2s, s2t, s2tw, s2hk)"), {value}));
   }
 
   // Choosing a release, or listing them, asks for the lookup.
   void CheckLookupChoice() {
     const RipOptions& options = m_result.options;
     const bool choosing = options.releaseNumber || !options.releaseId.empty();
-    if (options.releaseNumber && !options.releaseId.empty()) return Fail("--release and --release-id exclude each other");
+    if (options.releaseNumber && !options.releaseId.empty()) return Fail(Translated("RipOptions", "--release and --release-id exclude each other"));
     if (options.discLookup == false && (choosing || options.action == RipOptions::Action::ListReleases)) {
-      Fail("--no-lookup leaves no release to list or choose");
+      Fail(Translated("RipOptions", "--no-lookup leaves no release to list or choose"));
     }
   }
 
@@ -249,7 +250,7 @@ class ArgumentReader {
   void CheckImageFormat() {
     const std::vector<OutputFormat>& formats = m_result.options.formats;
     if (m_result.options.image || std::find(formats.begin(), formats.end(), OutputFormat::Wav) == formats.end()) return;
-    Fail("--format wav writes the whole disc as one image: it needs --image");
+    Fail(Translated("RipOptions", "--format wav writes the whole disc as one image: it needs --image"));
   }
 
   void Fail(std::string message) { m_result.error = std::move(message); }
@@ -264,7 +265,8 @@ class ArgumentReader {
 ParsedOptions ParseRipOptions(const std::vector<std::string>& args) { return ArgumentReader(args).Read(); }
 
 std::string RipUsage() {
-  return "Usage: velbrin-rip -d DEVICE_OR_IMAGE -f " + FormatNames("|") + "[,...] -o DIR [-a NAME]\n"
+  return Substituted(Translated("RipOptions",
+         "Usage: velbrin-rip -d DEVICE_OR_IMAGE -f %1[,...] -o DIR [-a NAME]\n"
          "                   [--name TEMPLATE] [--tracks FILE] [--cue-encoding NAME]\n"
          "                   [--lyrics] [-j N]\n"
          "                   [--no-accuraterip] [--no-ctdb] [--no-lookups]\n"
@@ -285,10 +287,10 @@ std::string RipUsage() {
          "the album and the tracks that --album and --tracks leave out.\n"
          "\n"
          "  -d, --device PATH  the drive or image to rip\n"
-         "  -f, --format NAME[,NAME...]  " + FormatNames(", ") + " (mp3 at\n"
-         "                   256 kbit/s, phone-mp3 at 64); several are written from\n"
-         "                   one reading, phone-mp3 beside mp3 into the album's\n"
-         "                   手机MP3 folder; wav only with --image\n"
+         "  -f, --format NAME[,NAME...]  %2 (mp3 at 256 kbit/s,\n"
+         "                   phone-mp3 at 64); several are written from one reading,\n"
+         "                   phone-mp3 beside mp3 into the album's 手机MP3 folder;\n"
+         "                   wav only with --image\n"
          "  -o, --save DIR   the folder the album folder is made in; made too, with\n"
          "                   its parents, when it is not there\n"
          "  -a, --album NAME the album, which names the folder of the files\n"
@@ -358,5 +360,6 @@ std::string RipUsage() {
          "arguments or refused input; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP\n"
          "stopped the rip. With --verify: 0 every audio track accurate, 1 some track\n"
          "unreadable, not accurate or not in the database, 2 bad arguments or input,\n"
-         "3 some track not checked (the database could not be asked).\n";
+         "3 some track not checked (the database could not be asked).\n"),
+      {FormatNames("|"), FormatNames(", ")});
 }

@@ -1,5 +1,7 @@
 #include "cli/save_folder_maker.h"
 
+#include "language/translated.h"
+
 namespace {
 
 // "a/b/" names the folder "a/b".
@@ -23,7 +25,7 @@ std::string SaveFolderMaker::Make(const std::string& folder) {
     if (std::filesystem::create_directory(*path, error)) m_made.insert(m_made.begin(), *path);
     if (error) {
       TakeBack();
-      return "cannot make the save folder '" + folder + "': " + error.message();
+      return Substituted(Translated("SaveFolderMaker", "cannot make the save folder '%1': %2"), {folder, error.message()});
     }
   }
   return {};

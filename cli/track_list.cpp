@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "language/translated.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -28,7 +29,7 @@ void TypeOver(ConversionInput::Track& track, const std::string& line) {
 std::string ReadWhole(const std::string& path, std::string& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot read the tracks file '" + path + "': " + std::strerror(errno);
+    error = Substituted(Translated("TrackList", "cannot read the tracks file '%1': %2"), {path, std::strerror(errno)});
     return {};
   }
   std::string text;
@@ -36,11 +37,11 @@ std::string ReadWhole(const std::string& path, std::string& error) {
   for (;;) {
     const ssize_t got = ::read(fd, block, sizeof block);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error = "cannot read the tracks file '" + path + "': " + std::strerror(errno);
+    if (got < 0) error = Substituted(Translated("TrackList", "cannot read the tracks file '%1': %2"), {path, std::strerror(errno)});
     if (got <= 0) break;
     text.append(block, static_cast<std::size_t>(got));
     if (text.size() > kMaxTrackFileBytes) {
-      error = "the tracks file '" + path + "' is larger than " + std::to_string(kMaxTrackFileBytes) + " bytes";
+      error = Substituted(Translated("TrackList", "the tracks file '%1' is larger than %2 bytes"), {path, std::to_string(kMaxTrackFileBytes)});
       break;
     }
   }
@@ -64,11 +65,11 @@ TrackList ParseTrackList(const std::string& text, const std::string& name,
     const std::string where = name + ":" + std::to_string(++lineNumber) + ": ";
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > kMaxTrackLineBytes) {
-      list.error = where + "longer than " + std::to_string(kMaxTrackLineBytes) + " bytes";
+      list.error = where + Substituted(Translated("TrackList", "longer than %1 bytes"), {std::to_string(kMaxTrackLineBytes)});
       return list;
     }
     if (!IsValidUtf8(line)) {
-      list.error = where + "not UTF-8 text";
+      list.error = where + Translated("TrackList", "not UTF-8 text");
       return list;
     }
     if (lineNumber <= trackCount) TypeOver(list.tracks[static_cast<std::size_t>(lineNumber - 1)], line);

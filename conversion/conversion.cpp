@@ -17,6 +17,7 @@
 #include "conversion/release_album_tags.h"
 #include "loudness/loudness_meter.h"
 #include "lyrics/lyrics_batch.h"
+#include "language/translated.h"
 #include "lyrics/lyrics_thread.h"
 #include "metadata/disc_lookup.h"
 #include "verify/rip_log.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const char* const kHiddenTrackUnreadable = "驱动器无法读取音轨1之前的音频，隐藏音轨未能保存";
 
 bool IsFile(const std::string& path) {
   std::error_code error;
@@ -184,7 +184,7 @@ void Conversion::AwaitReleaseCover(bool stopped) {
   m_coverFetch.join();
   if (stopped || m_releaseCover.outcome == CoverArtAnswer::Outcome::None) return;
   if (m_releaseCover.outcome == CoverArtAnswer::Outcome::Failed) {
-    m_cover.error = "未能下载封面：" + m_releaseCover.reason;
+    m_cover.error = Substituted(Translated("Conversion", "未能下载封面：%1"), {m_releaseCover.reason});
     return;
   }
   const std::string& bytes = m_releaseCover.bytes;
@@ -325,7 +325,7 @@ ConversionReport Conversion::MakeReport() const {
   }
   // An image holds what its sheet gives: only a drive refuses.
   if (m_hiddenOutcome.found == HiddenAudio::Unreadable && m_drive.GetDriveIdentity()) {
-    report.hiddenTrackNotice = kHiddenTrackUnreadable;
+    report.hiddenTrackNotice = Translated("Conversion", "驱动器无法读取音轨1之前的音频，隐藏音轨未能保存");
   }
   return report;
 }

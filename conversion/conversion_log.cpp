@@ -9,6 +9,7 @@
 #include "core/rip_run.h"
 #include "core/start_conversion.h"
 #include "core/track_failure.h"
+#include "language/translated.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ RipLogTrack TrackFacts(const CCdDrive& drive, RipVerification& verification, con
   facts.verdict = verdict;
   if (const auto known = read.tracks.find(track); known != read.tracks.end()) facts.read = known->second;
   if (outcome.state == TrackState::Failed) {
-    facts.failure = outcome.reason == TrackFailure::None ? "失败" : TrackFailureText(outcome.reason);
+    facts.failure = outcome.reason == TrackFailure::None ? Translated("ConversionLog", "失败") : TrackFailureText(outcome.reason);
   }
   return facts;
 }
@@ -74,7 +75,7 @@ RipReadFacts RunReadFacts(const RipRun& run) {
     if (!drive.IsAudioTrack(track)) continue;
     const TrackReadReport report = run.GetTrackReadReport(track);
     if (!settingsTaken) {  // every track of a run is read with the same settings
-      read.mode = report.mode == ReadMode::Secure ? "安全" : RipReadFacts{}.mode;
+      read.mode = report.mode == ReadMode::Secure ? QT_TRANSLATE_NOOP("ReadMode", "安全") : RipReadFacts{}.mode;
       read.offset = report.offsetSamples;
       settingsTaken = true;
     }

@@ -2,10 +2,11 @@
 
 #include "conversion/conversion.h"
 #include "core/cd_drive.h"
+#include "language/translated.h"
 
 namespace {
 
-const char* const kStoppedRefusal = "已停止";
+std::string StoppedRefusal() { return Translated("ConversionQueue", "已停止"); }
 
 }  // namespace
 
@@ -43,7 +44,7 @@ std::vector<ConversionQueue::Outcome> ConversionQueue::Run() {
 }
 
 ConversionQueue::Outcome ConversionQueue::RunItem(const Item& item) {
-  if (m_stopRequested) return {kStoppedRefusal, {}};
+  if (m_stopRequested) return {StoppedRefusal(), {}};
   OpenedDrive opened = m_openDrive(item.device);
   if (!opened.drive) return {item.device + ": " + opened.error, {}};
   ReportKeeper keeper(m_listener);

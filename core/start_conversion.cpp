@@ -9,16 +9,11 @@
 #include <string_view>
 
 #include "core/rip_run.h"
+#include "language/translated.h"
 #include "platform/code_page.h"
 
 namespace {
 
-const char* const kNotACdMessage = "请确保光驱中的是CD碟！";
-const char* const kNoFormatMessage = "请至少选择一种转换方式。";
-const char* const kNoFolderMessage = "请选择保存目录。";
-const char* const kNoAlbumMessage = "请填写专辑名称。";
-const char* const kImageOneFormatMessage = "整轨映像只能选择一种转换方式。";
-const char* const kWavImageOnlyMessage = "WAV 只能用于整轨映像，分轨转换请选择 MP3、FLAC 或 APE。";
 
 // The rows of the input's formats in its order, each once; none when no
 // format was chosen or one is not in the table.
@@ -79,9 +74,9 @@ bool CanWriteIn(const std::string& folder) {
 
 // The refusal for folders the conversion cannot write in, or empty.
 std::string UnwritableFolderMessage(const ConversionInput& input) {
-  if (!CanWriteIn(input.savePath)) return "无法写入保存目录“" + input.savePath + "”，请检查它是否存在、可写并且还有空间";
+  if (!CanWriteIn(input.savePath)) return Substituted(Translated("StartConversion", "无法写入保存目录“%1”，请检查它是否存在、可写并且还有空间"), {input.savePath});
   const std::string temp = input.tempFolderBase.empty() ? TempFolderBase() : input.tempFolderBase;
-  if (!CanWriteIn(temp)) return "无法写入临时目录“" + temp + "”，请检查它是否存在、可写并且还有空间";
+  if (!CanWriteIn(temp)) return Substituted(Translated("StartConversion", "无法写入临时目录“%1”，请检查它是否存在、可写并且还有空间"), {temp});
   return {};
 }
 
@@ -90,11 +85,11 @@ std::string UnwritableFolderMessage(const ConversionInput& input) {
 std::string AlbumFolderMessage(const ConversionInput& input) {
   const std::string folder = AlbumFolder(input);
   if (input.albumName.size() > kMaxNameBytes || folder.size() >= kMaxPathBytes) {
-    return "专辑目录“" + folder + "”的名称太长，请缩短专辑名称";
+    return Substituted(Translated("StartConversion", "专辑目录“%1”的名称太长，请缩短专辑名称"), {folder});
   }
   struct stat status {};
   if (::lstat(folder.c_str(), &status) == 0 && !CanWriteIn(folder)) {
-    return "无法写入专辑目录“" + folder + "”，请检查它是否是可写的目录并且还有空间";
+    return Substituted(Translated("StartConversion", "无法写入专辑目录“%1”，请检查它是否是可写的目录并且还有空间"), {folder});
   }
   return {};
 }
@@ -168,8 +163,8 @@ std::string SameOutputMessage(const ConversionInput& input, const std::vector<Pl
       if (path.empty()) continue;
       const auto [known, inserted] = rowOfPath.emplace(path, row);
       if (!inserted) {
-        return "第" + std::to_string(known->second) + "行和第" + std::to_string(row) +
-               "行的标题会写入同一个文件，请修改其中一个标题";
+        return Substituted(Translated("StartConversion", "第%1行和第%2行的标题会写入同一个文件，请修改其中一个标题"),
+                           {std::to_string(known->second), std::to_string(row)});
       }
     }
   }
@@ -224,19 +219,21 @@ LyricsBlock MakeLyricsRecords(const ConversionInput& input, const std::vector<st
 // Why the input cannot be converted, checked in the order the user meets
 // the controls; empty when it can.
 std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
-  if (input.trackCount <= 0) return input.noTracksReason.empty() ? kNotACdMessage : input.noTracksReason;
+  if (input.trackCount <= 0) return input.noTracksReason.empty() ? Translated("StartConversion", "请确保光驱中的是CD碟！") : input.noTracksReason;
   const std::vector<PlannedOutput> outputs = OutputsOf(input, formats);
-  if (outputs.empty()) return kNoFormatMessage;
-  if (input.savePath.empty()) return kNoFolderMessage;
-  if (input.albumName.empty()) return kNoAlbumMessage;
+  if (outputs.empty()) return Translated("StartConversion", "请至少选择一种转换方式。");
+  if (input.savePath.empty()) return Translated("StartConversion", "请选择保存目录。");
+  if (input.albumName.empty()) return Translated("StartConversion", "请填写专辑名称。");
   if (!NamesFileInFolder(input.albumName)) {
-    return "专辑名称不能是“.”或“..”，也不能含有“/”或控制字符，请修改专辑名称";
+    return Translated("StartConversion", "专辑名称不能是“.”或“..”，也不能含有“/”或控制字符，请修改专辑名称");
   }
   if (std::string unwritable = UnwritableFolderMessage(input); !unwritable.empty()) return unwritable;
   if (std::string album = AlbumFolderMessage(input); !album.empty()) return album;
-  if (input.oneFile) return outputs.size() > 1 ? kImageOneFormatMessage : std::string();
+  if (input.oneFile) return outputs.size() > 1 ? Translated("StartConversion", "整轨映像只能选择一种转换方式。") : std::string();
   const auto isWav = [](OutputFormat format) { return format == OutputFormat::Wav; };
-  if (std::any_of(input.formats.begin(), input.formats.end(), isWav)) return kWavImageOnlyMessage;
+  if (std::any_of(input.formats.begin(), input.formats.end(), isWav)) {
+    return Translated("StartConversion", "WAV 只能用于整轨映像，分轨转换请选择 MP3、FLAC 或 APE。");
+  }
   if (const NameTemplateFault fault = NameTemplateFaultOf(input.nameTemplate); fault != NameTemplateFault::None) {
     return NameTemplateFaultText(fault);
   }
@@ -246,7 +243,7 @@ std::string RefusalOf(const ConversionInput& input, FormatTable formats) {
 }  // namespace
 
 std::string MissingModuleMessage(const std::string& missingModule) {
-  return "找不到编码模块“" + missingModule + "”，无法开始转换";
+  return Substituted(Translated("StartConversion", "找不到编码模块“%1”，无法开始转换"), {missingModule});
 }
 
 TrackFailure OutputPathFailure(const std::string& savePath, const std::string& albumName, const std::string& title,
@@ -280,7 +277,7 @@ std::string DamagedCopyPath(const std::string& outputPath) {
 std::string WrittenTrackFile(const std::string& outputPath, bool silenced, bool copyWasThere) {
   const std::string copy = silenced && !outputPath.empty() ? DamagedCopyPath(outputPath) : std::string();
   if (copy.empty()) return outputPath;
-  if (copyWasThere) return copy + "（先前的副本，保留未动，本次未写入新文件）";
+  if (copyWasThere) return copy + Translated("StartConversion", "（先前的副本，保留未动，本次未写入新文件）");
   struct stat status {};
   return ::stat(copy.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? copy : outputPath;
 }

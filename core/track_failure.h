@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Why a track was not written. Travels beside PROGRESS_TRACK_FAILED so the
 // grid and velbrin-rip can tell a scratched disc from a full disk.
 enum class TrackFailure {
@@ -18,5 +20,5 @@ enum class TrackFailure {
   ImageIncomplete,    // the disc image it belongs to lacks another track, which failed
 };
 
-// The short Chinese text of a reason, as the grid shows it after "失败：".
-const char* TrackFailureText(TrackFailure reason);
+// The short text of a reason, as the grid shows it after "失败：".
+std::string TrackFailureText(TrackFailure reason);

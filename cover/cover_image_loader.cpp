@@ -13,9 +13,11 @@
 #include <span>
 #include <vector>
 
+#include "language/translated.h"
+
 namespace {
 
-constexpr const char* kTooLargeText = "图片太大（最多16000000字节）";
+std::string TooLargeText() { return Translated("CoverImage", "图片太大（最多16000000字节）"); }
 
 constexpr std::array<std::uint8_t, 3> kJpegMagic = {0xFF, 0xD8, 0xFF};
 constexpr std::array<std::uint8_t, 8> kPngMagic = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -34,20 +36,20 @@ std::optional<std::string> MimeTypeOf(const std::vector<std::uint8_t>& bytes) {
 // the open file, so a file swapped after a look at its name cannot pass.
 std::string ReadPicture(int fd, std::vector<std::uint8_t>& bytes) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return std::string("无法读取：") + std::strerror(errno);
-  if (!S_ISREG(info.st_mode)) return "不是普通文件";
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxCoverImageBytes) return kTooLargeText;
+  if (::fstat(fd, &info) != 0) return Substituted(Translated("CoverImage", "无法读取：%1"), {std::strerror(errno)});
+  if (!S_ISREG(info.st_mode)) return Translated("CoverImage", "不是普通文件");
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxCoverImageBytes) return TooLargeText();
   // One byte more than the limit shows a file that grew while it was read.
   bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::string("无法读取：") + std::strerror(errno);
+    if (got < 0) return Substituted(Translated("CoverImage", "无法读取：%1"), {std::strerror(errno)});
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
-  if (filled > kMaxCoverImageBytes) return kTooLargeText;
+  if (filled > kMaxCoverImageBytes) return TooLargeText();
   bytes.resize(filled);
   return {};
 }
@@ -56,11 +58,11 @@ std::string ReadPicture(int fd, std::vector<std::uint8_t>& bytes) {
 
 LoadedCoverImage LoadCoverImage(const std::filesystem::path& path) {
   LoadedCoverImage loaded;
-  const std::string prefix = "封面图片" + path.string() + "：";
+  const std::string prefix = Substituted(Translated("CoverImage", "封面图片%1："), {path.string()});
   // Non-blocking, so a FIFO by a picture's name cannot hold the open up.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    loaded.error = prefix + "无法打开：" + std::strerror(errno);
+    loaded.error = prefix + Substituted(Translated("CoverImage", "无法打开：%1"), {std::strerror(errno)});
     return loaded;
   }
   std::vector<std::uint8_t> bytes;
@@ -75,14 +77,14 @@ LoadedCoverImage LoadCoverImage(const std::filesystem::path& path) {
 
 LoadedCoverImage CoverImageOfBytes(std::vector<std::uint8_t> bytes, const std::string& origin) {
   LoadedCoverImage loaded;
-  const std::string prefix = "封面图片" + origin + "：";
+  const std::string prefix = Substituted(Translated("CoverImage", "封面图片%1："), {origin});
   if (bytes.size() > kMaxCoverImageBytes) {
-    loaded.error = prefix + kTooLargeText;
+    loaded.error = prefix + TooLargeText();
     return loaded;
   }
   std::optional<std::string> mimeType = MimeTypeOf(bytes);
   if (!mimeType) {
-    loaded.error = prefix + "不是JPEG或PNG图片";
+    loaded.error = prefix + Translated("CoverImage", "不是JPEG或PNG图片");
     return loaded;
   }
   loaded.image = std::make_shared<const CoverImage>(CoverImage{std::move(*mimeType), std::move(bytes)});

@@ -6,12 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "language/translated.h"
 #include "platform/pending_file.h"
 #include "platform/write_all.h"
 
 namespace {
 
-std::string Reason(int error) { return error == ENOSPC ? "磁盘已满" : std::strerror(error); }
+std::string Reason(int error) { return error == ENOSPC ? Translated("CoverImage", "磁盘已满") : std::strerror(error); }
 
 }  // namespace
 
@@ -22,7 +23,7 @@ std::string CoverFileName(const CoverImage& image) {
 std::string SaveCoverImage(const CoverImage& image, const std::string& albumFolder) {
   const std::string separator = albumFolder.ends_with('/') ? "" : "/";
   const std::string path = albumFolder + separator + CoverFileName(image);
-  const std::string failure = "无法保存封面" + path + "：";
+  const std::string failure = Substituted(Translated("CoverImage", "无法保存封面%1："), {path});
   PendingFile pending = PendingFile::Create(path);
   if (!pending.IsOpen()) return failure + Reason(errno);
   const int fd = ::open(pending.Path().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);

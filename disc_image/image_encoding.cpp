@@ -3,6 +3,7 @@
 #include "encoders/ape_encoder.h"
 #include "encoders/flac_encoder.h"
 #include "encoders/track_encoding_monitor.h"
+#include "language/translated.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr int kImageTrack = 1;
 
 std::string ImageFormatRefusal(OutputFormat format) {
   if (format == OutputFormat::Flac || format == OutputFormat::Ape || format == OutputFormat::Wav) return {};
-  return "MP3 是有损格式，不能写成整轨映像，请选择 FLAC、APE 或 WAV";
+  return Translated("DiscImage", "MP3 是有损格式，不能写成整轨映像，请选择 FLAC、APE 或 WAV");
 }
 
 TrackFailure EncodeImage(OutputFormat format, EncodingRun& run, const std::string& outputPath) {

@@ -1,6 +1,7 @@
 #include "disc_image/image_extent.h"
 
 #include "core/cd_drive.h"
+#include "language/translated.h"
 
 namespace {
 
@@ -34,10 +35,10 @@ ImageExtent DiscImageExtent(const CCdDrive& drive) {
 }
 
 std::string DiscImageRefusal(const CCdDrive& drive) {
-  if (FirstAudioTrack(drive) == 0) return "光盘上没有音频音轨，无法写成整轨映像";
+  if (FirstAudioTrack(drive) == 0) return Translated("DiscImage", "光盘上没有音频音轨，无法写成整轨映像");
   for (int track = FirstAudioTrack(drive) + 1; track < LastAudioTrack(drive); ++track) {
     if (!drive.IsAudioTrack(track)) {
-      return "音轨" + std::to_string(track) + "是夹在音频音轨之间的数据轨，无法写成一个整轨映像，请改为分轨转换";
+      return Substituted(Translated("DiscImage", "音轨%1是夹在音频音轨之间的数据轨，无法写成一个整轨映像，请改为分轨转换"), {std::to_string(track)});
     }
   }
   return {};

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "language/translated.h"
 #include "tags/modern_tag_writer.h"
 
 namespace {
@@ -64,7 +65,7 @@ TrackFailure WriteTrackModernTag(const CTrackJob& job, int track, const std::str
   const std::string& finalPath = job.GetPath(track);
   const std::optional<TaggedFormat> format = TaggedFormatOf(finalPath);
   const TagWriteResult result = format ? WriteModernTag(newFilePath, *format, TrackTagFields(job, track))
-                                       : TagWriteResult{false, "no tag for this kind of file"};
+                                       : TagWriteResult{false, Translated("ModernTagWriter", "no tag for this kind of file")};
   if (result.written) return TrackFailure::None;
   std::fprintf(stderr, "velbrin: %s: %s\n", finalPath.c_str(), result.reason.c_str());
   return TrackFailure::TagNotWritten;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "images/cue_line.h"
+#include "language/translated.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +66,7 @@ std::optional<fs::path> FindByStem(const std::vector<fs::path>& files, const std
 }
 
 std::string NotFoundMessage(const fs::path& cueFolder, const std::string& name) {
-  return "找不到CUE所指的音频文件：" + (cueFolder / LastComponent(name)).string();
+  return Substituted(Translated("AlbumImage", "找不到CUE所指的音频文件：%1"), {(cueFolder / LastComponent(name)).string()});
 }
 
 std::vector<fs::path> AudioFiles(const fs::path& folder) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "language/translated.h"
+
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
@@ -104,5 +106,5 @@ std::optional<std::int64_t> ParseCueTime(std::string_view word) {
 }
 
 std::string CueLineMessage(int line, const std::string& text) {
-  return "CUE 第 " + std::to_string(line) + " 行：" + text;
+  return Substituted(Translated("CueSheet", "CUE 第 %1 行：%2"), {std::to_string(line), text});
 }

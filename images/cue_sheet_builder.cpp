@@ -6,6 +6,7 @@
 
 #include "images/cue_file_resolver.h"
 #include "images/disc_number_in_name.h"
+#include "language/translated.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ bool NamesAnIsoFile(std::string name) {
 
 std::string MissingStart(const CueTrack& track) {
   if (FindCueIndex(track, 1) != nullptr) return {};
-  return CueLineMessage(track.sheetLine, "音轨 " + TwoDigits(track.number) + " 没有 INDEX 01");
+  return CueLineMessage(track.sheetLine, Substituted(Translated("CueSheet", "音轨 %1 没有 INDEX 01"), {TwoDigits(track.number)}));
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ std::string CueSheetBuilder::Read(const CueLine& line) {
 }
 
 std::string CueSheetBuilder::Finish(int lastLine) {
-  if (m_sheet.tracks.empty()) return CueLineMessage(lastLine, "整个CUE中没有音轨（TRACK）");
+  if (m_sheet.tracks.empty()) return CueLineMessage(lastLine, Translated("CueSheet", "整个CUE中没有音轨（TRACK）"));
   LeaveOutLeadingDataTracks();
   LeaveOutFinalDataTrack();
   if (std::string missing = MissingStartOfAnyTrack(); !missing.empty()) return missing;
@@ -61,8 +62,8 @@ std::string CueSheetBuilder::ReasonToRefuse(const CueLine& line) {
 
 std::string CueSheetBuilder::ReadFile(const CueLine& line) {
   CueFileArguments arguments = ParseCueFileArguments(line.rest);
-  if (arguments.name.empty()) return "FILE 缺少文件名";
-  if (m_sheet.files.size() == kMostTracks) return "FILE 超过 99 个：一张CD最多有 99 个音轨";
+  if (arguments.name.empty()) return Translated("CueSheet", "FILE 缺少文件名");
+  if (m_sheet.files.size() == kMostTracks) return Translated("CueSheet", "FILE 超过 99 个：一张CD最多有 99 个音轨");
   m_sheet.files.push_back({std::move(arguments.name), std::move(arguments.type), line.number});
   m_dataFiles.push_back(false);
   m_lastStartInFile.reset();
@@ -73,10 +74,10 @@ std::string CueSheetBuilder::ReadFile(const CueLine& line) {
 
 std::string CueSheetBuilder::ReadTrack(const CueLine& line) {
   const std::vector<std::string> words = CueWords(line.rest);
-  if (words.empty()) return "TRACK 缺少音轨号";
+  if (words.empty()) return Translated("CueSheet", "TRACK 缺少音轨号");
   const std::optional<int> parsed = ParseCueNumber(words[0], 2);
-  if (!parsed || *parsed < 1) return "TRACK 的音轨号无效：" + words[0];
-  if (words.size() < 2) return "TRACK 缺少类型（如 AUDIO）";
+  if (!parsed || *parsed < 1) return Substituted(Translated("CueSheet", "TRACK 的音轨号无效：%1"), {words[0]});
+  if (words.size() < 2) return Translated("CueSheet", "TRACK 缺少类型（如 AUDIO）");
   int number = *parsed;
   if (std::string error = TrackNumberError(number, words[0]); !error.empty()) return error;
   CueTrack track;
@@ -102,23 +103,23 @@ std::string CueSheetBuilder::TrackNumberError(int& number, const std::string& wo
     m_numbersRestart = true;
   }
   if (number + m_numberOffset != previous->number + 1) {
-    return "音轨号应为 " + TwoDigits(previous->number + 1 - m_numberOffset) + "，却是 " + word;
+    return Substituted(Translated("CueSheet", "音轨号应为 %1，却是 %2"), {TwoDigits(previous->number + 1 - m_numberOffset), word});
   }
   number += m_numberOffset;
-  if (number > static_cast<int>(kMostTracks)) return "音轨超过 99 个：一张CD最多有 99 个音轨";
+  if (number > static_cast<int>(kMostTracks)) return Translated("CueSheet", "音轨超过 99 个：一张CD最多有 99 个音轨");
   return {};
 }
 
 std::string CueSheetBuilder::ReadIndex(const CueLine& line) {
   CueTrack* track = CurrentTrack();
-  if (track == nullptr) return "INDEX 不在任何 TRACK 之内";
+  if (track == nullptr) return Translated("CueSheet", "INDEX 不在任何 TRACK 之内");
   const std::vector<std::string> words = CueWords(line.rest);
-  if (words.empty()) return "INDEX 缺少编号";
+  if (words.empty()) return Translated("CueSheet", "INDEX 缺少编号");
   const std::optional<int> number = ParseCueNumber(words[0], 2);
-  if (!number) return "INDEX 的编号无效：" + words[0];
-  if (words.size() < 2) return "INDEX 缺少时间";
+  if (!number) return Substituted(Translated("CueSheet", "INDEX 的编号无效：%1"), {words[0]});
+  if (words.size() < 2) return Translated("CueSheet", "INDEX 缺少时间");
   const std::optional<std::int64_t> frame = ParseCueTime(words[1]);
-  if (!frame) return "时间格式无效：" + words[1] + "（应为 分:秒:帧）";
+  if (!frame) return Substituted(Translated("CueSheet", "时间格式无效：%1（应为 分:秒:帧）"), {words[1]});
   if (std::string wrong = WrongIndexNumber(*number); !wrong.empty()) return wrong;
   m_lastIndexNumber = *number;
   const CueIndex index{*number, m_sheet.files.empty() ? 0 : m_sheet.files.size() - 1, *frame};
@@ -134,8 +135,8 @@ std::string CueSheetBuilder::ReadIndex(const CueLine& line) {
 
 // INDEX 00 and 01 place the tracks: their times may not run backwards.
 std::string CueSheetBuilder::ReadStart(CueTrack& track, const CueIndex& index) {
-  if (m_lastStartInFile && index.frame < *m_lastStartInFile) return "INDEX 时间早于同一文件中的前一个 INDEX";
-  if (index.number == 1 && StartsWhereLastTrackStarts(index)) return "音轨长度为零：与前一音轨的 INDEX 01 相同";
+  if (m_lastStartInFile && index.frame < *m_lastStartInFile) return Translated("CueSheet", "INDEX 时间早于同一文件中的前一个 INDEX");
+  if (index.number == 1 && StartsWhereLastTrackStarts(index)) return Translated("CueSheet", "音轨长度为零：与前一音轨的 INDEX 01 相同");
   DropSubIndexesAfter(index.frame);
   track.indexes.push_back(index);
   m_lastStartInFile = index.frame;
@@ -148,7 +149,7 @@ void CueSheetBuilder::ReadSubIndex(const CueIndex& index, int line) {
   const std::optional<std::int64_t> last =
       m_subIndexesInFile.empty() ? m_lastStartInFile : m_subIndexesInFile.back().frame;
   if (last && index.frame < *last) {
-    m_notices.push_back(CueLineMessage(line, "INDEX " + TwoDigits(index.number) + " 早于它前面的 INDEX，已忽略"));
+    m_notices.push_back(CueLineMessage(line, Substituted(Translated("CueSheet", "INDEX %1 早于它前面的 INDEX，已忽略"), {TwoDigits(index.number)})));
     return;
   }
   m_sheet.tracks.back().indexes.push_back(index);
@@ -159,15 +160,15 @@ void CueSheetBuilder::DropSubIndexesAfter(std::int64_t frame) {
   for (const SubIndex& sub : m_subIndexesInFile) {
     if (sub.frame <= frame) continue;
     std::erase_if(m_sheet.tracks[sub.track].indexes, [&](const CueIndex& index) { return index.number == sub.number; });
-    m_notices.push_back(CueLineMessage(sub.line, "INDEX " + TwoDigits(sub.number) + " 晚于下一音轨的开始，已忽略"));
+    m_notices.push_back(CueLineMessage(sub.line, Substituted(Translated("CueSheet", "INDEX %1 晚于下一音轨的开始，已忽略"), {TwoDigits(sub.number)})));
   }
   m_subIndexesInFile.clear();
 }
 
 std::string CueSheetBuilder::WrongIndexNumber(int number) const {
-  if (m_lastIndexNumber < 0) return number <= 1 ? std::string() : "音轨的第一个 INDEX 应为 00 或 01";
+  if (m_lastIndexNumber < 0) return number <= 1 ? std::string() : Translated("CueSheet", "音轨的第一个 INDEX 应为 00 或 01");
   const int expected = m_lastIndexNumber + 1;
-  return number == expected ? std::string() : "INDEX 应为 " + TwoDigits(expected) + "，却是 " + TwoDigits(number);
+  return number == expected ? std::string() : Substituted(Translated("CueSheet", "INDEX 应为 %1，却是 %2"), {TwoDigits(expected), TwoDigits(number)});
 }
 
 bool CueSheetBuilder::StartsWhereLastTrackStarts(const CueIndex& start) const {
@@ -178,10 +179,10 @@ bool CueSheetBuilder::StartsWhereLastTrackStarts(const CueIndex& start) const {
 
 std::string CueSheetBuilder::ReadGap(const CueLine& line) {
   CueTrack* track = CurrentTrack();
-  if (track == nullptr) return line.keyword + " 不在任何 TRACK 之内";
+  if (track == nullptr) return Substituted(Translated("CueSheet", "%1 不在任何 TRACK 之内"), {line.keyword});
   const std::vector<std::string> words = CueWords(line.rest);
   const std::optional<std::int64_t> frames = words.empty() ? std::nullopt : ParseCueTime(words[0]);
-  if (!frames) return line.keyword + " 的时间无效（应为 分:秒:帧）";
+  if (!frames) return Substituted(Translated("CueSheet", "%1 的时间无效（应为 分:秒:帧）"), {line.keyword});
   (line.keyword == "PREGAP" ? track->pregapFrames : track->postgapFrames) = *frames;
   return {};
 }
@@ -262,7 +263,7 @@ void CueSheetBuilder::LeaveOutLeadingDataTracks() {
   }
   const auto end = m_sheet.tracks.begin() + static_cast<std::ptrdiff_t>(m_leadingDataTracks);
   for (auto track = m_sheet.tracks.begin(); track != end; ++track) {
-    m_notices.push_back(CueLineMessage(track->sheetLine, "音轨 " + TwoDigits(track->number) + " 是数据轨，已跳过"));
+    m_notices.push_back(CueLineMessage(track->sheetLine, Substituted(Translated("CueSheet", "音轨 %1 是数据轨，已跳过"), {TwoDigits(track->number)})));
   }
   m_sheet.tracks.erase(m_sheet.tracks.begin(), end);
   m_leadingDataTracks = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "language/translated.h"
 #include "tags/ape_tag.h"
 #include "tags/text_conversion.h"
 
@@ -53,7 +54,7 @@ EmbeddedCueSheet FromFlacBlock(const FLAC__StreamMetadata_CueSheet& block) {
     for (FLAC__byte i = 0; i < source.num_indices; ++i) {
       const std::uint64_t sample = source.offset + source.indices[i].offset;
       if (sample % kSectorFrames != 0) {
-        embedded.error = "FLAC文件的CUESHEET不是CD的：音轨" + std::to_string(track.number) + "的位置不在整帧上";
+        embedded.error = Substituted(Translated("AlbumImage", "FLAC文件的CUESHEET不是CD的：音轨%1的位置不在整帧上"), {std::to_string(track.number)});
         return embedded;
       }
       track.indexes.push_back({source.indices[i].number, 0, static_cast<std::int64_t>(sample / kSectorFrames)});

@@ -16,6 +16,7 @@ extern "C" {
 #include <vector>
 
 #include "images/ffmpeg_log.h"
+#include "language/translated.h"
 #include "platform/little_endian.h"
 
 namespace {
@@ -61,15 +62,14 @@ bool IsLossyStream(AVCodecID id, const std::string& path) {
 std::string DamageReason(int code) {
   std::string detail = TakeFfmpegError();
   if (detail.empty()) detail = AvError(code);
-  return (code == AVERROR_INVALIDDATA ? std::string("数据损坏") : "解码失败") + "（" + detail + "）";
+  return Substituted(code == AVERROR_INVALIDDATA ? Translated("AlbumImage", "数据损坏（%1）") : Translated("AlbumImage", "解码失败（%1）"), {detail});
 }
 
 // Why a decoder's output is not CD audio; empty when it is. Lossy codecs
 // decode to floats and have no bit depth of their own.
 std::string NotCdAudio(const AVCodecContext& codec) {
   if (codec.sample_rate != kCdRate || codec.ch_layout.nb_channels != 2) {
-    return "不是CD音频：" + std::to_string(codec.sample_rate) + " Hz、" + std::to_string(codec.ch_layout.nb_channels) +
-           "声道（只接受44100 Hz立体声）";
+    return Substituted(Translated("AlbumImage", "不是CD音频：%1 Hz、%2声道（只接受44100 Hz立体声）"), {std::to_string(codec.sample_rate), std::to_string(codec.ch_layout.nb_channels)});
   }
   switch (codec.sample_fmt) {
     case AV_SAMPLE_FMT_S16:
@@ -90,7 +90,7 @@ std::string NotCdAudio(const AVCodecContext& codec) {
   }
   const int bits = codec.bits_per_raw_sample > 0 ? codec.bits_per_raw_sample
                                                  : av_get_bytes_per_sample(codec.sample_fmt) * 8;
-  return "不是CD音频：" + std::to_string(bits) + "位采样（只接受16位）";
+  return Substituted(Translated("AlbumImage", "不是CD音频：%1位采样（只接受16位）"), {std::to_string(bits)});
 }
 
 std::int16_t FromFloat(double value) {
@@ -172,7 +172,7 @@ class FfmpegAudioSource : public AudioSource {
   bool CloseGapBefore(std::int64_t at);
   bool AtEnd();
   bool Fail(const std::string& what, int code) {
-    m_failure = "在第" + std::to_string(m_delivered) + "个采样处" + what + "：" + AvError(code);
+    m_failure = Substituted(Translated("AlbumImage", "在第%1个采样处%2：%3"), {std::to_string(m_delivered), what, AvError(code)});
     return false;
   }
 
@@ -202,11 +202,11 @@ class FfmpegAudioSource : public AudioSource {
 std::string FfmpegAudioSource::Open(const std::string& path, std::string& warning) {
   CaptureFfmpegLog();
   int code = avformat_open_input(&m_format, path.c_str(), nullptr, nullptr);
-  if (code < 0) return "无法作为音频打开：" + AvError(code);
+  if (code < 0) return Substituted(Translated("AlbumImage", "无法作为音频打开：%1"), {AvError(code)});
   code = avformat_find_stream_info(m_format, nullptr);
-  if (code < 0) return "无法读取其中的音频：" + AvError(code);
+  if (code < 0) return Substituted(Translated("AlbumImage", "无法读取其中的音频：%1"), {AvError(code)});
   m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  if (m_stream < 0) return "其中没有音频流";
+  if (m_stream < 0) return Translated("AlbumImage", "其中没有音频流");
   if (std::string error = OpenDecoder(); !error.empty()) return error;
 
   const AVStream* stream = m_format->streams[m_stream];
@@ -218,22 +218,22 @@ std::string FfmpegAudioSource::Open(const std::string& path, std::string& warnin
   m_lengthUnknown = stream->duration == AV_NOPTS_VALUE || stream->duration <= 0 ||
                     m_format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE || lossy;
   if (!m_lengthUnknown) m_announced = av_rescale_q(stream->duration, stream->time_base, AVRational{1, kCdRate});
-  if (lossy) warning = std::string(avcodec_get_name(m_codec->codec_id)) + "是有损格式：转换出的音轨保留它的损失";
+  if (lossy) warning = Substituted(Translated("AlbumImage", "%1是有损格式：转换出的音轨保留它的损失"), {avcodec_get_name(m_codec->codec_id)});
   m_packet = av_packet_alloc();
   m_frame = av_frame_alloc();
-  return m_packet != nullptr && m_frame != nullptr ? std::string() : "内存不足";
+  return m_packet != nullptr && m_frame != nullptr ? std::string() : Translated("AlbumImage", "内存不足");
 }
 
 std::string FfmpegAudioSource::OpenDecoder() {
   const AVCodecParameters* parameters = m_format->streams[m_stream]->codecpar;
   const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-  if (decoder == nullptr) return std::string("没有") + avcodec_get_name(parameters->codec_id) + "的解码器";
+  if (decoder == nullptr) return Substituted(Translated("AlbumImage", "没有%1的解码器"), {avcodec_get_name(parameters->codec_id)});
   m_codec = avcodec_alloc_context3(decoder);
-  if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, parameters) < 0) return "内存不足";
+  if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, parameters) < 0) return Translated("AlbumImage", "内存不足");
   // A damaged frame must fail rather than decode to noise of the right length.
   m_codec->err_recognition = AV_EF_CRCCHECK | AV_EF_EXPLODE;
   const int code = avcodec_open2(m_codec, decoder, nullptr);
-  if (code < 0) return "无法启动解码器：" + AvError(code);
+  if (code < 0) return Substituted(Translated("AlbumImage", "无法启动解码器：%1"), {AvError(code)});
   return NotCdAudio(*m_codec);
 }
 
@@ -272,7 +272,7 @@ int FfmpegAudioSource::DecodePacket(const AVPacket* packet) {
 bool FfmpegAudioSource::CloseGapBefore(std::int64_t at) {
   if (m_produced < 0) {  // the first packet after a seek tells where it landed
     if (at < 0) {
-      m_failure = "跳转后无法确定位置";
+      m_failure = Translated("AlbumImage", "跳转后无法确定位置");
       return false;
     }
     m_produced = at;
@@ -281,14 +281,14 @@ bool FfmpegAudioSource::CloseGapBefore(std::int64_t at) {
   if (m_lostFrom >= 0) {
     end = m_stampsCount && at >= 0 ? at : m_lostFrom + m_lostFrames;
     if (end <= m_lostFrom) {
-      m_failure = "在第" + std::to_string(m_lostFrom) + "个采样处" + m_lostReason + "，无法确定损坏的长度";
+      m_failure = Substituted(Translated("AlbumImage", "在第%1个采样处%2，无法确定损坏的长度"), {std::to_string(m_lostFrom), m_lostReason});
       return false;
     }
     m_damage.push_back({m_lostFrom, end, m_lostReason});
     m_lostFrom = -1;
   } else if (m_stampsCount && at > m_produced) {
     end = at;
-    m_damage.push_back({m_produced, end, "缺少一段音频"});
+    m_damage.push_back({m_produced, end, Translated("AlbumImage", "缺少一段音频")});
   }
   m_ready.resize(m_ready.size() + static_cast<std::size_t>(end - m_produced) * 2, 0);
   m_produced = end;
@@ -297,7 +297,7 @@ bool FfmpegAudioSource::CloseGapBefore(std::int64_t at) {
 
 bool FfmpegAudioSource::AtEnd() {
   // Damage at the very end has no later packet to say how long it was.
-  if (m_lostFrom >= 0) m_failure = "在第" + std::to_string(m_lostFrom) + "个采样处" + m_lostReason;
+  if (m_lostFrom >= 0) m_failure = Substituted(Translated("AlbumImage", "在第%1个采样处%2"), {std::to_string(m_lostFrom), m_lostReason});
   return false;
 }
 
@@ -310,10 +310,10 @@ bool FfmpegAudioSource::NextPacket() {
     if (code == AVERROR_EOF) {
       m_ended = true;
       code = DecodePacket(nullptr);
-      if (code < 0) return Fail("解码失败", code);
+      if (code < 0) return Fail(Translated("AlbumImage", "解码失败"), code);
       continue;
     }
-    if (code < 0) return Fail("读取失败", code);
+    if (code < 0) return Fail(Translated("AlbumImage", "读取失败"), code);
     if (m_packet->stream_index != m_stream) {
       av_packet_unref(m_packet);
       continue;

@@ -6,6 +6,7 @@
 
 #include "images/cue_parser.h"
 #include "images/disc_text.h"
+#include "language/translated.h"
 
 namespace {
 
@@ -89,11 +90,11 @@ void ImageDevice::CheckForHiddenTrack() {
   if (silent) return;
   // A conversion keeps a second or more as a file of its own.
   const bool kept = m_layout.hiddenFrames >= 44100;
-  char text[200];
-  std::snprintf(text, sizeof text, "音轨1之前有%.1f秒不是静音的音频（隐藏音轨），%s",
-                static_cast<double>(m_layout.hiddenFrames) / 44100.0,
-                kept ? "转换时会另存为“00 专辑名 (hidden)”" : "不足一秒，不会被转换");
-  m_notices.push_back(text);
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(m_layout.hiddenFrames) / 44100.0);
+  m_notices.push_back(Substituted(kept ? Translated("AlbumImage", "音轨1之前有%1秒不是静音的音频（隐藏音轨），转换时会另存为“00 专辑名 (hidden)”")
+                                       : Translated("AlbumImage", "音轨1之前有%1秒不是静音的音频（隐藏音轨），不足一秒，不会被转换"),
+                                  {seconds}));
 }
 
 DiscMetadata ImageDevice::ReadDiscText(const std::string& forcedEncoding) {

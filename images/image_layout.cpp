@@ -3,26 +3,29 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "language/translated.h"
+
 namespace {
 
 constexpr std::int64_t kSectorFrames = ImageLayout::kSectorFrames;
 
 std::string TrackAt(const CueTrack& track) {
-  std::string where = track.sheetLine > 0 ? "第" + std::to_string(track.sheetLine) + "行：" : std::string();
-  return where + "音轨" + std::to_string(track.number);
+  const std::string number = std::to_string(track.number);
+  if (track.sheetLine <= 0) return Substituted(Translated("AlbumImage", "音轨%1"), {number});
+  return Substituted(Translated("AlbumImage", "第%1行：音轨%2"), {std::to_string(track.sheetLine), number});
 }
 
 // Empty when every index of the track lies within its file's audio.
 std::string CheckIndexes(const CueSheet& sheet, const CueTrack& track, const std::vector<std::int64_t>& fileFrames) {
   for (const CueIndex& index : track.indexes) {
-    if (index.file >= fileFrames.size()) return TrackAt(track) + "的INDEX不属于任何FILE";
+    if (index.file >= fileFrames.size()) return Substituted(Translated("AlbumImage", "%1的INDEX不属于任何FILE"), {TrackAt(track)});
     const std::int64_t length = fileFrames[index.file];
     if (index.frame * kSectorFrames > length) {
       char number[8];
       std::snprintf(number, sizeof number, "%02d", index.number);
-      return TrackAt(track) + "的INDEX " + number + "（" + CueTime(index.frame) + "）超出了“" +
-             sheet.files[index.file].name + "”的音频（长" + CueTime(length / kSectorFrames) + "又" +
-             std::to_string(length % kSectorFrames) + "个采样）";
+      return Substituted(Translated("AlbumImage", "%1的INDEX %2（%3）超出了“%4”的音频（长%5又%6个采样）"),
+                         {TrackAt(track), number, CueTime(index.frame), sheet.files[index.file].name,
+                          CueTime(length / kSectorFrames), std::to_string(length % kSectorFrames)});
     }
   }
   return {};
@@ -75,7 +78,7 @@ std::string CueTime(std::int64_t frames) {
 LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>& fileFrames) {
   LaidOutImage result;
   ImageLayout& layout = result.layout;
-  if (sheet.tracks.empty()) return {{}, "CUE中没有音轨"};
+  if (sheet.tracks.empty()) return {{}, Translated("AlbumImage", "CUE中没有音轨")};
   for (const std::int64_t frames : fileFrames) {
     layout.fileStarts.push_back(layout.totalFrames);
     layout.totalFrames += frames;
@@ -83,7 +86,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
   for (const CueTrack& track : sheet.tracks) {
     if (std::string error = CheckIndexes(sheet, track, fileFrames); !error.empty()) return {{}, error};
     const CueIndex* start = FindCueIndex(track, 1);
-    if (start == nullptr) return {{}, TrackAt(track) + "没有INDEX 01"};
+    if (start == nullptr) return {{}, Substituted(Translated("AlbumImage", "%1没有INDEX 01"), {TrackAt(track)})};
     const std::int64_t sample = StreamSample(layout, *start);
     if (layout.trackSectors.empty()) {
       layout.hiddenFrames = sample;
@@ -91,7 +94,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
     }
     const int sector = SectorNearest(layout, sample);
     if (!layout.trackSectors.empty() && sector <= layout.trackSectors.back()) {
-      return {{}, TrackAt(track) + "与前一音轨相距不到一个扇区"};
+      return {{}, Substituted(Translated("AlbumImage", "%1与前一音轨相距不到一个扇区"), {TrackAt(track)})};
     }
     layout.trackSectors.push_back(sector);
     layout.trackIsAudio.push_back(track.isAudio);
@@ -101,7 +104,7 @@ LaidOutImage LayOutImage(const CueSheet& sheet, const std::vector<std::int64_t>&
   }
   layout.leadOutSector = LeadOutSector(sheet, layout, fileFrames);
   if (layout.leadOutSector <= layout.trackSectors.back()) {
-    return {{}, TrackAt(sheet.tracks.back()) + "没有音频：它从最后一个文件的末尾开始"};
+    return {{}, Substituted(Translated("AlbumImage", "%1没有音频：它从最后一个文件的末尾开始"), {TrackAt(sheet.tracks.back())})};
   }
   return result;
 }

@@ -10,6 +10,7 @@
 #include "images/cue_file_resolver.h"
 #include "images/cue_parser.h"
 #include "images/embedded_cue_sheet.h"
+#include "language/translated.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +56,7 @@ ImageSheet FromCueFile(const fs::path& path, const std::string& forcedEncoding) 
   std::error_code error;
   const std::uintmax_t size = fs::file_size(path, error);
   if (error || size > kMaxCueBytes) {
-    image.error = (error ? "无法读取CUE文件：" : "CUE文件太大（超过1 MiB），不是CUE：") + path.string();
+    image.error = Substituted(error ? Translated("AlbumImage", "无法读取CUE文件：%1") : Translated("AlbumImage", "CUE文件太大（超过1 MiB），不是CUE：%1"), {path.string()});
     return image;
   }
   std::ifstream in(path, std::ios::binary);
@@ -63,7 +64,7 @@ ImageSheet FromCueFile(const fs::path& path, const std::string& forcedEncoding) 
   image.text.cueFolder = fs::absolute(path, error).parent_path();
   CueParseResult parsed = ParseCueSheet(image.text.cueBytes, {forcedEncoding, image.text.cueFolder});
   if (!parsed.Ok()) {
-    image.error = path.filename().string() + "：" + parsed.error;
+    image.error = Substituted(Translated("ImageOpening", "%1：%2"), {path.filename().string(), parsed.error});
     return image;
   }
   const ResolvedCueFiles resolved =
@@ -87,13 +88,13 @@ ImageSheet FromAudioFile(const fs::path& path, const std::string& forcedEncoding
   image.files.push_back({path.string(), ImageFile::Kind::Decoded});
   EmbeddedCueSheet embedded = ReadEmbeddedCueSheet(path);
   if (!embedded.error.empty()) {
-    image.error = path.filename().string() + "：" + embedded.error;
+    image.error = Substituted(Translated("ImageOpening", "%1：%2"), {path.filename().string(), embedded.error});
   } else if (embedded.kind == EmbeddedCueSheet::Kind::Text) {
     CueParseResult parsed = ParseCueSheet(embedded.text, {forcedEncoding, {}});
     if (!parsed.Ok()) {
-      image.error = path.filename().string() + "中的CUE：" + parsed.error;
+      image.error = Substituted(Translated("AlbumImage", "%1中的CUE：%2"), {path.filename().string(), parsed.error});
     } else if (parsed.sheet.files.size() != 1) {
-      image.error = path.filename().string() + "中的CUE有多个FILE，无法对应这一个文件";
+      image.error = Substituted(Translated("AlbumImage", "%1中的CUE有多个FILE，无法对应这一个文件"), {path.filename().string()});
     }
     image.text = {std::move(embedded.text), {}, std::move(parsed.sheet), parsed.encoding};
     image.notices = std::move(parsed.notices);
@@ -143,8 +144,8 @@ MeasuredFiles MeasureFiles(const std::vector<ImageFile>& files) {
     const auto [at, isNew] = byFile.try_emplace({file.path, file.kind});
     if (isNew) at->second = MeasureImageFile(file);
     const std::string name = fs::path(file.path).filename().string();
-    if (!at->second.error.empty()) return {{}, {}, name + "：" + at->second.error};
-    if (isNew && !at->second.warning.empty()) result.notices.push_back(name + "：" + at->second.warning);
+    if (!at->second.error.empty()) return {{}, {}, Substituted(Translated("ImageOpening", "%1：%2"), {name, at->second.error})};
+    if (isNew && !at->second.warning.empty()) result.notices.push_back(Substituted(Translated("ImageOpening", "%1：%2"), {name, at->second.warning}));
     result.files.push_back(at->second);
   }
   return result;

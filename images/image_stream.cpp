@@ -8,6 +8,7 @@
 #include "images/ffmpeg_audio_source.h"
 #include "images/raw_pcm_source.h"
 #include "images/read_ahead_source.h"
+#include "language/translated.h"
 
 namespace {
 
@@ -153,8 +154,7 @@ bool ImageStream::Decode(std::uint8_t* out, std::int64_t n) {
       const std::string failure = m_source->Failure();
       MarkBadFrom(m_file, m_position - m_fileStarts[m_file],
                   !failure.empty() ? failure
-                                   : "比文件头给出的长度少" + std::to_string(FileEnd(m_file) - m_position) +
-                                         "个采样");
+                                   : Substituted(Translated("AlbumImage", "比文件头给出的长度少%1个采样"), {std::to_string(FileEnd(m_file) - m_position)}));
       m_source.reset();
       return false;
     }
@@ -169,14 +169,12 @@ void ImageStream::NoteDamage() {
     // A file decoded again meets its damage again.
     if (std::find(m_damaged.begin(), m_damaged.end(), stretch) != m_damaged.end()) continue;
     m_damaged.push_back(stretch);
-    m_problems.push_back(std::filesystem::path(m_files[m_file].path).filename().string() + "：" + damage.reason +
-                         "；" + PreciseSampleTime(damage.from) + "至" + PreciseSampleTime(damage.to) +
-                         "的音频无法读取");
+    m_problems.push_back(Substituted(Translated("AlbumImage", "%1：%2；%3至%4的音频无法读取"), {std::filesystem::path(m_files[m_file].path).filename().string(), damage.reason,
+                                      PreciseSampleTime(damage.from), PreciseSampleTime(damage.to)}));
   }
 }
 
 void ImageStream::MarkBadFrom(std::size_t file, std::int64_t sample, const std::string& why) {
   m_badFrom[file] = std::min(m_badFrom[file], m_fileStarts[file] + sample);
-  m_problems.push_back(std::filesystem::path(m_files[file].path).filename().string() + "：" + why + "；从" +
-                       SampleTime(sample) + "起的音频无法读取");
+  m_problems.push_back(Substituted(Translated("AlbumImage", "%1：%2；从%3起的音频无法读取"), {std::filesystem::path(m_files[file].path).filename().string(), why, SampleTime(sample)}));
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "language/translated.h"
+
 namespace {
 
 class RawPcmSource : public AudioSource {
@@ -22,8 +24,8 @@ class RawPcmSource : public AudioSource {
     const std::size_t wanted = static_cast<std::size_t>(std::min(frames, m_frames - m_read)) * kFrameBytes;
     const std::size_t got = std::fread(out, 1, wanted, m_file);
     if (got < wanted) {
-      m_failure = std::ferror(m_file) != 0 ? std::string("读取失败：") + std::strerror(errno)
-                                            : std::string("文件提前结束");
+      m_failure = std::ferror(m_file) != 0 ? Substituted(Translated("AlbumImage", "读取失败：%1"), {std::strerror(errno)})
+                                            : Translated("AlbumImage", "文件提前结束");
     }
     if (m_bigEndian) {
       for (std::size_t i = 0; i + 1 < got; i += 2) std::swap(out[i], out[i + 1]);
@@ -64,7 +66,7 @@ OpenedSource OpenRawPcmSource(const std::string& path, bool bigEndian) {
   OpenedSource opened;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr || std::fseek(file, 0, SEEK_END) != 0) {
-    opened.error = std::string("无法打开：") + std::strerror(errno);
+    opened.error = Substituted(Translated("AlbumImage", "无法打开：%1"), {std::strerror(errno)});
     if (file != nullptr) std::fclose(file);
     return opened;
   }

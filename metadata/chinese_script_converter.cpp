@@ -5,6 +5,8 @@
 #include <array>
 #include <exception>
 
+#include "language/translated.h"
+
 namespace {
 
 struct ConversionRow {
@@ -44,7 +46,7 @@ ChineseScriptConverter ChineseScriptConverter::Open(ScriptConversion conversion)
   try {
     converter.m_converter = std::make_unique<opencc::SimpleConverter>(RowOf(conversion).configuration);
   } catch (const std::exception& error) {
-    converter.m_problem = std::string("无法载入繁简转换表：") + error.what();
+    converter.m_problem = Substituted(Translated("ChineseScriptConverter", "无法载入繁简转换表：%1"), {error.what()});
   }
   return converter;
 }

@@ -1,24 +1,26 @@
 #include "metadata/disc_lookup.h"
 
+#include "language/translated.h"
 #include "metadata/gnudb_client.h"
 #include "metadata/musicbrainz_client.h"
 #include "net/lookup_service.h"
 
 namespace {
 
-std::string AnswerText(const char* service, const SourceAnswer& answer, const char* unit) {
-  if (answer.outcome == SourceAnswer::Outcome::Found) {
-    return std::string(service) + "：找到 " + std::to_string(answer.releases.size()) + " 个" + unit +
-           (answer.fromCache ? "（缓存）" : "");
-  }
-  return answer.reason;
+// found: "MusicBrainz：找到 %1 个版本", with the service's unit.
+std::string AnswerText(const SourceAnswer& answer, const std::string& found) {
+  if (answer.outcome != SourceAnswer::Outcome::Found) return answer.reason;
+  return Substituted(found, {std::to_string(answer.releases.size())}) +
+         (answer.fromCache ? Translated("DiscLookup", "（缓存）") : std::string());
 }
 
 }  // namespace
 
 std::string DiscLookupResult::StatusText() const {
-  std::string text = AnswerText("MusicBrainz", musicBrainz, "版本");
-  if (musicBrainz.outcome != SourceAnswer::Outcome::Found) text += "；" + AnswerText("GnuDB", gnudb, "条目");
+  std::string text = AnswerText(musicBrainz, Translated("DiscLookup", "MusicBrainz：找到 %1 个版本"));
+  if (musicBrainz.outcome != SourceAnswer::Outcome::Found) {
+    text += Translated("DiscLookup", "；") + AnswerText(gnudb, Translated("DiscLookup", "GnuDB：找到 %1 个条目"));
+  }
   return text;
 }
 

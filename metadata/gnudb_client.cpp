@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "language/translated.h"
 #include "metadata/cddb_reply.h"
 #include "metadata/legacy_text.h"
 #include "metadata/xmcd_entry.h"
@@ -99,25 +100,25 @@ std::optional<Release> GnuDbClient::ReadEntry(const CddbMatch& match, const Look
 
 SourceAnswer GnuDbClient::LookUp(const DiscToc& toc, const LookupContext& context) const {
   if (m_email.empty()) {
-    return SourceAnswer::Not(SourceAnswer::Outcome::NotAsked, "未设置 GnuDB 所需的电子邮件地址，未查询 GnuDB");
+    return SourceAnswer::Not(SourceAnswer::Outcome::NotAsked, Translated("MetadataLookup", "未设置 GnuDB 所需的电子邮件地址，未查询 GnuDB"));
   }
-  if (!UserAndHost(m_email)) return SourceAnswer::Not(SourceAnswer::Outcome::NotAsked, "GnuDB 电子邮件地址无效，未查询 GnuDB");
-  if (!toc.IsConsistent()) return Failed("光盘目录无效，无法查询");
+  if (!UserAndHost(m_email)) return SourceAnswer::Not(SourceAnswer::Outcome::NotAsked, Translated("MetadataLookup", "GnuDB 电子邮件地址无效，未查询 GnuDB"));
+  if (!toc.IsConsistent()) return Failed(Translated("MetadataLookup", "光盘目录无效，无法查询"));
   const std::string queryKey = "gnudb-" + HexId(CddbDiscId(toc)) + ".txt";
   std::string failure;
   const std::optional<std::string> reply = Answer(QueryCommand(toc), queryKey, context, failure);
   if (!reply) return Failed(failure);
   const std::optional<CddbQueryReply> query = CddbQueryReply::Parse(*reply);
-  if (!query) return Failed("GnuDB 答复无法解析");
-  if (query->code == kNoMatch) return SourceAnswer::Not(SourceAnswer::Outcome::NotFound, "GnuDB 中没有这张光盘");
-  if (query->matches.empty()) return Failed("GnuDB 答复出错（" + std::to_string(query->code) + "）");
+  if (!query) return Failed(Translated("MetadataLookup", "GnuDB 答复无法解析"));
+  if (query->code == kNoMatch) return SourceAnswer::Not(SourceAnswer::Outcome::NotFound, Translated("MetadataLookup", "GnuDB 中没有这张光盘"));
+  if (query->matches.empty()) return Failed(Substituted(Translated("MetadataLookup", "GnuDB 答复出错（%1）"), {std::to_string(query->code)}));
   std::vector<Release> releases;
   for (std::size_t i = 0; i < query->matches.size() && i < kMostEntriesRead; ++i) {
     if (std::optional<Release> release = ReadEntry(query->matches[i], context, failure)) {
       releases.push_back(std::move(*release));
     }
   }
-  if (releases.empty()) return Failed(failure.empty() ? "GnuDB 条目无法读取" : failure);
+  if (releases.empty()) return Failed(failure.empty() ? Translated("MetadataLookup", "GnuDB 条目无法读取") : failure);
   context.cache.Write(queryKey, *reply);
   return SourceAnswer::Found(std::move(releases), false);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "language/translated.h"
+
 HttpResponse LookupContext::Get(std::string url, std::size_t bodyLimit, RequestPacer& pacer) const {
   const std::optional<RequestPacer::Turn> turn = pacer.TakeTurn(stop);
   if (!turn) return HttpResponse{HttpFailure::Stopped, {}, 0, {}, {}};
@@ -16,14 +18,14 @@ HttpResponse LookupContext::Get(std::string url, std::size_t bodyLimit, RequestP
 std::string FailureText(std::string_view service, const HttpResponse& reply) {
   const std::string name(service);
   switch (reply.failure) {
-    case HttpFailure::None: return name + " 答复出错（HTTP " + std::to_string(reply.status) + "）";
-    case HttpFailure::BadAddress: return name + " 地址无效";
-    case HttpFailure::NoConnection: return "无法连接 " + name;
-    case HttpFailure::TimedOut: return name + " 未及时答复";
-    case HttpFailure::TooLarge: return name + " 答复过长";
-    case HttpFailure::TooManyRedirects: return name + " 转向次数过多";
-    case HttpFailure::Stopped: return "已取消查询 " + name;
-    case HttpFailure::Broken: return name + " 答复不完整";
+    case HttpFailure::None: return Substituted(Translated("LookupContext", "%1 答复出错（HTTP %2）"), {name, std::to_string(reply.status)});
+    case HttpFailure::BadAddress: return Substituted(Translated("LookupContext", "%1 地址无效"), {name});
+    case HttpFailure::NoConnection: return Substituted(Translated("LookupContext", "无法连接 %1"), {name});
+    case HttpFailure::TimedOut: return Substituted(Translated("LookupContext", "%1 未及时答复"), {name});
+    case HttpFailure::TooLarge: return Substituted(Translated("LookupContext", "%1 答复过长"), {name});
+    case HttpFailure::TooManyRedirects: return Substituted(Translated("LookupContext", "%1 转向次数过多"), {name});
+    case HttpFailure::Stopped: return Substituted(Translated("LookupContext", "已取消查询 %1"), {name});
+    case HttpFailure::Broken: return Substituted(Translated("LookupContext", "%1 答复不完整"), {name});
   }
   return name;
 }

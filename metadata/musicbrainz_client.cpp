@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "language/translated.h"
 #include "metadata/musicbrainz_reply.h"
 #include "metadata/musicbrainz_toc.h"
 
@@ -39,14 +40,14 @@ std::string CacheKey(const MusicBrainzToc& toc) { return "musicbrainz-" + toc.Di
 SourceAnswer Judged(const HttpResponse& reply, const MusicBrainzToc& toc, int audioTracks, const LookupContext& context) {
   switch (reply.status) {
     case kHttpOk: break;
-    case kHttpNotFound: return SourceAnswer::Not(SourceAnswer::Outcome::NotFound, "MusicBrainz 中没有这张光盘");
-    case kHttpBadRequest: return SourceAnswer::Not(SourceAnswer::Outcome::Failed, "MusicBrainz 拒绝了查询（HTTP 400）");
-    case kHttpUnavailable: return SourceAnswer::Not(SourceAnswer::Outcome::Failed, "MusicBrainz 繁忙，多次重试未果");
+    case kHttpNotFound: return SourceAnswer::Not(SourceAnswer::Outcome::NotFound, Translated("MetadataLookup", "MusicBrainz 中没有这张光盘"));
+    case kHttpBadRequest: return SourceAnswer::Not(SourceAnswer::Outcome::Failed, Translated("MetadataLookup", "MusicBrainz 拒绝了查询（HTTP 400）"));
+    case kHttpUnavailable: return SourceAnswer::Not(SourceAnswer::Outcome::Failed, Translated("MetadataLookup", "MusicBrainz 繁忙，多次重试未果"));
     default: return SourceAnswer::Not(SourceAnswer::Outcome::Failed, FailureText(kService, reply));
   }
   std::optional<std::vector<Release>> releases = ParseMusicBrainzDiscReply(reply.body, toc.DiscId(), audioTracks);
-  if (!releases) return SourceAnswer::Not(SourceAnswer::Outcome::Failed, "MusicBrainz 答复无法解析");
-  if (releases->empty()) return SourceAnswer::Not(SourceAnswer::Outcome::NotFound, "MusicBrainz 中没有这张光盘");
+  if (!releases) return SourceAnswer::Not(SourceAnswer::Outcome::Failed, Translated("MetadataLookup", "MusicBrainz 答复无法解析"));
+  if (releases->empty()) return SourceAnswer::Not(SourceAnswer::Outcome::NotFound, Translated("MetadataLookup", "MusicBrainz 中没有这张光盘"));
   context.cache.Write(CacheKey(toc), reply.body);
   return SourceAnswer::Found(std::move(*releases), false);
 }
@@ -65,7 +66,7 @@ HttpResponse MusicBrainzClient::AskPaced(const std::string& url, const LookupCon
 
 SourceAnswer MusicBrainzClient::LookUp(const DiscToc& toc, const LookupContext& context) const {
   const std::optional<MusicBrainzToc> mbToc = MusicBrainzToc::Of(toc);
-  if (!mbToc) return SourceAnswer::Not(SourceAnswer::Outcome::Failed, "光盘目录无效，无法查询");
+  if (!mbToc) return SourceAnswer::Not(SourceAnswer::Outcome::Failed, Translated("MetadataLookup", "光盘目录无效，无法查询"));
   const int audioTracks = toc.AudioTrackCount();
   if (const std::optional<std::string> cached = context.refresh ? std::nullopt : context.cache.Read(CacheKey(*mbToc))) {
     std::optional<std::vector<Release>> releases = ParseMusicBrainzDiscReply(*cached, mbToc->DiscId(), audioTracks);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "language/translated.h"
+
 namespace {
 
 void AddPart(std::string& line, const std::string& part) {
@@ -27,7 +29,7 @@ std::string ReleaseSummary(const Release& release) {
   AddPart(line, release.barcode);
   AddPart(line, release.format);
   if (release.discCount > 1) {
-    AddPart(line, "第 " + std::to_string(release.discNumber) + "/" + std::to_string(release.discCount) + " 张");
+    AddPart(line, Substituted(Translated("Release", "第 %1/%2 张"), {std::to_string(release.discNumber), std::to_string(release.discCount)}));
   }
   AddPart(line, release.disambiguation);
   return line;

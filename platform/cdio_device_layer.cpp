@@ -1,5 +1,6 @@
 #include "platform/cdio_device_layer.h"
 
+#include "language/translated.h"
 #include "platform/paranoia_reader.h"
 #include "platform/subchannel_q.h"
 
@@ -250,10 +251,12 @@ bool EndsWith(const std::string& text, const std::string& end) {
 std::string WhyNotOpenable(const std::string& name) {
   struct stat status {};
   if (::stat(name.c_str(), &status) != 0) {
-    return errno == ENOENT ? "找不到光驱或CD映像文件“" + name + "”" : "无法访问“" + name + "”";
+    return Substituted(errno == ENOENT ? Translated("DeviceLayer", "找不到光驱或CD映像文件“%1”") : Translated("DeviceLayer", "无法访问“%1”"), {name});
   }
-  if (S_ISDIR(status.st_mode)) return "“" + name + "”是文件夹，不是光驱或CD映像文件";
-  if (!S_ISREG(status.st_mode) && !S_ISBLK(status.st_mode)) return "“" + name + "”既不是光驱，也不是CD映像文件";
+  if (S_ISDIR(status.st_mode)) return Substituted(Translated("DeviceLayer", "“%1”是文件夹，不是光驱或CD映像文件"), {name});
+  if (!S_ISREG(status.st_mode) && !S_ISBLK(status.st_mode)) {
+    return Substituted(Translated("DeviceLayer", "“%1”既不是光驱，也不是CD映像文件"), {name});
+  }
   return {};
 }
 
@@ -263,7 +266,7 @@ std::string WhyCompanionsNotOpenable(const std::string& name) {
   const std::string bin = name.substr(0, name.size() - 4) + ".bin";
   struct stat status {};
   if (::stat(bin.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return {};
-  return "“" + bin + "”不是普通文件，无法读取其中的音频";
+  return Substituted(Translated("DeviceLayer", "“%1”不是普通文件，无法读取其中的音频"), {bin});
 }
 
 // Why a name that passed the checks above did not open: an image libcdio
@@ -271,7 +274,7 @@ std::string WhyCompanionsNotOpenable(const std::string& name) {
 std::string WhyNotOpened(const std::string& name) {
   struct stat status {};
   if (::stat(name.c_str(), &status) == 0 && S_ISBLK(status.st_mode)) return {};
-  return "无法作为CD映像打开“" + name + "”";
+  return Substituted(Translated("DeviceLayer", "无法作为CD映像打开“%1”"), {name});
 }
 
 std::string QuotedTocString(const std::string& text) {

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "language/translated.h"
+
 namespace {
 
 // A tag's name for a field and the field's text; an empty text is not
@@ -88,7 +90,7 @@ void PutTexts(const TagTexts& texts, Put put) {
 
 TagWriteResult Failed(std::string reason) { return {false, std::move(reason)}; }
 
-TagWriteResult Saved(bool saved) { return saved ? TagWriteResult{true, {}} : Failed("TagLib could not save the tag"); }
+TagWriteResult Saved(bool saved) { return saved ? TagWriteResult{true, {}} : Failed(Translated("ModernTagWriter", "TagLib could not save the tag")); }
 
 // --- MP3: ID3v2.3, every text in UTF-16 ---
 
@@ -166,7 +168,7 @@ void PutId3v2Cover(TagLib::ID3v2::Tag& tag, const CoverImage& cover) {
 
 TagWriteResult WriteId3v2(const std::string& path, const ModernTagFields& fields) {
   TagLib::MPEG::File file(path.c_str(), false);
-  if (!file.isValid()) return Failed("TagLib cannot open the file as MP3");
+  if (!file.isValid()) return Failed(Translated("ModernTagWriter", "TagLib cannot open the file as MP3"));
   TagLib::ID3v2::Tag& tag = *file.ID3v2Tag(true);
   for (const auto& [frameId, value] : Id3v2Texts(fields)) {
     if (!value.empty()) PutId3v2Text(tag, frameId, value);
@@ -227,7 +229,7 @@ void PutFlacCover(TagLib::FLAC::File& file, const CoverImage& cover) {
 
 TagWriteResult WriteVorbisComments(const std::string& path, const ModernTagFields& fields) {
   TagLib::FLAC::File file(path.c_str(), false);
-  if (!file.isValid()) return Failed("TagLib cannot open the file as FLAC");
+  if (!file.isValid()) return Failed(Translated("ModernTagWriter", "TagLib cannot open the file as FLAC"));
   TagLib::Ogg::XiphComment& comment = *file.xiphComment(true);
   TagTexts texts = VorbisTexts(fields);
   for (auto& text : ReleaseTexts(fields, "LABEL", "CATALOGNUMBER", "BARCODE")) texts.push_back(std::move(text));
@@ -263,7 +265,7 @@ void PutApeCover(TagLib::APE::Tag& tag, const CoverImage& cover) {
 
 TagWriteResult WriteApeItems(const std::string& path, const ModernTagFields& fields) {
   TagLib::APE::File file(path.c_str(), false);
-  if (!file.isValid()) return Failed("TagLib cannot open the file as APE");
+  if (!file.isValid()) return Failed(Translated("ModernTagWriter", "TagLib cannot open the file as APE"));
   TagLib::APE::Tag& tag = *file.APETag(true);
   TagTexts texts = ApeTexts(fields);
   for (auto& text : ReleaseTexts(fields, "Label", "CatalogNumber", "Barcode")) texts.push_back(std::move(text));
@@ -291,5 +293,5 @@ TagWriteResult WriteModernTag(const std::string& path, TaggedFormat format, cons
     case TaggedFormat::Ape:
       return WriteApeItems(path, fields);
   }
-  return Failed("unknown format");
+  return Failed(Translated("ModernTagWriter", "unknown format"));
 }

@@ -41,7 +41,7 @@ const std::pair<OutputFormat, const char*> kFormatNames[] = {
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString OutcomeText(const AlbumOutcome& outcome) {
-  QString text = QString::fromUtf8(AlbumStateText(outcome.state));
+  QString text = Utf8(AlbumStateText(outcome.state));
   if (outcome.state == AlbumOutcome::State::Failed && !outcome.reasons.empty()) {
     text += QStringLiteral("：") + Utf8(ReasonsText(outcome));
   }

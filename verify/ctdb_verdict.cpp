@@ -1,5 +1,7 @@
 #include "verify/ctdb_verdict.h"
 
+#include "language/translated.h"
+
 CtdbVerdict CtdbVerdict::Of(const CtdbLookup& lookup, const std::string& tocText, const CtdbDiscCrc& crc) {
   if (lookup.outcome == CtdbLookup::Outcome::NotInDatabase) return {Kind::NotInDatabase};
   if (lookup.outcome == CtdbLookup::Outcome::NotChecked || !crc.Complete()) return {};
@@ -20,13 +22,13 @@ CtdbVerdict CtdbVerdict::Of(const CtdbLookup& lookup, const std::string& tocText
 std::string CtdbVerdictText(const CtdbVerdict& verdict) {
   switch (verdict.kind) {
     case CtdbVerdict::Kind::Accurate: {
-      std::string text = "CTDB: 准确 (可信度 " + std::to_string(verdict.confidence);
-      if (verdict.offset != 0) text += ", 偏移 " + std::to_string(verdict.offset);
-      return text + ")";
+      const std::string confidence = std::to_string(verdict.confidence);
+      if (verdict.offset == 0) return Substituted(Translated("CtdbVerdict", "CTDB: 准确 (可信度 %1)"), {confidence});
+      return Substituted(Translated("CtdbVerdict", "CTDB: 准确 (可信度 %1, 偏移 %2)"), {confidence, std::to_string(verdict.offset)});
     }
-    case CtdbVerdict::Kind::Differs: return "CTDB: 不符";
-    case CtdbVerdict::Kind::NotInDatabase: return "CTDB: 数据库中没有";
-    case CtdbVerdict::Kind::NotChecked: return "CTDB: 未校验";
+    case CtdbVerdict::Kind::Differs: return Translated("CtdbVerdict", "CTDB: 不符");
+    case CtdbVerdict::Kind::NotInDatabase: return Translated("CtdbVerdict", "CTDB: 数据库中没有");
+    case CtdbVerdict::Kind::NotChecked: return Translated("CtdbVerdict", "CTDB: 未校验");
   }
   return {};
 }

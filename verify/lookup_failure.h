@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Why a verification database could not be asked.
 enum class LookupFailure {
   None,
@@ -11,5 +13,5 @@ enum class LookupFailure {
   BadRecord,       // the record did not parse
 };
 
-// The short Chinese text of a failure, for the rip log.
-const char* LookupFailureText(LookupFailure failure);
+// The short text of a failure, for the rip log.
+std::string LookupFailureText(LookupFailure failure);

@@ -13,9 +13,9 @@
 // text above it.
 std::string FormatRipLog(const RipLogFacts& facts);
 
-// A verdict in the log's words: "准确 (可信度 12, v2)", "不准确", "数据库中没有",
-// "未校验".
-std::string VerdictLogText(const TrackVerdict& verdict);
+// A track's AccurateRip verdict, in the log and velbrin-rip's summary: "准确
+// (可信度 12, v2)", "不准确", "数据库中没有", "未校验".
+std::string TrackVerdictText(const TrackVerdict& verdict);
 
 // Writes the text to path, put in place only when complete. Empty on
 // success, else why not.

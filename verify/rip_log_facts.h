@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QtGlobal>
+
 #include "platform/cd_device.h"
 #include "verify/accuraterip_disc_id.h"
 #include "verify/accuraterip_lookup.h"
@@ -26,7 +28,7 @@ struct RipReadFacts {
 
   std::string vendor;  // of the drive, as it names itself; empty for an image
   std::string model;
-  std::string mode = "突发";
+  std::string mode = QT_TRANSLATE_NOOP("ReadMode", "突发");  // as written; the log translates it
   int offset = 0;  // samples, with the sign AccurateRip's drive list uses
   std::map<int, Track> tracks;  // by track number; a track not listed read cleanly
 };

@@ -120,7 +120,7 @@ TEST_F(VelbrinBatchTest, ConvertsEveryImageIntoItsFolderThenSkipsWhatIsDone) {
   const std::map<std::string, Bytes> before = FilesUnder(m_save);
   const CliRun second = Run(BatchArguments(m_save));
   EXPECT_EQ(second.status, 0) << second.err;
-  EXPECT_NE(second.out.find("已跳过 4，失败 0"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("4 skipped, 0 failed"), std::string::npos) << second.out;
   EXPECT_EQ(FilesUnder(m_save), before);
 }
 
@@ -135,13 +135,13 @@ TEST_F(VelbrinBatchTest, RedoesAChangedSourceAndRemovesOnlyWhatItWrote) {
       << SheetText("a.wav", "Album A", "Singer", {{"海阔天空"}, {"AC/DC"}, {"Renamed"}});
   const CliRun redo = Run(BatchArguments(m_save));
   EXPECT_EQ(redo.status, 0) << redo.err;
-  EXPECT_NE(redo.out.find("完成 1，已跳过 1"), std::string::npos) << redo.out;
+  EXPECT_NE(redo.out.find("1 done, 1 skipped"), std::string::npos) << redo.out;
   EXPECT_TRUE(fs::exists(folder / "Renamed.flac"));
   EXPECT_FALSE(fs::exists(folder / "Third.flac"));
   EXPECT_TRUE(fs::exists(folder / "notes.txt"));
 
   const CliRun otherFormat = Run(BatchArguments(m_save, "--jobs 2 --tags id3v1"));
-  EXPECT_NE(otherFormat.out.find("完成 2，已跳过 0"), std::string::npos) << otherFormat.out;
+  EXPECT_NE(otherFormat.out.find("2 done, 0 skipped"), std::string::npos) << otherFormat.out;
 }
 
 TEST_F(VelbrinBatchTest, KilledBatchIsFinishedByTheNextWithTheSameFiles) {
@@ -174,7 +174,7 @@ TEST_F(VelbrinBatchTest, KilledBatchIsFinishedByTheNextWithTheSameFiles) {
 
   const CliRun rerun = Run(BatchArguments(m_save, "--jobs 1"));
   EXPECT_EQ(rerun.status, 0) << rerun.err;
-  EXPECT_NE(rerun.out.find("已跳过 1"), std::string::npos) << rerun.out;
+  EXPECT_NE(rerun.out.find("1 skipped"), std::string::npos) << rerun.out;
   std::map<std::string, Bytes> expected = FilesUnder(whole);
   std::map<std::string, Bytes> got = FilesUnder(m_save);
   expected.erase("velbrin-batch.log");
@@ -190,9 +190,9 @@ TEST_F(VelbrinBatchTest, DamagedImageFailsAloneWithItsReasons) {
 
   const CliRun run = Run(BatchArguments(m_save));
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.out.find("完成\t" + (m_save / "Singer - Good").string()), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("失败\t" + (m_save / "Singer - Bad").string()), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("轨："), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("done\t" + (m_save / "Singer - Good").string()), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("failed\t" + (m_save / "Singer - Bad").string()), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\ttrack "), std::string::npos) << run.out;
   EXPECT_EQ(NamesUnder(m_save / "Singer - Good").size(), 5u);  // three tracks, the rip log, the manifest
   EXPECT_FALSE(fs::exists(m_save / "Singer - Bad" / "velbrin-album.manifest"));
 }
@@ -213,9 +213,9 @@ TEST_F(VelbrinBatchTest, RefusesClashesBeforeAnythingRunsAndDryRunWritesNothing)
   fs::copy_file(m_library / "One" / "x.cue", m_library / "One" / "x-copy.cue");
   const CliRun dry = Run(BatchArguments(m_save, "--layout mirror --dry-run"));
   EXPECT_EQ(dry.status, 0) << dry.err;
-  EXPECT_NE(dry.out.find("专辑\t" + (m_library / "Two" / "y.cue").string() + "\t" + (m_save / "library" / "Two").string()),
+  EXPECT_NE(dry.out.find("album\t" + (m_library / "Two" / "y.cue").string() + "\t" + (m_save / "library" / "Two").string()),
             std::string::npos) << dry.out;
-  EXPECT_NE(dry.out.find("问题\t" + (m_library / "Lost" / "lost.cue").string()), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("problem\t" + (m_library / "Lost" / "lost.cue").string()), std::string::npos) << dry.out;
   EXPECT_NE(dry.out.find("x-copy.cue"), std::string::npos) << dry.out;
   EXPECT_TRUE(fs::is_empty(m_save));
 

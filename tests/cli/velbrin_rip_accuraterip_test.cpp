@@ -108,9 +108,9 @@ TEST_F(VelbrinRipAccurateRipTest, EachTracksLineEndsInItsVerdict) {
     const char* verdicts[kTracks];
   } cases[] = {
       {"accurate, track 2 by v2 only", Serving(Record(false)),
-       {"accurate (confidence 12)", "accurate (confidence 3)", "accurate (confidence 9)"}},
+       {"accurate (confidence 12, v2)", "accurate (confidence 3, v2)", "accurate (confidence 9, v1)"}},
       {"track 3 differs by one sample value", Serving(Record(true)),
-       {"accurate (confidence 12)", "accurate (confidence 3)", "not accurate"}},
+       {"accurate (confidence 12, v2)", "accurate (confidence 3, v2)", "not accurate"}},
       {"not in the database", kNotFound, {"not in database", "not in database", "not in database"}},
       {"a server that never answers", kNeverAnswers, {"not checked", "not checked", "not checked"}},
       {"--no-accuraterip", std::nullopt, {"not checked", "not checked", "not checked"}},
@@ -142,8 +142,8 @@ TEST_F(VelbrinRipAccurateRipTest, TheRipLogHoldsEachTracksChecksumsAndVerdict) {
     const char* track3Verdict;
     const char* summary;
   } cases[] = {
-      {"all accurate", false, "AccurateRip 结果: 准确 (可信度 9, v1)", "\n所有曲目准确\n"},
-      {"track 3 not accurate", true, "AccurateRip 结果: 不准确", "\n未能确认准确的曲目: 3\n"},
+      {"all accurate", false, "AccurateRip result: accurate (confidence 9, v1)", "\nAll tracks accurate\n"},
+      {"track 3 not accurate", true, "AccurateRip result: not accurate", "\nTracks not proven accurate: 3\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,20 +153,20 @@ TEST_F(VelbrinRipAccurateRipTest, TheRipLogHoldsEachTracksChecksumsAndVerdict) {
     const Bytes bytes = ReadFileBytes(LogPath());
     const std::string log(bytes.begin(), bytes.end());
     for (int track = 1; track <= kTracks; ++track) {
-      const std::string block = "\n曲目 " + std::to_string(track) + "\n  文件: " + m_save + "/Album/曲目" +
+      const std::string block = "\nTrack " + std::to_string(track) + "\n  File: " + m_save + "/Album/曲目" +
                                 std::to_string(track) + ".flac\n";
       const std::size_t at = log.find(block);
       ASSERT_NE(at, std::string::npos) << log;
       const std::string rest = log.substr(at);
-      EXPECT_NE(rest.find("  复制 CRC: " + Hex(CopyCrc(track)) + "\n"), std::string::npos) << rest;
+      EXPECT_NE(rest.find("  Copy CRC: " + Hex(CopyCrc(track)) + "\n"), std::string::npos) << rest;
       EXPECT_NE(rest.find("  AccurateRip v1: " + Hex(Truth(track).v1) + "\n"), std::string::npos) << rest;
       EXPECT_NE(rest.find("  AccurateRip v2: " + Hex(Truth(track).v2) + "\n"), std::string::npos) << rest;
     }
-    EXPECT_NE(log.find("AccurateRip 结果: 准确 (可信度 12, v2)"), std::string::npos) << log;
-    EXPECT_NE(log.find("AccurateRip 结果: 准确 (可信度 3, v2)"), std::string::npos) << log;
+    EXPECT_NE(log.find("AccurateRip result: accurate (confidence 12, v2)"), std::string::npos) << log;
+    EXPECT_NE(log.find("AccurateRip result: accurate (confidence 3, v2)"), std::string::npos) << log;
     EXPECT_NE(log.find(c.track3Verdict), std::string::npos) << log;
-    EXPECT_NE(log.find(std::string(c.summary) + "\n日志校验 (SHA-256): "), std::string::npos) << log;
-    EXPECT_NE(log.find("映像: " + m_disc.CuePath() + "\n读取模式: 突发\n读取偏移: 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(c.summary) + "\nLog checksum (SHA-256): "), std::string::npos) << log;
+    EXPECT_NE(log.find("Image: " + m_disc.CuePath() + "\nRead mode: burst\nRead offset: 0\n"), std::string::npos) << log;
   }
 }
 
@@ -177,7 +177,7 @@ TEST_F(VelbrinRipAccurateRipTest, VerifyPrintsTheVerdictsAndExitsByThem) {
     int status;
     const char* track3Line;
   } cases[] = {
-      {"all accurate", Serving(Record(false)), 0, "accurate (confidence 9)\n"},
+      {"all accurate", Serving(Record(false)), 0, "accurate (confidence 9, v1)\n"},
       {"one not accurate", Serving(Record(true)), 1, "not accurate\n"},
       {"not in the database", kNotFound, 1, "not in database\n"},
       {"the database cannot be reached", std::nullopt, 3, "not checked\n"},
@@ -211,9 +211,9 @@ TEST_F(VelbrinRipAccurateRipTest, TheDiscGetsItsCtdbVerdict) {
     const char* line;
     const char* logLine;
   } cases[] = {
-      {"accurate", entry(CtdbCrc()), "", "CTDB: accurate (confidence 8)\n", "CTDB: 准确 (可信度 8)  CRC32 "},
-      {"another pressing only", entry(CtdbCrc() ^ 0x100), "", "CTDB: differs\n", "CTDB: 不符  CRC32 "},
-      {"not asked", entry(CtdbCrc()), " --no-lookups", "CTDB: not checked\n", "CTDB: 未校验 (未查询)  CRC32 "},
+      {"accurate", entry(CtdbCrc()), "", "CTDB: accurate (confidence 8)\n", "CTDB: accurate (confidence 8)  CRC32 "},
+      {"another pressing only", entry(CtdbCrc() ^ 0x100), "", "CTDB: differs\n", "CTDB: differs  CRC32 "},
+      {"not asked", entry(CtdbCrc()), " --no-lookups", "CTDB: not checked\n", "CTDB: not checked (not asked)  CRC32 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -112,7 +112,7 @@ TEST_F(VelbrinRipLookupTest, ListReleasesNumbersTheCandidates) {
                                      "Macaroni Records MCRN-005"))
       << listed.out;
   EXPECT_NE(listed.out.find("\tMusicBrainz 4152809d-5074-49b2-94f3-5722c5815adf\n2\t"), std::string::npos) << listed.out;
-  EXPECT_NE(listed.err.find("MusicBrainz：找到 2 个版本"), std::string::npos) << listed.err;
+  EXPECT_NE(listed.err.find("MusicBrainz: 2 releases found"), std::string::npos) << listed.err;
   const std::string request = m_musicBrainz.Requests().at(0);
   EXPECT_TRUE(TargetOf(request).starts_with("/ws/2/discid/")) << request;
   EXPECT_NE(TargetOf(request).find("&toc=1+9+"), std::string::npos) << request;
@@ -122,7 +122,7 @@ TEST_F(VelbrinRipLookupTest, ListReleasesNumbersTheCandidates) {
   const CliRun none = Run(Device() + " --list-releases");
   EXPECT_EQ(none.status, 2) << none.out;
   EXPECT_EQ(none.out, "");
-  EXPECT_NE(none.err.find("未设置 GnuDB 所需的电子邮件地址"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("GnuDB not asked: no e-mail address is set for it"), std::string::npos) << none.err;
   EXPECT_TRUE(m_gnudb.Requests().empty());
 
   const CliRun fromGnuDb = Run(Device() + " --list-releases --gnudb-email ripper@example.org");
@@ -183,7 +183,7 @@ TEST_F(VelbrinRipLookupTest, TheChosenReleaseTagsTheFiles) {
     EXPECT_TRUE(TagValue(tags, "cover").ends_with(Hex(std::string(kJpeg.begin(), kJpeg.end()))));
     EXPECT_EQ(ReadFileBytes(album + "cover.jpg"), kJpeg);
     const Bytes log = ReadFileBytes(album + "Album.log");
-    EXPECT_NE(std::string(log.begin(), log.end()).find(std::string("元数据: MusicBrainz ") + kZuReleaseId),
+    EXPECT_NE(std::string(log.begin(), log.end()).find(std::string("Metadata: MusicBrainz ") + kZuReleaseId),
               std::string::npos);
     std::filesystem::remove_all(album);
   }
@@ -204,7 +204,7 @@ TEST_F(VelbrinRipLookupTest, TheReleaseCoverNeverReplacesOneAndMayFail) {
   m_coverArtReply = ServedAs("500 Internal Server Error", "text/plain", "");
   const CliRun failed = Run(ConvertArguments("flac") + " --release 1");
   ASSERT_EQ(failed.status, 0) << failed.err;
-  EXPECT_NE(failed.err.find("未能下载封面"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("could not download the cover"), std::string::npos) << failed.err;
   EXPECT_EQ(m_coverArt.Requests().size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(m_save + "/Album/Detonatore.flac"));
   EXPECT_FALSE(std::filesystem::exists(m_save + "/Album/cover.jpg"));

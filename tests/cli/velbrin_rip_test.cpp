@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "emphasis/de_emphasis_filter.h"
 #include "tests/fixtures/album_image.h"
@@ -246,7 +248,7 @@ TEST_F(VelbrinRipTest, ANameTemplateNamesTheFiles) {
 }
 
 // Input the dialog's Start refuses is refused here with its message, in the
-// same order of checks, and nothing is written.
+// same order of checks, and nothing is written. In Chinese, the dialog's words.
 TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
   const std::string disc = ShellQuote(m_disc.CuePath());
   const std::string save = ShellQuote(m_save);
@@ -259,24 +261,25 @@ TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
       {"--device " + disc + " --save '' --album ''", "请至少选择一种转换方式。"},
       {"--device " + disc + " --format mp3 --save " + save, "请填写专辑名称。"},
       {RipArguments("ape") + " --tracks " + WriteTracksFile("same.txt", "03 Same\tX\nSame\tY\nSame\tZ\n"), "第1行和第3行"},
-      {RipArguments("flac") + " --tracks " + WriteTracksFile("latin1.txt", "Good\n\xC0\xC1\tbad\n"), "latin1.txt:2: not UTF-8"},
-      {RipArguments("flac") + " --tracks /nonexistent/tracks.txt", "cannot read the tracks file"},
+      {RipArguments("flac") + " --tracks " + WriteTracksFile("latin1.txt", "Good\n\xC0\xC1\tbad\n"), "latin1.txt:2: 不是 UTF-8"},
+      {RipArguments("flac") + " --tracks /nonexistent/tracks.txt", "无法读取曲目文件"},
       {RipArguments("flac") + " --tracks " + ShellQuote(m_scratch.Path().string()), "Is a directory"},
       {RipArguments("flac") + " --tracks " + WriteTracksFile("long.txt", "A\n" + std::string(5000, 'x') + "\n"),
-       "long.txt:2: longer than 4096 bytes"},
+       "long.txt:2: 超过 4096 字节"},
       {RipArguments("flac") + " --album ..", "专辑名称不能"},
       // The save folder made for a run that is then refused is removed again.
       {"-d " + disc + " -f flac -o " + ShellQuote(m_save + "/new/deeper") + " -a ..", "专辑名称不能"},
   };
+  const std::string chinese = "LANGUAGE=zh_CN";
   for (const auto& c : cases) {
-    const CliRun run = Run(c.arguments);
+    const CliRun run = Run(c.arguments, chinese);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << "\n" << run.err;
     EXPECT_TRUE(std::filesystem::is_empty(m_save)) << c.arguments;
   }
   // An album folder that takes no file is refused before the disc is read.
   WriteFileBytes(m_save + "/Album", Bytes{'x'});
-  const CliRun albumIsAFile = Run(RipArguments("flac"));
+  const CliRun albumIsAFile = Run(RipArguments("flac"), chinese);
   EXPECT_EQ(albumIsAFile.status, 2);
   EXPECT_NE(albumIsAFile.err.find("无法写入专辑目录“" + m_save + "/Album”"), std::string::npos) << albumIsAFile.err;
   EXPECT_TRUE(albumIsAFile.out.empty()) << albumIsAFile.out;
@@ -284,6 +287,7 @@ TEST_F(VelbrinRipTest, RefusedInputExitsTwoWithTheDialogsMessage) {
 
 // A device that is no drive is named for what it is, not met with the
 // words for a drive without a disc; a refused image is not called a drive.
+// In Chinese, as the reasons for an image are written.
 TEST_F(VelbrinRipTest, ADeviceThatIsNoDriveIsNamedForWhatItIs) {
   const std::string fifo = m_scratch / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -306,7 +310,7 @@ TEST_F(VelbrinRipTest, ADeviceThatIsNoDriveIsNamedForWhatItIs) {
       {badTime, "velbrin-rip: many.cue：CUE 第 3 行："},
   };
   for (const auto& c : cases) {
-    const CliRun run = Run(RipArguments("flac", c.device));
+    const CliRun run = Run(RipArguments("flac", c.device), "LANGUAGE=zh_CN");
     EXPECT_EQ(run.status, 2) << c.device;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     const std::string name = std::filesystem::path(c.device).filename().string();
@@ -321,7 +325,7 @@ TEST_F(VelbrinRipTest, ListDrivesSucceedsWithoutADrive) {
   const CliRun run = Run("--list-drives");
   EXPECT_EQ(run.status, 0);
   if (run.out.empty()) {
-    EXPECT_NE(run.err.find("您的系统中没有发现光驱"), std::string::npos);
+    EXPECT_NE(run.err.find("No CD drive was found on this system"), std::string::npos);
   }
 }
 
@@ -461,15 +465,15 @@ TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
     std::string text;
   } cases[] = {
       {"title that names no file", RipArguments("flac") + " --tracks " + WriteTracksFile("dots.txt", "..\n"), "", 1,
-       "文件名不允许"},
+       "file name not allowed"},
       {"title with a control character",
-       RipArguments("flac") + " --tracks " + WriteTracksFile("control.txt", "\n\nbell\a\n"), "", 3, "文件名不允许"},
-      {"image file cut short", RipArguments("flac", cutCue), "", 3, "有无法读取的扇区"},
-      {"temporary file cannot grow", RipArguments("flac"), smallFiles, 1, "临时目录已满：" + m_childTemp},
-      {"track too long for a WAV file", RipArguments("flac", huge.CuePath()), "", 2, "曲目太长"},
+       RipArguments("flac") + " --tracks " + WriteTracksFile("control.txt", "\n\nbell\a\n"), "", 3, "file name not allowed"},
+      {"image file cut short", RipArguments("flac", cutCue), "", 3, "unreadable sectors"},
+      {"temporary file cannot grow", RipArguments("flac"), smallFiles, 1, "the temporary folder is full: " + m_childTemp},
+      {"track too long for a WAV file", RipArguments("flac", huge.CuePath()), "", 2, "track too long"},
       {"title too long for a file name",
        RipArguments("flac") + " --tracks " + WriteTracksFile("long-title.txt", "\n" + std::string(300, 'x') + "\n"), "",
-       2, "名称太长"},
+       2, "name too long"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(m_save + "/Album");
@@ -482,6 +486,86 @@ TEST_F(VelbrinRipTest, EachFailedTrackShowsItsReason) {
     EXPECT_NE(text.find("(" + c.text + ")"), std::string::npos) << c.name << ": " << text;
     EXPECT_NE(run.out.find("  done     "), std::string::npos) << c.name << ": " << run.out;
     EXPECT_TRUE(std::filesystem::is_empty(m_childTemp)) << c.name;
+  }
+}
+
+// The first Chinese character or full-width sign in text, after the data
+// taken out; empty when there is none.
+std::string ChineseIn(std::string text, const std::vector<std::string>& data) {
+  for (const std::string& item : data) {
+    for (std::size_t at = text.find(item); at != std::string::npos; at = text.find(item, at)) text.erase(at, item.size());
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0xE0 || lead >= 0xF0 || i + 2 >= text.size()) continue;
+    const unsigned point = (lead & 0x0Fu) << 12 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6 |
+                           (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+    if ((point >= 0x3000 && point <= 0x303F) || (point >= 0x4E00 && point <= 0x9FFF) || point >= 0xFF00) {
+      return text.substr(i, 3);
+    }
+  }
+  return {};
+}
+
+// One language a run: help, argument errors, progress, track lines with
+// their reasons and verdicts, the summary and the rip log, all from the
+// locale; only the data (the tracks' names) stays as it is.
+TEST_F(VelbrinRipTest, EveryTextOfARunIsInTheLocalesLanguage) {
+  const std::string dots = WriteTracksFile("dots.txt", "..\n");
+  const struct {
+    const char* locale;
+    bool chinese;
+    const char* help;
+    const char* argumentError;
+    const char* progress;
+    std::string failedLine;
+    std::string doneLine;
+    const char* discVerdict;
+    const char* summary;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"LANG=en_US.UTF-8", false, "Usage: velbrin-rip -d DEVICE_OR_IMAGE", "velbrin-rip: unknown option '--bogus'\n",
+       "track 2/3  100%", " 1  failed   -  (file name not allowed)  not checked\n",
+       " 2  done     " + m_save + "/Album/曲目2.flac  not checked\n", "\nCTDB: not checked\n",
+       "\n2 done, 1 failed, 0 skipped\n",
+       {" rip log\nDate: ", "\nRead mode: burst\n", "  Track     Start       End  Length    Type\n", "  audio\n", "\nTrack 1\n", "  Failed because: file name not allowed\n",
+        "  AccurateRip result: not checked\n", "CTDB: not checked (", "\nTracks not proven accurate: 1, 2, 3\n"}},
+      {"LC_ALL=C", false, "Usage: velbrin-rip", "velbrin-rip: unknown option '--bogus'\n", "track 2/3  100%",
+       " 1  failed   -  (file name not allowed)", " 2  done     ", "\nCTDB: not checked\n", "\n2 done, 1 failed, 0 skipped\n",
+       {" rip log\nDate: "}},
+      {"LANG=zh_CN.UTF-8", true, "用法：velbrin-rip -d 光驱或映像", "velbrin-rip: 未知的选项“--bogus”\n", "音轨 2/3  100%",
+       " 1  失败  -  (文件名不允许)  未校验\n", " 2  完成  " + m_save + "/Album/曲目2.flac  未校验\n",
+       "\nCTDB: 未校验\n", "\n完成 2，失败 1，跳过 0\n",
+       {" 抓轨日志\n日期: ", "\n读取模式: 突发\n", "  音频\n", "\n曲目 1\n", "  失败原因: 文件名不允许\n", "  AccurateRip 结果: 未校验\n",
+        "CTDB: 未校验 (", "\n未能确认准确的曲目: 1, 2, 3\n"}},
+      {"LANGUAGE=zh_TW LANG=C", true, "用法：velbrin-rip", "velbrin-rip: 未知的选项“--bogus”\n", "音轨 2/3",
+       " 1  失败  -  (文件名不允许)", " 2  完成  ", "\nCTDB: 未校验\n", "\n完成 2，失败 1，跳过 0\n", {" 抓轨日志\n日期: "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    std::filesystem::remove_all(m_save + "/Album");
+    const CliRun help = Run("--help", c.locale);
+    EXPECT_EQ(help.out.rfind(c.help, 0), 0u) << help.out;
+    const CliRun bad = Run("--bogus", c.locale);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.rfind(c.argumentError, 0), 0u) << bad.err;
+    const CliRun run = Run(RipArguments("flac") + " --tracks " + ShellQuote(dots), c.locale);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(c.progress), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(c.failedLine), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.doneLine), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.discVerdict), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with(c.summary)) << run.out;
+    const Bytes bytes = ReadFileBytes(m_save + "/Album/Album.log");
+    const std::string log(bytes.begin(), bytes.end());
+    for (const std::string& line : c.log) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    if (c.chinese) continue;
+    // The help names the phone files' folder, the tracks' row names and the slash
+    // that stands for "/" in file names: data too.
+    const std::vector<std::string> data = {"曲目1", "曲目2", "曲目3", "曲目N", "手机MP3", "／"};
+    for (const std::string* text : {&help.out, &bad.err, &run.out, &run.err, &log}) {
+      EXPECT_EQ(ChineseIn(*text, data), "") << *text;
+    }
   }
 }
 
@@ -542,7 +626,7 @@ TEST_F(VelbrinRipTest, APreEmphasisedTrackIsReportedAndDeEmphasisedWhenAsked) {
     EXPECT_EQ(run.out.find("pre-emphasis"), run.out.rfind("pre-emphasis")) << "only track 2 is flagged";
     const Bytes log = ReadFileBytes(m_save + "/Album/Album.log");
     const std::string logText(log.begin(), log.end());
-    EXPECT_NE(logText.find(deEmphasis ? "  预加重: 有 (已去加重)\n" : "  预加重: 有\n"), std::string::npos) << logText;
+    EXPECT_NE(logText.find(deEmphasis ? "  Pre-emphasis: yes (de-emphasised)\n" : "  Pre-emphasis: yes\n"), std::string::npos) << logText;
     for (int track = 1; track <= 3; ++track) {
       const std::string path = m_save + "/Album/曲目" + std::to_string(track) + ".flac";
       const Bytes wanted = track == 2 && deEmphasis ? expected : m_disc.TrackAudio(track);
@@ -580,7 +664,7 @@ TEST_F(VelbrinRipTest, StopSignalsEndTheRipCleanly) {
               std::string::npos);
     EXPECT_NE(out.find("exit " + std::to_string(c.status)), std::string::npos) << out;
     EXPECT_NE(out.find(" 2  done     "), std::string::npos) << out;
-    EXPECT_NE(out.find(" 4  failed   " + m_save + "/Album/曲目4.flac  (转换被中断)"), std::string::npos)
+    EXPECT_NE(out.find(" 4  failed   " + m_save + "/Album/曲目4.flac  (conversion interrupted)"), std::string::npos)
         << out;
     EXPECT_TRUE(std::filesystem::is_empty(m_childTemp));
     EXPECT_FALSE(std::filesystem::exists(m_save + "/Album/Album.log")) << "a stopped conversion writes no log";
@@ -672,7 +756,7 @@ TEST_F(VelbrinRipTest, SavesTheAlbumsCoverInTheAlbumFolder) {
   WriteFileBytes(m_scratch / "notes.jpg", Bytes{'n', 'o', 't', 'e', 's'});
   const CliRun refused = Run(RipArguments("flac") + " --cover " + ShellQuote(m_scratch / "notes.jpg"));
   EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("不是JPEG或PNG图片"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("not a JPEG or PNG picture"), std::string::npos) << refused.err;
   EXPECT_FALSE(std::filesystem::exists(album));
 }
 

@@ -198,7 +198,7 @@ TEST_F(StartConversionTest, ATitleTooLongFailsOnlyItsTrack) {
   m_input.tracks[2].title = std::string(300, 'x');
   ASSERT_TRUE(Start().started);
   EXPECT_EQ(GetTrackStatus(3).reason, TrackFailure::NameTooLong);
-  EXPECT_STREQ(TrackFailureText(TrackFailure::NameTooLong), "名称太长");
+  EXPECT_EQ(TrackFailureText(TrackFailure::NameTooLong), "名称太长");
   EXPECT_EQ(ProgressLog::ValuesOf(PROGRESS_TRACK_FAILED), std::vector<int>{3});
 }
 

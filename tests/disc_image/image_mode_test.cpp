@@ -141,7 +141,7 @@ TEST_F(ImageModeTest, FlacImageHoldsTheDiscAndItsSheet) {
   EXPECT_EQ(embedded.kind, EmbeddedCueSheet::Kind::Text);
   EXPECT_EQ(embedded.text, sheet.substr(3));
   EXPECT_TRUE(DecodeWithFfmpeg(image) == m_pcm);
-  EXPECT_THAT(FileText(Saved("光辉岁月/光辉岁月.log")), HasSubstr("输出: 整轨映像, CUE: "));
+  EXPECT_THAT(FileText(Saved("光辉岁月/光辉岁月.log")), HasSubstr("Output: disc image, CUE: "));
 }
 
 TEST_F(ImageModeTest, FlacImageSplitsIntoTheDirectRipsTracks) {
@@ -214,8 +214,8 @@ TEST_F(ImageModeTest, Mp3AndSeveralFormatsAreRefusedAsAnImage) {
     const char* formats;
     const char* reason;
   } cases[] = {
-      {"mp3", "MP3 是有损格式，不能写成整轨映像"},
-      {"flac,ape", "整轨映像只能选择一种转换方式"},
+      {"mp3", "MP3 is a lossy format and cannot be written as a disc image"},
+      {"flac,ape", "A disc image takes one format only."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formats);

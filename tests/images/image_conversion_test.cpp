@@ -343,7 +343,7 @@ TEST_P(DamagedImageTest, FailsOnlyTheTrackTheDamageTouches) {
   EXPECT_NE(run.out.find(" 2  failed"), std::string::npos) << run.out;
   EXPECT_TRUE(DecodeWithFfmpeg(Track(1)) == Stretch(audio, 0, 300 * S));
   EXPECT_TRUE(DecodeWithFfmpeg(Track(3)) == Stretch(audio, 600 * S, 900 * S));
-  EXPECT_THAT(run.err, ::testing::ContainsRegex("损坏.*；0:0[4-7]\\.[0-9]+至0:0[5-8]\\.[0-9]+的音频无法读取"));
+  EXPECT_THAT(run.err, ::testing::ContainsRegex("damaged.*; the audio from 0:0[4-7]\\.[0-9]+ to 0:0[5-8]\\.[0-9]+ cannot be read"));
   EXPECT_EQ(run.err.find(" @ 0x"), std::string::npos) << run.err;
 
   const Run verified = Verify(m_images / "image.cue");

@@ -195,7 +195,7 @@ class ImageJobsTest : public ::testing::TestWithParam<JobsCase> {
 // The rip log without its date, the one line that differs between runs.
 Bytes WithoutDate(const Bytes& log) {
   std::string text(log.begin(), log.end());
-  const std::size_t date = text.find("\n日期: ");
+  const std::size_t date = text.find("\nDate: ");
   if (date != std::string::npos) text.erase(date, text.find('\n', date + 1) - date);
   return Bytes(text.begin(), text.end());
 }

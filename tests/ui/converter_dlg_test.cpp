@@ -941,7 +941,8 @@ std::string LogWithoutDate(const std::filesystem::path& path, const std::filesys
 
 // The same image and album through the dialog and through velbrin-rip: the
 // same files, byte for byte, and the same log but for its date. The command
-// line is given the grid's texts, which it would not take on its own.
+// line is given the grid's texts, which it would not take on its own, and
+// speaks the dialog's Chinese.
 TEST_F(ConverterDlgTest, TheDialogAndTheCommandLineWriteTheSameFilesAndLog) {
   // Both open images as the program does, through the album-image layer.
   TestDrive().UseDeviceLayer(std::make_unique<ImageDeviceLayer>(std::make_unique<CdioDeviceLayer>()));
@@ -961,7 +962,7 @@ TEST_F(ConverterDlgTest, TheDialogAndTheCommandLineWriteTheSameFilesAndLog) {
   const std::string tracks = commandLine / "tracks.txt";
   WriteFileBytes(tracks, Bytes(gridTexts.begin(), gridTexts.end()));
   int status = -1;
-  RunCommand("VELBRIN_CONFIG_DIR=" + ShellQuote(m_config.Path()) + " " + VELBRIN_RIP + " --device " +
+  RunCommand("LANGUAGE=zh_CN VELBRIN_CONFIG_DIR=" + ShellQuote(m_config.Path()) + " " + VELBRIN_RIP + " --device " +
                  ShellQuote(image.CuePath()) + " --format flac --save " + ShellQuote(commandLine.Path() / "out") +
                  " --album 专辑 --tracks " + ShellQuote(tracks) + " 2>/dev/null",
              &status);
