@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,13 +16,13 @@
 #include "core/cd_drive.h"
 #include "ui/album_text_dlg.h"
 #include "ui/ms_flex_grid.h"
+#include "ui/program_message.h"
 #include "ui/ui_font.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kProgramName = "Velbrin";
 constexpr int kAlbumColumn = 0;
 constexpr int kArtistColumn = 1;
 constexpr int kImageColumn = 2;
@@ -173,10 +172,7 @@ void BatchQueueDlg::SetState(std::size_t album, const QString& text) {
   m_grid->SetCellText(static_cast<int>(album) + 1, kStateColumn, text);
 }
 
-void BatchQueueDlg::ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProgramName), text, QMessageBox::Ok, this);
-  box.exec();
-}
+void BatchQueueDlg::ShowMessage(const QString& text) { ShowWarning(this, text); }
 
 OutputFormat BatchQueueDlg::ChosenFormat() const {
   return static_cast<OutputFormat>(m_comboFormat->currentData().toInt());

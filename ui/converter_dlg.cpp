@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QPushButton>
@@ -41,6 +40,7 @@
 #include "ui/grid_column_fitter.h"
 #include "ui/link_label.h"
 #include "ui/ms_flex_grid.h"
+#include "ui/program_message.h"
 #include "ui/ui_font.h"
 #include "verify/accuraterip_lookup.h"
 
@@ -50,7 +50,6 @@ namespace {
 constexpr int kFewestJobChoices = 4;
 const char* const kWebAddress = VELBRIN_WEB_ADDRESS;
 // The caption of every message box.
-const char* const kProgramName = "Velbrin";
 // The track grid's designed column widths, in twips: number, title, singer, status.
 constexpr std::array<int, 4> kColumnTwips = {1000, 2800, 2820, 900};
 constexpr int kGridWidth = 300;  // dialog units
@@ -385,7 +384,7 @@ void CConverterDlg::OnChooseNameTemplate() {
   SettingsStore settings;
   bool accepted = false;
   const QString chosen = QInputDialog::getText(
-      this, QString::fromUtf8(kProgramName),
+      this, ProgramName(),
       QStringLiteral("文件名模板（%n 两位曲目号，%t 标题，%a 歌手，%A 专辑，%d 碟号；留空为只用标题）："),
       QLineEdit::Normal, settings.NameTemplate(), &accepted);
   if (!accepted) return;
@@ -397,10 +396,7 @@ void CConverterDlg::OnChooseNameTemplate() {
   settings.Save();
 }
 
-void CConverterDlg::ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProgramName), text, QMessageBox::Ok, this);
-  box.exec();
-}
+void CConverterDlg::ShowMessage(const QString& text) { ShowWarning(this, text); }
 
 void CConverterDlg::SetStatus(const QString& text) { m_editStatus->setText(text); }
 
