@@ -16,8 +16,6 @@ namespace {
 constexpr off_t kSectorBytes = CdDevice::kSectorBytes;
 
 // A WAV image is this file itself, so it takes the canonical header.
-constexpr std::uint64_t kMaxImageBytes = 0xFFFFFFFFull - (kCanonicalWavHeaderBytes - 8);
-
 off_t AudioOffset(int imageSector) {
   return static_cast<off_t>(kCanonicalWavHeaderBytes) + imageSector * kSectorBytes;
 }
@@ -49,7 +47,7 @@ class OpenFile {
 
 TrackFailure ImageAssembly::Create(const std::string& finalPath, int sectors) {
   const std::uint64_t dataBytes = static_cast<std::uint64_t>(sectors) * kSectorBytes;
-  if (sectors <= 0 || dataBytes > kMaxImageBytes) return TrackFailure::TooLong;
+  if (sectors <= 0 || dataBytes > kMaxCanonicalWavDataBytes) return TrackFailure::TooLong;
   m_file = PendingFile::Create(finalPath);
   if (!m_file.IsOpen()) return OutputFailure(errno);
   OpenFile file(m_file.Path(), O_WRONLY);

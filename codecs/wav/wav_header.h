@@ -17,6 +17,7 @@ std::array<std::uint8_t, kWavHeaderBytes> BuildWavHeader(const WaveFormatEx& for
 // The canonical header, with a 16-byte format chunk: what a WAV file kept
 // for the user carries, as every program that reads WAV takes it.
 inline constexpr std::size_t kCanonicalWavHeaderBytes = 44;
+inline constexpr std::uint64_t kMaxCanonicalWavDataBytes = 0xFFFFFFFFull - (kCanonicalWavHeaderBytes - 8);
 
 std::array<std::uint8_t, kCanonicalWavHeaderBytes> BuildCanonicalWavHeader(const WaveFormatEx& format,
                                                                            std::uint32_t dataSize);
